@@ -1,0 +1,84 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QMainWindow>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmKezRenomeia;
+}
+
+// The main window: the photo drawn large on the left, the photo list on the right, and below
+// them the boxes where the user types the photo's new name.
+class TfrmKezRenomeia : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Options of the run: all on at start, changed only from the Settings menu, never saved.
+    struct Options
+    {
+        bool keepAspect = true;  // "Maintain aspect ratio"
+        bool fitToView = true;   // scale every photo to the view (its menu item is hidden)
+        bool dropRenamed = true; // take renamed photos off the list (its menu item is hidden)
+        bool underscore = true;  // "Replace space with underscore (_)"
+    };
+
+    explicit TfrmKezRenomeia(Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TfrmKezRenomeia() override;
+
+    [[nodiscard]] const Options &options() const { return m_options; }
+    // The photo whose names stand in the name and extension boxes; empty when none.
+    [[nodiscard]] const QString &currentPhotoPath() const { return m_currentPhotoPath; }
+
+    // The handlers, public so that tests drive the window as its controls do.
+    void MenuItem13Click(); // "Add images..."
+    void MenuItem17Click(); // "Save list..."
+    void MenuItem16Click(); // "Load list..."
+    void MenuItem8Click();  // "Clear list"
+    void FormDropFiles(const QStringList &fileNames);
+    void menuManterProporcaoClick();
+    void menuAjustarImagemClick();
+    void menuExcluirDaListaAsProntasClick();
+    void menuTrocarEspacoPorSubClick();
+    void FormResize();
+
+    // Shows the selected photo and puts its base name and extension into the boxes. When the
+    // picture cannot be read the boxes are filled all the same, and then the failure goes on.
+    void listaClick();
+    // Clears the view and the name boxes and forgets the current photo.
+    void LimpaTudo();
+
+    // The application-wide error box for failures that escape a handler.
+    void ApplicationProperties1Exception(const QString &message);
+
+    // Runs a handler so that whatever escapes it ends up in the error box.
+    void guard(const std::function<void()> &handler);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void FormCreate();
+    void wire();
+    template <typename Handler>
+    auto guarded(Handler handler);
+
+    std::unique_ptr<Ui::TfrmKezRenomeia> ui;
+    Dialogs &m_dialogs;
+
+    // The window's three file dialogs.
+    FileDialogSpec abreMulti;
+    FileDialogSpec abre;
+    FileDialogSpec salva;
+
+    Options m_options;
+    QString m_currentPhotoPath;
+    QSize m_minimumSize;
+};

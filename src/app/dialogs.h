@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWidget;
+
+// Message box flags, with the values of the Windows message box API the program's texts were
+// written for.
+enum MessageFlags : int {
+    MB_OK = 0,
+    MB_ICONERROR = 16,
+};
+
+// A file dialog as the window describes it; the filter is "description|patterns|...".
+struct FileDialogSpec
+{
+    enum class Mode { OpenMany, OpenOne, Save };
+
+    Mode mode = Mode::OpenOne;
+    QString filter;
+    QString defaultSuffix; // added by the save dialog when the user types none, without its dot
+};
+
+// Everything that waits on the user in a modal loop or leaves the program, behind one interface
+// so that tests can answer in place of the user.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // Shows a modal message box; flags combine MessageFlags.
+    virtual void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags) = 0;
+
+    // Runs a modal file dialog; the chosen files as full paths, none when the user cancels.
+    virtual QStringList chooseFiles(QWidget *parent, const FileDialogSpec &spec) = 0;
+
+    // Asks the desktop to open a web address; false when it could not.
+    virtual bool openUrl(const QUrl &url) = 0;
+};

@@ -1,0 +1,22 @@
+#include "handlerguard.h"
+
+#include "failure.h"
+
+void runGuarded(const std::function<void()> &handler,
+                const std::function<void(const QString &)> &showError) noexcept
+{
+    try {
+        try {
+            handler();
+        } catch (const kez::SilentCancel &) {
+        } catch (const kez::Failure &failure) {
+            showError(failure.message());
+        } catch (const std::exception &error) {
+            showError(QString::fromLocal8Bit(error.what()));
+        } catch (...) {
+            showError(QStringLiteral("Unknown error"));
+        }
+    } catch (...) {
+        // Showing the box itself failed (out of memory): nothing more can be told to the user.
+    }
+}

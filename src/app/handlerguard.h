@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Runs one event handler so that no exception reaches Qt's event dispatch, which cannot carry
+// one. A failure that escapes the handler ends it and its message goes to showError; a
+// SilentCancel ends it without a message.
+void runGuarded(const std::function<void()> &handler,
+                const std::function<void(const QString &)> &showError) noexcept;

@@ -1,0 +1,65 @@
+#include "imageview.h"
+
+#include <QPainter>
+
+ImageView::ImageView(QWidget *parent)
+    : QWidget(parent)
+{
+    // The part the picture does not cover shows the window's background.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+}
+
+void ImageView::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    m_scaled = QImage();
+    update();
+}
+
+void ImageView::setPicture(const QPixmap &picture)
+{
+    setPicture(picture.toImage());
+}
+
+void ImageView::clearPicture()
+{
+    setPicture(QImage());
+}
+
+void ImageView::setStretch(bool on)
+{
+    m_options.stretch = on;
+    update();
+}
+
+void ImageView::setProportional(bool on)
+{
+    m_options.proportional = on;
+    update();
+}
+
+QRect ImageView::drawingRect() const
+{
+    if (!hasPicture())
+        return {};
+    return kez::drawingRect(m_picture.size(), size(), m_options);
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    if (!hasPicture())
+        return;
+    const QRect target = drawingRect();
+    if (target.isEmpty())
+        return;
+    QPainter painter(this);
+    // Only what lies inside the view is painted; the rest of a large picture is cut off.
+    if (target.size() == m_picture.size()) {
+        painter.drawImage(target.topLeft(), m_picture);
+        return;
+    }
+    if (m_scaled.size() != target.size())
+        m_scaled = m_picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(target.topLeft(), m_scaled);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "drawingrect.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+// Shows one picture, drawn into the rectangle that the drawing options give for the view's
+// current size: anchored at the top-left corner, the rest showing the window's background.
+class ImageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ImageView(QWidget *parent = nullptr);
+
+    void setPicture(const QImage &picture);
+    // For the window description, which gives the view its first picture as a pixmap.
+    void setPicture(const QPixmap &picture);
+    void clearPicture();
+    [[nodiscard]] bool hasPicture() const { return !m_picture.isNull(); }
+    [[nodiscard]] QSize pictureSize() const { return m_picture.size(); }
+
+    [[nodiscard]] bool stretch() const { return m_options.stretch; }
+    void setStretch(bool on);
+    [[nodiscard]] bool proportional() const { return m_options.proportional; }
+    void setProportional(bool on);
+
+    // Where the picture is drawn now; empty without a picture.
+    [[nodiscard]] QRect drawingRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
+    kez::DrawingOptions m_options;
+    // The picture scaled to the last drawing size, so that repaints at the same size only blit.
+    QImage m_scaled;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs.h"
+
+// The real dialogs: Qt's message boxes, file dialogs and desktop services.
+class QtDialogs final : public Dialogs
+{
+public:
+    void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override;
+    QStringList chooseFiles(QWidget *parent, const FileDialogSpec &spec) override;
+    bool openUrl(const QUrl &url) override;
+};

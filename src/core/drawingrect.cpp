@@ -1,0 +1,25 @@
+#include "drawingrect.h"
+
+namespace kez {
+
+QRect drawingRect(QSize picture, QSize view, DrawingOptions options)
+{
+    const qint64 pw = picture.width(), ph = picture.height();
+    const qint64 vw = view.width(), vh = view.height();
+    const bool larger = pw > vw || ph > vh;
+    if (!options.stretch && !(options.proportional && larger))
+        return QRect(QPoint(0, 0), picture);
+
+    if (!options.proportional || pw <= 0 || ph <= 0)
+        return QRect(QPoint(0, 0), view);
+
+    qint64 w = vw;
+    qint64 h = ph * vw / pw;
+    if (h > vh) {
+        h = vh;
+        w = pw * vh / ph;
+    }
+    return QRect(0, 0, int(w), int(h));
+}
+
+} // namespace kez

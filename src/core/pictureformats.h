@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <span>
+
+namespace kez {
+
+// A picture format the view can show.
+struct PictureFormat
+{
+    QStringView extensions;             // lower case, separated by ";"
+    QByteArray qtFormat;                // the name of Qt's reader for it
+    bool (*recognises)(QByteArrayView); // tells from the first bytes whether content is of this kind
+};
+
+// Every format the view can show, in a fixed order.
+[[nodiscard]] std::span<const PictureFormat> pictureFormats();
+
+// The format whose extensions hold the given one (without its dot, any letter case), or null.
+[[nodiscard]] const PictureFormat *formatForExtension(QStringView extension);
+
+// The format that recognises the content from its first bytes, or null. Asks the formats from
+// the last to the first; at most headerSize bytes are looked at.
+[[nodiscard]] const PictureFormat *formatForContent(QByteArrayView header);
+
+inline constexpr qsizetype headerSize = 16;
+
+} // namespace kez
