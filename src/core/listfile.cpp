@@ -128,7 +128,10 @@ void writeListFile(const QString &fileName, const QStringList &entries)
 {
     QSaveFile file(fileName);
     const QByteArray text = formatListFile(entries);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // Unbuffered, so that a short write (a full disk) shows in write()'s result: through the
+    // buffer, Qt 6.4 commits a cut-off file as if all had been written.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size()
+        || !file.commit())
         throw Failure(unableToCreate(fileName));
 }
 

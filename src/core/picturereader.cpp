@@ -14,10 +14,11 @@ namespace {
 
 const PictureFormat &chooseFormat(const QString &path, QFile &file)
 {
-    const QString ext = extension(path);
+    // Without its dot; a name that ends with a dot has no extension either.
+    const QString ext = extension(path).mid(1);
     if (!ext.isEmpty()) {
         // The extension alone decides: a PNG named x.jpg goes to the JPEG reader and fails there.
-        if (const PictureFormat *format = formatForExtension(QStringView(ext).sliced(1)))
+        if (const PictureFormat *format = formatForExtension(ext))
             return *format;
         throw Failure(QStringLiteral("Unknown picture extension"));
     }

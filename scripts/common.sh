@@ -1,0 +1,21 @@
+# Sourced by run.sh and test.sh: the package lists and the configure + build step.
+# shellcheck shell=bash
+
+# Everything needed to configure and build the program and its tests.
+BUILD_DEPS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
+            qt6-image-formats-plugins libgl-dev)
+# What the program needs to open its window (xcb platform plugin) and draw text.
+RUN_DEPS=(qt6-qpa-plugins fonts-dejavu-core)
+# Extras for the end-to-end test: a virtual X server, input driving, screenshots.
+TEST_DEPS=(xvfb xauth xdotool imagemagick fonts-dejavu-core)
+
+# shellcheck source=ensure-deps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/ensure-deps.sh"
+
+# Configures (only on a fresh build folder) and builds everything in ./build.
+configure_and_build() {
+    if [[ ! -f build/CMakeCache.txt ]]; then
+        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build build --parallel
+}

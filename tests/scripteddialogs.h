@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QUrl>
+
+// Answers dialogs in place of the user and records what the program asked, so that no test
+// ever waits on a modal loop.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    struct Message
+    {
+        QString text;
+        QString caption;
+        int flags = 0;
+    };
+
+    // The answers of the next file dialogs, in order; a dialog with no answer left is cancelled.
+    QQueue<QStringList> fileAnswers;
+    bool urlOpens = true;
+
+    QList<Message> messages;
+    QList<FileDialogSpec> fileDialogs;
+    QList<QUrl> openedUrls;
+
+    void messageBox(QWidget *, const QString &text, const QString &caption, int flags) override
+    {
+        messages.append({text, caption, flags});
+    }
+
+    QStringList chooseFiles(QWidget *, const FileDialogSpec &spec) override
+    {
+        fileDialogs.append(spec);
+        return fileAnswers.isEmpty() ? QStringList() : fileAnswers.dequeue();
+    }
+
+    bool openUrl(const QUrl &url) override
+    {
+        openedUrls.append(url);
+        return urlOpens;
+    }
+};

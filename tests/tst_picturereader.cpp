@@ -1,0 +1,144 @@
+#include "failure.h"
+#include "fixtures.h"
+#include "picturereader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kez;
+
+namespace {
+
+// The message readPicture fails with, or an empty text when it reads the picture.
+QString failureOf(const QString &path)
+{
+    try {
+        (void)readPicture(path);
+        return {};
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+}
+
+} // namespace
+
+class TestPictureReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsByExtensionOrContent_data();
+    void readsByExtensionOrContent();
+    void failsWithItsMessages();
+    void damagedContentFailsWithTheReadersMessage_data();
+    void damagedContentFailsWithTheReadersMessage();
+    void refusesAHeaderClaimingEnormousSize();
+    void readsA45MegapixelPhoto();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestPictureReader::readsByExtensionOrContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("writtenAs");
+
+    // Extensions in any letter case, and names without one recognised by their content.
+    const QList<std::pair<const char *, const char *>> cases{
+        {"IMG.JPEG", "jpeg"}, {"IMG.Tiff", "tiff"}, {"IMG.JFIF", "jpeg"}, {"x.jpe", "jpeg"},
+        {"x.png", "png"},     {"x.bmp", "bmp"},     {"x.ppm", "ppm"},     {"x.pgm", "pgm"},
+        {"x.pbm", "pbm"},     {"x.xpm", "xpm"},     {"x.ico", "ico"},     {"x.icns", "icns"},
+        {"png", "png"},       {"jpeg", "jpeg"},     {"tiff", "tiff"},     {"bmp", "bmp"},
+        {"ppm", "ppm"},       {"xpm", "xpm"},       {"dot.", "png"},
+    };
+    for (const auto &[name, format] : cases)
+        QTest::newRow(name) << QString(name) << QByteArray(format);
+}
+
+void TestPictureReader::readsByExtensionOrContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, writtenAs);
+    const QString file = fixtures::writePicture(path(name), writtenAs, {16, 16});
+    QCOMPARE(readPicture(file).size(), QSize(16, 16));
+}
+
+void TestPictureReader::failsWithItsMessages()
+{
+    // GIF, which Qt reads but cannot write, by extension and by content.
+    fixtures::writeBytes(path("anim.gif"), fixtures::onePixelGif);
+    QCOMPARE(readPicture(path("anim.gif")).size(), QSize(1, 1));
+    fixtures::writeBytes(path("anim"), fixtures::onePixelGif);
+    QCOMPARE(readPicture(path("anim")).size(), QSize(1, 1));
+
+    // The extension alone decides; the content is looked at only without one.
+    fixtures::writePicture(path("icon"), "ico");
+    QCOMPARE(failureOf(path("icon")), "Unknown picture format");
+    fixtures::writeBytes(path("notas.txt"), "not a picture");
+    QCOMPARE(failureOf(path("notas.txt")), "Unknown picture extension");
+    fixtures::writeBytes(path("notes"), "not a picture");
+    QCOMPARE(failureOf(path("notes")), "Unknown picture format");
+
+    // A file that cannot be opened says so, whatever its extension.
+    const QString missing = path("missing-notas.txt");
+    QCOMPARE(failureOf(missing), QString("Unable to open file \"%1\"").arg(missing));
+    QCOMPARE(failureOf(""), "Unable to open file \"\"");
+    QVERIFY(QDir(m_dir.path()).mkdir("album.jpg"));
+    QCOMPARE(failureOf(path("album.jpg")), QString("Unable to open file \"%1\"").arg(path("album.jpg")));
+}
+
+void TestPictureReader::damagedContentFailsWithTheReadersMessage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QImage sample = fixtures::solid({32, 32});
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        sample.save(&buffer, "png");
+    }
+    QTest::newRow("png named jpg") << "x.jpg" << png;
+    QTest::newRow("zero bytes") << "empty.jpg" << QByteArray();
+    QTest::newRow("cut-off png") << "cut.png" << png.first(40);
+    QTest::newRow("garbage png") << "garbage.png" << QByteArray(500, '\x55');
+    QTest::newRow("garbage bmp") << "garbage.bmp" << QByteArray("BM") + QByteArray(10, '\xff');
+}
+
+void TestPictureReader::damagedContentFailsWithTheReadersMessage()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString message = failureOf(fixtures::writeBytes(path(name), bytes));
+    QVERIFY2(!message.isEmpty(), "a damaged picture was read");
+    QVERIFY(!message.startsWith("Unable to open file"));
+    QVERIFY(!message.startsWith("Unknown picture"));
+}
+
+void TestPictureReader::refusesAHeaderClaimingEnormousSize()
+{
+    // Within what the reader accepts, but far above what the program lets a picture take.
+    const QString large = fixtures::writeBytes(path("large.ppm"), fixtures::pictureHeaderClaiming(30000, 30000));
+    QCOMPARE(failureOf(large), "The picture is too large to show (30000 × 30000 pixels)");
+
+    // Beyond what the reader itself accepts: its own message, and no attempt to allocate.
+    const QString absurd = fixtures::writeBytes(path("absurd.ppm"), fixtures::pictureHeaderClaiming(100000, 100000));
+    QVERIFY(!failureOf(absurd).isEmpty());
+}
+
+void TestPictureReader::readsA45MegapixelPhoto()
+{
+    // Larger than Qt's default allocation limit of 128 MiB once decoded.
+    const QSize size(7744, 5808);
+    const QString file = fixtures::writePicture(path("camera.jpg"), "jpeg", size, QColor(40, 120, 200));
+    const QImage picture = readPicture(file);
+    QCOMPARE(picture.size(), size);
+}
+
+QTEST_GUILESS_MAIN(TestPictureReader)
+#include "tst_picturereader.moc"
