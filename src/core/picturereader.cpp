@@ -49,7 +49,7 @@ QImage readPicture(const QString &path)
 
     // The file is opened before the format is chosen, so a missing file always reports that.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw Failure(unableToOpen(path));
 
     QImageReader reader(&file, chooseFormat(path, file).qtFormat);

@@ -23,10 +23,12 @@ want_size=884x564
 # view's top-left still covers, with or without scaling.
 probes=("50 60" "300 250")
 
-# Failure artefacts go to the build folder (the nearest parent of the program with a CMakeCache.txt).
-out=$(dirname "$app")
-for d in "$out" "$out/.." "$out/../.." "$out/../../.."; do
-    [[ -f "$d/CMakeCache.txt" ]] && { out=$(readlink -f "$d"); break; }
+# Failure artefacts go to the build folder (the nearest parent of the program that has a
+# CMakeCache.txt), or else to the current folder.
+out=$PWD d=$(dirname "$app")
+while [[ "$d" != / ]]; do
+    [[ -f "$d/CMakeCache.txt" ]] && { out=$d; break; }
+    d=$(dirname "$d")
 done
 fail_shot="$out/e2e-window-smoke-failure.png"
 fail_log="$out/e2e-window-smoke-app.log"
@@ -35,6 +37,7 @@ rm -f "$fail_shot" "$fail_log"
 tmp=$(mktemp -d)
 xvfb_pid='' app_pid=''
 cleanup() {
+    set +e   # the killed processes' statuses must not become the script's
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
@@ -96,6 +99,7 @@ printf '%s\r\n' "$tmp/photo.png" >"$tmp/list.txt"
 sums_before=$(cd "$tmp" && sha256sum photo.png list.txt)
 
 # --- Our own X server: Xvfb picks a free display number and writes it to fd 3 once it is ready.
+: >"$tmp/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 display_ready() {
@@ -104,7 +108,8 @@ display_ready() {
     read -r n <"$tmp/display" && [[ -n "$n" ]]   # a whole line: the number is written
 }
 wait_for 10 "Xvfb to start" display_ready
-export DISPLAY=":$(head -n1 "$tmp/display")"
+DISPLAY=":$(head -n1 "$tmp/display")"
+export DISPLAY
 
 # --- The program, shielded from the user's settings, desktop theme and scaling.
 mkdir -p "$tmp/home" "$tmp/runtime" && chmod 700 "$tmp/runtime"

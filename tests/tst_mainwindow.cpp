@@ -1,0 +1,522 @@
+#include "UnitPrinc.h"
+#include "failure.h"
+#include "fixtures.h"
+#include "imageview.h"
+#include "listfile.h"
+#include "photolistbox.h"
+#include "scripteddialogs.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The main window driven through its controls and handlers, with scripted dialogs.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsAsDescribed();
+    void menusHoldTheirItemsInOrder();
+    void tabOrderAndAccessibleNames();
+    void optionTogglesFlipFlagCheckAndDrawing();
+    void keepsItsMinimumSize();
+    void resizeFitsThePictureAgain();
+
+    void addImagesSkipsDuplicatesAndShowsTheFirst();
+    void addImagesCancelledChangesNothing();
+    void dropAppendsOnlyTheFirstFile();
+    void clearListEmptiesListAndView();
+    void saveAndLoadGiveTheSameList();
+    void loadingAnEmptyFileKeepsTheView();
+    void listFileFailuresReachTheErrorBox();
+
+    void displayShowsThePhotoAndFillsTheBoxes();
+    void displayFailureStillFillsTheBoxes();
+    void userSelectionShowsButProgramSelectionDoesNot();
+    void errorBoxShowsEachFailureOnce();
+
+private:
+    template <typename T>
+    T *find(const char *name) const
+    {
+        T *child = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QLineEdit *nome() const { return find<QLineEdit>("nome"); }
+    QLineEdit *extensao() const { return find<QLineEdit>("extensao"); }
+    PhotoListBox *lista() const { return find<PhotoListBox>("lista"); }
+    ImageView *img() const { return find<ImageView>("img"); }
+    QString photo(const QString &name, QSize size = {40, 30}, QColor colour = Qt::red) const
+    {
+        return fixtures::writePicture(m_dir->filePath(name), "png", size, colour);
+    }
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TfrmKezRenomeia> m_window;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_window = std::make_unique<TfrmKezRenomeia>(*m_dialogs);
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+void TestMainWindow::startsAsDescribed()
+{
+    QCOMPARE(m_window->windowTitle(), "Kez Photo Voreruz");
+    QCOMPARE(m_window->size(), QSize(884, 564));
+    QVERIFY(m_window->acceptDrops());
+    QCOMPARE(m_window->currentPhotoPath(), QString());
+    const auto &options = m_window->options();
+    QVERIFY(options.keepAspect && options.fitToView && options.dropRenamed && options.underscore);
+
+    QCOMPARE(img()->pictureSize(), QSize(1680, 1260)); // the instruction picture
+    QVERIFY(img()->stretch() && img()->proportional());
+    QCOMPARE(lista()->count(), 0);
+    QCOMPARE(lista()->selectionIndex(), -1);
+
+    const QList<std::pair<const char *, const char *>> buttons{
+        {"btVai", "Go!"}, {"btPrev", "<<"}, {"btNext", ">>"}, {"btVai1", "Add images..."}};
+    for (const auto &[name, text] : buttons)
+        QCOMPARE(find<QPushButton>(name)->text(), QString(text));
+    for (const char *name : {"nome", "extensao", "txtPrefixo", "txtSufixo"})
+        QVERIFY(find<QLineEdit>(name)->text().isEmpty());
+
+    // The list sits right of the picture; the panel runs along the bottom, 77 high.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QWidget *panel = find<QWidget>("Panel1");
+    QCOMPARE(panel->height(), 77);
+    QCOMPARE(panel->width(), m_window->width());
+    QCOMPARE(lista()->width(), 229);
+    QVERIFY(img()->geometry().right() < lista()->mapTo(m_window.get(), QPoint(0, 0)).x());
+}
+
+void TestMainWindow::menusHoldTheirItemsInOrder()
+{
+    // "-" stands for a separator, "(hidden)" marks an item that is not shown, "[x]" a check mark.
+    auto describe = [](const QMenu *menu) {
+        QStringList items{menu->title()};
+        for (const QAction *action : menu->actions()) {
+            QString item = action->isSeparator() ? "-" : action->text();
+            if (action->isChecked())
+                item += " [x]";
+            if (!action->isVisible())
+                item += " (hidden)";
+            items.append(item);
+        }
+        return items.join(" | ");
+    };
+    QStringList menus;
+    for (const QAction *action : find<QMenuBar>("menux")->actions())
+        menus.append(describe(action->menu()));
+
+    QCOMPARE(menus, (QStringList{
+        "List | Add images... | - | Save list... | Load list...",
+        "Settings | Clear list | - | Maintain aspect ratio [x] | Adjust image (to fit the entire screen) [x] (hidden) | - "
+        "| Delete from the list the ready images [x] (hidden) | Replace space with underscore (_) [x]",
+        "Help | About | - | How to use... | - | Via Kez | photovoreruz.example",
+    }));
+    for (const QAction *action : find<QMenuBar>("menux")->findChildren<QAction *>())
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+}
+
+void TestMainWindow::tabOrderAndAccessibleNames()
+{
+    QStringList order;
+    QWidget *widget = nome();
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != nome());
+    QCOMPARE(order, (QStringList{"nome", "extensao", "btVai", "btPrev", "btNext", "txtPrefixo",
+                                 "txtSufixo", "btVai1", "lista"}));
+
+    const QList<std::pair<const char *, const char *>> names{
+        {"nome", "New name"}, {"extensao", "Extension"}, {"txtPrefixo", "Prefix"},
+        {"txtSufixo", "Suffix"}, {"lista", "Photo list"}, {"img", "Photo"}};
+    for (const auto &[control, name] : names)
+        QCOMPARE(find<QWidget>(control)->accessibleName(), QString(name));
+    for (const char *button : {"btVai", "btPrev", "btNext", "btVai1"})
+        QVERIFY(!find<QWidget>(button)->accessibleName().isEmpty());
+}
+
+void TestMainWindow::optionTogglesFlipFlagCheckAndDrawing()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QAction *keepAspect = find<QAction>("menuManterProporcao");
+    const QRect fitted = img()->drawingRect();
+    QCOMPARE(fitted.topLeft(), QPoint(0, 0));
+    QVERIFY(fitted.width() < img()->width());
+
+    keepAspect->trigger();
+    QVERIFY(!m_window->options().keepAspect);
+    QVERIFY(!keepAspect->isChecked());
+    QVERIFY(!img()->proportional());
+    QCOMPARE(img()->drawingRect(), img()->rect()); // stretched over the whole view
+
+    keepAspect->trigger();
+    QVERIFY(m_window->options().keepAspect && keepAspect->isChecked() && img()->proportional());
+    QCOMPARE(img()->drawingRect(), fitted);
+
+    QAction *fit = find<QAction>("menuAjustarImagem");
+    fit->trigger();
+    QVERIFY(!m_window->options().fitToView && !fit->isChecked() && !img()->stretch());
+    fit->trigger();
+    QVERIFY(m_window->options().fitToView && fit->isChecked() && img()->stretch());
+
+    // These two change nothing at once but their flag and check mark.
+    QAction *underscore = find<QAction>("menuTrocarEspacoPorSub");
+    underscore->trigger();
+    QVERIFY(!m_window->options().underscore && !underscore->isChecked());
+    QCOMPARE(img()->drawingRect(), fitted);
+    underscore->trigger();
+    QVERIFY(m_window->options().underscore && underscore->isChecked());
+    QAction *drop = find<QAction>("menuExcluirDaListaAsProntas");
+    drop->trigger();
+    QVERIFY(!m_window->options().dropRenamed && !drop->isChecked());
+}
+
+void TestMainWindow::keepsItsMinimumSize()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    m_window->resize(700, 600);
+    QTRY_COMPARE(m_window->size(), QSize(884, 600));
+    m_window->resize(1000, 400);
+    QTRY_COMPARE(m_window->size(), QSize(1000, 564));
+    m_window->resize(100, 100);
+    QTRY_COMPARE(m_window->size(), QSize(884, 564));
+    m_window->resize(1200, 900);
+    QTRY_COMPARE(m_window->size(), QSize(1200, 900));
+}
+
+void TestMainWindow::resizeFitsThePictureAgain()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_dialogs->fileAnswers.enqueue({photo("wide.png", {2000, 500})});
+    m_window->MenuItem13Click();
+
+    const int listWidth = lista()->width();
+    const QSize before = img()->size();
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, before.width(), 500 * before.width() / 2000));
+
+    m_window->resize(m_window->width() + 200, m_window->height());
+    QTRY_COMPARE(img()->width(), before.width() + 200);
+    QCOMPARE(lista()->width(), listWidth);
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, before.width() + 200, 500 * (before.width() + 200) / 2000));
+}
+
+void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
+{
+    const QString a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
+    m_dialogs->fileAnswers.enqueue({a, b});
+    m_window->MenuItem13Click();
+    QCOMPARE(lista()->entries(), (QStringList{a, b}));
+
+    // The same path in other ASCII case is already listed; the same path twice in one choice
+    // is added once.
+    const QString bUpper = m_dir->path() + "/B.PNG";
+    m_dialogs->fileAnswers.enqueue({bUpper, c, c});
+    lista()->setSelectionIndex(1);
+    m_window->MenuItem13Click();
+    QCOMPARE(lista()->entries(), (QStringList{a, b, c}));
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->currentPhotoPath(), a);
+    QCOMPARE(nome()->text(), "a");
+    QCOMPARE(extensao()->text(), ".png");
+
+    const FileDialogSpec &spec = m_dialogs->fileDialogs.last();
+    QCOMPARE(spec.mode, FileDialogSpec::Mode::OpenMany);
+    QCOMPARE(spec.filter, "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
+}
+
+void TestMainWindow::addImagesCancelledChangesNothing()
+{
+    const QString a = photo("a.png");
+    m_dialogs->fileAnswers.enqueue({a});
+    m_window->MenuItem13Click();
+    nome()->setText("typed");
+    m_window->MenuItem13Click(); // no answer left: cancelled
+    QCOMPARE(lista()->entries(), QStringList{a});
+    QCOMPARE(nome()->text(), "typed");
+}
+
+void TestMainWindow::dropAppendsOnlyTheFirstFile()
+{
+    const QString a = photo("a.png");
+    m_dialogs->fileAnswers.enqueue({a});
+    m_window->MenuItem13Click();
+    nome()->setText("typed");
+
+    m_window->FormDropFiles({file("x.png"), file("y.png"), file("z.png")});
+    m_window->FormDropFiles({a});
+    QCOMPARE(lista()->entries(), (QStringList{a, file("x.png"), a}));
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(nome()->text(), "typed");
+
+    // A real drop of files from the desktop reaches the same handler.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file("d1.jpg")), QUrl::fromLocalFile(file("d2.jpg"))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &drop);
+    QCOMPARE(lista()->entries().last(), file("d1.jpg"));
+    QCOMPARE(lista()->count(), 4);
+}
+
+void TestMainWindow::clearListEmptiesListAndView()
+{
+    m_dialogs->fileAnswers.enqueue({photo("a.png"), photo("b.png")});
+    m_window->MenuItem13Click();
+    find<QLineEdit>("txtPrefixo")->setText("P-");
+
+    find<QAction>("MenuItem8")->trigger();
+    QCOMPARE(lista()->count(), 0);
+    QVERIFY(!img()->hasPicture());
+    QVERIFY(nome()->text().isEmpty() && extensao()->text().isEmpty());
+    QVERIFY(m_window->currentPhotoPath().isEmpty());
+    QCOMPARE(find<QLineEdit>("txtPrefixo")->text(), "P-");
+
+    // On an empty list it still clears the view and the boxes.
+    nome()->setText("typed");
+    find<QAction>("MenuItem8")->trigger();
+    QVERIFY(nome()->text().isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestMainWindow::saveAndLoadGiveTheSameList()
+{
+    const QString a = photo("a.png"), b = photo("b.png");
+    m_window->FormDropFiles({b});
+    m_window->FormDropFiles({a});
+    m_window->FormDropFiles({b});
+    const QString listFile = file("list.txt");
+    m_dialogs->fileAnswers.enqueue({listFile});
+    find<QAction>("MenuItem17")->trigger();
+    QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogSpec::Mode::Save);
+    QCOMPARE(m_dialogs->fileDialogs.last().filter, "Text files (*.txt)|*.txt|All files (*)|*");
+    QCOMPARE(m_dialogs->fileDialogs.last().defaultSuffix, "txt");
+
+    QFile written(listFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), (b + "\r\n" + a + "\r\n" + b + "\r\n").toUtf8());
+    QCOMPARE(lista()->selectionIndex(), -1); // saving leaves selection and view alone
+
+    find<QAction>("MenuItem8")->trigger();
+    m_dialogs->fileAnswers.enqueue({listFile});
+    find<QAction>("MenuItem16")->trigger();
+    QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogSpec::Mode::OpenOne);
+    QCOMPARE(lista()->entries(), (QStringList{b, a, b}));
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->currentPhotoPath(), b);
+    QVERIFY(m_dialogs->messages.isEmpty());
+
+    // An empty list saves as an empty file.
+    find<QAction>("MenuItem8")->trigger();
+    m_dialogs->fileAnswers.enqueue({listFile});
+    find<QAction>("MenuItem17")->trigger();
+    QCOMPARE(QFile(listFile).size(), 0);
+}
+
+void TestMainWindow::loadingAnEmptyFileKeepsTheView()
+{
+    const QString a = photo("a.png");
+    m_dialogs->fileAnswers.enqueue({a});
+    m_window->MenuItem13Click();
+
+    m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("empty.txt"), {})});
+    find<QAction>("MenuItem16")->trigger();
+    QCOMPARE(lista()->count(), 0);
+    QVERIFY(img()->hasPicture());
+    QCOMPARE(nome()->text(), "a");
+    QCOMPARE(m_window->currentPhotoPath(), a);
+}
+
+void TestMainWindow::listFileFailuresReachTheErrorBox()
+{
+    const QString a = photo("a.png");
+    m_window->FormDropFiles({a});
+
+    const QString missing = file("missing.txt");
+    m_dialogs->fileAnswers.enqueue({missing});
+    find<QAction>("MenuItem16")->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(missing));
+    QCOMPARE(lista()->entries(), QStringList{a});
+
+    const QString unwritable = file("no-such-folder/list.txt");
+    m_dialogs->fileAnswers.enqueue({unwritable});
+    find<QAction>("MenuItem17")->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages[1].text, QString("Unable to create file \"%1\"").arg(unwritable));
+
+    // A list file with odd bytes loads whatever lines they make; the first fails to show.
+    m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("odd.txt"), QByteArray("\0\xff\r\n", 4) + a.toUtf8())});
+    find<QAction>("MenuItem16")->trigger();
+    QCOMPARE(lista()->entries(), (QStringList{QString(QChar(0)) + "?", a}));
+    QCOMPARE(m_dialogs->messages.size(), 3);
+    QVERIFY(m_dialogs->messages[2].text.startsWith("Unable to open file"));
+}
+
+void TestMainWindow::displayShowsThePhotoAndFillsTheBoxes()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString red = photo("IMG_0001.png", {40, 30}, Qt::red);
+    m_dialogs->fileAnswers.enqueue({red});
+    m_window->MenuItem13Click();
+
+    QCOMPARE(img()->pictureSize(), QSize(40, 30));
+    QCOMPARE(nome()->text(), "IMG_0001");
+    QCOMPARE(extensao()->text(), ".png");
+
+    // Drawn from the top-left corner; the rest of the view shows the window's background.
+    const QRect drawn = img()->drawingRect();
+    QCOMPARE(drawn.topLeft(), QPoint(0, 0));
+    const QImage shown = img()->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(5, 5)), QColor(Qt::red));
+    QCOMPARE(QColor(shown.pixel(drawn.right() - 2, drawn.bottom() - 2)), QColor(Qt::red));
+    if (drawn.width() < img()->width())
+        QCOMPARE(QColor(shown.pixel(img()->width() - 2, 5)), img()->palette().color(QPalette::Window));
+    else
+        QCOMPARE(QColor(shown.pixel(5, img()->height() - 2)), img()->palette().color(QPalette::Window));
+
+    // Typed text is replaced when the same entry is shown again.
+    nome()->setText("typed");
+    extensao()->setText(".x");
+    m_window->listaClick();
+    QCOMPARE(nome()->text(), "IMG_0001");
+    QCOMPARE(extensao()->text(), ".png");
+}
+
+void TestMainWindow::displayFailureStillFillsTheBoxes()
+{
+    // At start the instruction picture stays on view.
+    const QString missing = file("gone.jpg");
+    m_window->FormDropFiles({missing});
+    lista()->setSelectionIndex(0);
+    QVERIFY_THROWS_EXCEPTION(kez::Failure, m_window->listaClick());
+    QCOMPARE(img()->pictureSize(), QSize(1680, 1260));
+    QCOMPARE(nome()->text(), "gone");
+    QCOMPARE(extensao()->text(), ".jpg");
+    QCOMPARE(m_window->currentPhotoPath(), missing);
+
+    // After a photo, that photo stays; after clearing, the view stays empty.
+    const QString a = photo("a.png", {20, 20});
+    m_window->FormDropFiles({a});
+    lista()->setSelectionIndex(1);
+    m_window->listaClick();
+    lista()->setSelectionIndex(0);
+    QVERIFY_THROWS_EXCEPTION(kez::Failure, m_window->listaClick());
+    QCOMPARE(img()->pictureSize(), QSize(20, 20));
+    QCOMPARE(nome()->text(), "gone");
+
+    m_window->LimpaTudo();
+    QVERIFY_THROWS_EXCEPTION(kez::Failure, m_window->listaClick());
+    QVERIFY(!img()->hasPicture());
+
+    // An empty entry names no file at all.
+    m_window->FormDropFiles({QString()});
+    lista()->setSelectionIndex(2);
+    nome()->setText("typed");
+    try {
+        m_window->listaClick();
+        QFAIL("an empty entry was shown");
+    } catch (const kez::Failure &failure) {
+        QCOMPARE(failure.message(), "Unable to open file \"\"");
+    }
+    QVERIFY(nome()->text().isEmpty() && extensao()->text().isEmpty());
+    QVERIFY(m_window->currentPhotoPath().isEmpty());
+
+    // With nothing selected the display step does nothing.
+    lista()->setSelectionIndex(-1);
+    nome()->setText("typed");
+    m_window->listaClick();
+    QCOMPARE(nome()->text(), "typed");
+}
+
+void TestMainWindow::userSelectionShowsButProgramSelectionDoesNot()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString a = photo("a.png", {10, 10}), b = photo("b.png", {20, 20});
+    m_window->FormDropFiles({a});
+    m_window->FormDropFiles({b});
+
+    lista()->setSelectionIndex(1);
+    QCOMPARE(lista()->currentItem()->isSelected(), true);
+    QVERIFY(m_window->currentPhotoPath().isEmpty());
+
+    lista()->setFocus();
+    QTest::keyClick(lista(), Qt::Key_Up);
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->currentPhotoPath(), a);
+
+    const QRect second = lista()->visualItemRect(lista()->item(1));
+    QTest::mouseClick(lista()->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(m_window->currentPhotoPath(), b);
+    QCOMPARE(img()->pictureSize(), QSize(20, 20));
+
+    lista()->setSelectionIndex(-1);
+    QCOMPARE(lista()->selectedItems().size(), 0);
+    QCOMPARE(m_window->currentPhotoPath(), b);
+}
+
+void TestMainWindow::errorBoxShowsEachFailureOnce()
+{
+    // A photo that fails to show, reached by the user: one box, and the program goes on.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    fixtures::writeBytes(file("notas.txt"), "text");
+    m_window->FormDropFiles({file("a")});
+    m_window->FormDropFiles({file("notas.txt")});
+    lista()->setFocus();
+    QTest::keyClick(lista(), Qt::Key_Down);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(file("a")));
+    QCOMPARE(m_dialogs->messages[0].caption, "Ops...");
+    QCOMPARE(m_dialogs->messages[0].flags, int(MB_ICONERROR));
+    QTest::keyClick(lista(), Qt::Key_Down);
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages[1].text, "Unknown picture extension");
+
+    m_window->guard([] { throw kez::SilentCancel(); });
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    m_window->guard([] { throw std::runtime_error("plain failure"); });
+    QCOMPARE(m_dialogs->messages.last().text, "plain failure");
+    m_window->guard([] { throw kez::Failure(QString()); });
+    QCOMPARE(m_dialogs->messages.last().text, QString());
+    QCOMPARE(m_dialogs->messages.size(), 4);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
