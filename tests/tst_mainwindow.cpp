@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,9 @@ void TestMainWindow::startsAsDescribed()
     // The list sits right of the picture; the panel runs along the bottom, 77 high.
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Centred on the screen, within the few pixels of a window frame.
+    const QPoint offCentre = m_window->geometry().center() - m_window->screen()->availableGeometry().center();
+    QVERIFY2(qAbs(offCentre.x()) <= 4 && qAbs(offCentre.y()) <= 4, "the window is not centred on the screen");
     const QWidget *panel = find<QWidget>("Panel1");
     QCOMPARE(panel->height(), 77);
     QCOMPARE(panel->width(), m_window->width());
