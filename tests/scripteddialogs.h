@@ -23,7 +23,7 @@ public:
     bool urlOpens = true;
 
     QList<Message> messages;
-    QList<FileDialogSpec> fileDialogs;
+    QList<FileDialogOptions> fileDialogs;
     QList<QUrl> openedUrls;
 
     void messageBox(QWidget *, const QString &text, const QString &caption, int flags) override
@@ -31,9 +31,9 @@ public:
         messages.append({text, caption, flags});
     }
 
-    QStringList chooseFiles(QWidget *, const FileDialogSpec &spec) override
+    QStringList chooseFiles(QWidget *, const FileDialogOptions &options) override
     {
-        fileDialogs.append(spec);
+        fileDialogs.append(options);
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.dequeue();
     }
 

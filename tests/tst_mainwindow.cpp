@@ -256,9 +256,9 @@ void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
     QCOMPARE(nome()->text(), "a");
     QCOMPARE(extensao()->text(), ".png");
 
-    const FileDialogSpec &spec = m_dialogs->fileDialogs.last();
-    QCOMPARE(spec.mode, FileDialogSpec::Mode::OpenMany);
-    QCOMPARE(spec.filter, "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
+    const FileDialogOptions &options = m_dialogs->fileDialogs.last();
+    QCOMPARE(options.mode, FileDialogOptions::Mode::OpenMany);
+    QCOMPARE(options.filter, "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
 }
 
 void TestMainWindow::addImagesCancelledChangesNothing()
@@ -326,7 +326,7 @@ void TestMainWindow::saveAndLoadGiveTheSameList()
     const QString listFile = file("list.txt");
     m_dialogs->fileAnswers.enqueue({listFile});
     find<QAction>("MenuItem17")->trigger();
-    QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogSpec::Mode::Save);
+    QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogOptions::Mode::Save);
     QCOMPARE(m_dialogs->fileDialogs.last().filter, "Text files (*.txt)|*.txt|All files (*)|*");
     QCOMPARE(m_dialogs->fileDialogs.last().defaultSuffix, "txt");
 
@@ -338,7 +338,7 @@ void TestMainWindow::saveAndLoadGiveTheSameList()
     find<QAction>("MenuItem8")->trigger();
     m_dialogs->fileAnswers.enqueue({listFile});
     find<QAction>("MenuItem16")->trigger();
-    QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogSpec::Mode::OpenOne);
+    QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogOptions::Mode::OpenOne);
     QCOMPARE(lista()->entries(), (QStringList{b, a, b}));
     QCOMPARE(lista()->selectionIndex(), 0);
     QCOMPARE(m_window->currentPhotoPath(), b);

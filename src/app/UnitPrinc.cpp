@@ -45,9 +45,9 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TfrmKezRenomeia>())
     , m_dialogs(dialogs)
-    , abreMulti{FileDialogSpec::Mode::OpenMany, {}, {}}
-    , abre{FileDialogSpec::Mode::OpenOne, listFilter, {}}
-    , salva{FileDialogSpec::Mode::Save, listFilter, QStringLiteral("txt")}
+    , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}}
+    , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}}
+    , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt")}
 {
     ui->setupUi(this);
     // The list keeps its width when the window grows; the picture takes the extra room.

@@ -74,9 +74,9 @@ private:
     Dialogs &m_dialogs;
 
     // The window's three file dialogs.
-    FileDialogSpec abreMulti;
-    FileDialogSpec abre;
-    FileDialogSpec salva;
+    FileDialogOptions abreMulti;
+    FileDialogOptions abre;
+    FileDialogOptions salva;
 
     Options m_options;
     QString m_currentPhotoPath;

@@ -14,7 +14,7 @@ enum MessageFlags : int {
 };
 
 // A file dialog as the window describes it; the filter is "description|patterns|...".
-struct FileDialogSpec
+struct FileDialogOptions
 {
     enum class Mode { OpenMany, OpenOne, Save };
 
@@ -34,7 +34,7 @@ public:
     virtual void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags) = 0;
 
     // Runs a modal file dialog; the chosen files as full paths, none when the user cancels.
-    virtual QStringList chooseFiles(QWidget *parent, const FileDialogSpec &spec) = 0;
+    virtual QStringList chooseFiles(QWidget *parent, const FileDialogOptions &options) = 0;
 
     // Asks the desktop to open a web address; false when it could not.
     virtual bool openUrl(const QUrl &url) = 0;

@@ -13,24 +13,24 @@ void QtDialogs::messageBox(QWidget *parent, const QString &text, const QString &
     box.exec();
 }
 
-QStringList QtDialogs::chooseFiles(QWidget *parent, const FileDialogSpec &spec)
+QStringList QtDialogs::chooseFiles(QWidget *parent, const FileDialogOptions &options)
 {
     QFileDialog dialog(parent);
     dialog.setViewMode(QFileDialog::Detail);
     // The descriptions already name their patterns, so the patterns are not shown twice.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(kez::qtNameFilters(spec.filter));
-    switch (spec.mode) {
-    case FileDialogSpec::Mode::OpenMany:
+    dialog.setNameFilters(kez::qtNameFilters(options.filter));
+    switch (options.mode) {
+    case FileDialogOptions::Mode::OpenMany:
         dialog.setFileMode(QFileDialog::ExistingFiles);
         break;
-    case FileDialogSpec::Mode::OpenOne:
+    case FileDialogOptions::Mode::OpenOne:
         dialog.setFileMode(QFileDialog::ExistingFile);
         break;
-    case FileDialogSpec::Mode::Save:
+    case FileDialogOptions::Mode::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(spec.defaultSuffix);
+        dialog.setDefaultSuffix(options.defaultSuffix);
         break;
     }
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();

@@ -7,6 +7,6 @@ class QtDialogs final : public Dialogs
 {
 public:
     void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override;
-    QStringList chooseFiles(QWidget *parent, const FileDialogSpec &spec) override;
+    QStringList chooseFiles(QWidget *parent, const FileDialogOptions &options) override;
     bool openUrl(const QUrl &url) override;
 };
