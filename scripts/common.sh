@@ -1,5 +1,5 @@
 # Sourced by run.sh and test.sh: the package lists and the configure + build step.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034  # the lists are used by the scripts that source this
 
 # Everything needed to configure and build the program and its tests.
 BUILD_DEPS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
@@ -9,7 +9,7 @@ RUN_DEPS=(qt6-qpa-plugins fonts-dejavu-core)
 # Extras for the end-to-end test: a virtual X server, input driving, screenshots.
 TEST_DEPS=(xvfb xauth xdotool imagemagick fonts-dejavu-core)
 
-# shellcheck source=ensure-deps.sh
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/ensure-deps.sh"
 
 # Configures (only on a fresh build folder) and builds everything in ./build.

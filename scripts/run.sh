@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."   # project root, from wherever we are called
 
+# shellcheck source-path=SCRIPTDIR/..
 source scripts/common.sh
 ensure_deps "${BUILD_DEPS[@]}" "${RUN_DEPS[@]}"
 configure_and_build

@@ -9,9 +9,9 @@ app=${1:?usage: $0 PATH/TO/kez-photo-voreruz}
 app=$(readlink -f "$app")
 [[ -x "$app" ]] || { echo "FAIL: program not found or not executable: $app" >&2; exit 1; }
 
-for tool in Xvfb xdotool convert import; do
+for tool in Xvfb xauth mcookie xdotool convert import; do
     command -v "$tool" >/dev/null 2>&1 || {
-        echo "SKIP: '$tool' not found (needs packages xvfb, xdotool, imagemagick)" >&2
+        echo "SKIP: '$tool' not found (needs packages xvfb, xauth, xdotool, imagemagick)" >&2
         exit 77
     }
 done
@@ -34,6 +34,7 @@ fail_shot="$out/e2e-window-smoke-failure.png"
 fail_log="$out/e2e-window-smoke-app.log"
 rm -f "$fail_shot" "$fail_log"
 
+unset DISPLAY   # never look at, or take screenshots of, the caller's display
 tmp=$(mktemp -d)
 xvfb_pid='' app_pid=''
 cleanup() {
@@ -43,7 +44,10 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+# shellcheck disable=SC2064 # $sig is meant to expand now
+for sig in INT TERM HUP; do trap "echo 'FAIL: interrupted by SIG$sig' >&2; exit 1" "$sig"; done
+# Any unexpected command failure (set -e) says where it happened.
+trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 
 shot="$tmp/shot.png"   # the last screenshot taken
 snap() { import -window root "$shot"; }
@@ -98,18 +102,32 @@ convert -size 400x300 'xc:#ff0000' "$tmp/photo.png"
 printf '%s\r\n' "$tmp/photo.png" >"$tmp/list.txt"
 sums_before=$(cd "$tmp" && sha256sum photo.png list.txt)
 
-# --- Our own X server: Xvfb picks a free display number and writes it to fd 3 once it is ready.
-: >"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-display_ready() {
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb exited: $(cat "$tmp/xvfb.log")"
-    local n
-    read -r n <"$tmp/display" && [[ -n "$n" ]]   # a whole line: the number is written
+# --- Our own X server on the first free display from :90 up. Its cookie keeps other
+# sessions' clients out, and -noreset keeps it up whoever disconnects. It writes the display
+# number to fd 3 once it accepts connections; it exits at once if the display was taken.
+export XAUTHORITY="$tmp/Xauthority"
+: >"$XAUTHORITY"
+xvfb_ready() {
+    kill -0 "$xvfb_pid" 2>/dev/null || return 2
+    local line
+    read -r line <"$tmp/display" && [[ -n "$line" ]]   # a whole line: the number is written
 }
-wait_for 10 "Xvfb to start" display_ready
-DISPLAY=":$(head -n1 "$tmp/display")"
-export DISPLAY
+for n in $(seq 90 129); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    xauth add ":$n" . "$(mcookie)"
+    : >"$tmp/display"
+    Xvfb ":$n" -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 1280x800x24 \
+        -displayfd 3 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    xvfb_pid=$!
+    deadline=$((SECONDS + 10))
+    until xvfb_ready || (($? == 2)) || ((SECONDS >= deadline)); do sleep 0.1; done
+    xvfb_ready && break
+    kill "$xvfb_pid" 2>/dev/null || true   # gone already if the display was taken
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=''
+done
+[[ -n "$xvfb_pid" ]] || fail "could not start Xvfb on any display from :90 to :129: $(cat "$tmp/xvfb.log")"
+export DISPLAY=":$n"
 
 # --- The program, shielded from the user's settings, desktop theme and scaling.
 mkdir -p "$tmp/home" "$tmp/runtime" && chmod 700 "$tmp/runtime"
@@ -126,7 +144,10 @@ find_main() { win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null 
 wait_for 20 "the main window '$title'" find_main
 name=$(xdotool getwindowname "$win")
 [[ "$name" == "$title" ]] || fail "window title is '$name', expected '$title'"
-geometry() { eval "$(xdotool getwindowgeometry --shell "$win")" && win_x=$X win_y=$Y; }   # X Y WIDTH HEIGHT
+geometry() {   # sets X Y WIDTH HEIGHT, and win_x win_y for rgb_at
+    local g
+    g=$(xdotool getwindowgeometry --shell "$win") && eval "$g" && win_x=$X win_y=$Y
+}
 
 # Wait until it is painted (the menu bar is no longer the black of the empty screen),
 # then the view must not be red yet, so that red later can only come from the photo.
@@ -138,8 +159,9 @@ probes_not_red || fail "the image view is already red before any list was loaded
 # --- "List" menu (first title on the menu bar) with a real click, then "Load list..." by keyboard:
 # the open menu has Add images..., a separator, Save list..., Load list...: Down x3 reaches it.
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+menu_open() { (($(visible_windows) >= 2)); }   # the menu is a window of its own
 xdotool mousemove --window "$win" 20 9 click 1
-wait_for 5 "the List menu to open" test "$(visible_windows)" -ge 2
+wait_for 5 "the List menu to open" menu_open
 xdotool key Down Down Down Return
 
 # The file dialog (Qt's own) takes the focus, with its file name field focused.
