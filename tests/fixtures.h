@@ -36,8 +36,9 @@ inline QString writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // A one-pixel red GIF: Qt reads GIF but cannot write it.
-inline const QByteArray onePixelGif = QByteArray::fromHex(
-    "474946383961010001008000" "00ff0000000000" "2c00000000010001000002024401003b");
+inline const QByteArray onePixelGif = QByteArray::fromHex("474946383961010001008000"
+                                                          "00ff0000000000"
+                                                          "2c00000000010001000002024401003b");
 
 // A portable pixmap header that claims width × height pixels and holds no pixel data.
 inline QByteArray pictureHeaderClaiming(int width, int height)

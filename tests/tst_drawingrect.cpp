@@ -21,6 +21,7 @@ void TestDrawingRect::rect_data()
     QTest::addColumn<QSize>("view");
     QTest::addColumn<QSize>("drawn");
 
+    // clang-format off
     const QSize view(650, 468);
     QTest::newRow("both on, large") << true << true << QSize(1680, 1260) << view << QSize(624, 468);
     QTest::newRow("both on, small is enlarged") << true << true << QSize(320, 240) << view << QSize(624, 468);
@@ -36,6 +37,7 @@ void TestDrawingRect::rect_data()
     QTest::newRow("both off, small") << false << false << QSize(320, 240) << view << QSize(320, 240);
     QTest::newRow("empty picture fills") << true << true << QSize(0, 0) << view << view;
     QTest::newRow("huge picture no overflow") << true << true << QSize(100000, 100000) << view << QSize(468, 468);
+    // clang-format on
 }
 
 void TestDrawingRect::rect()

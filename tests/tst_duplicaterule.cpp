@@ -20,6 +20,7 @@ void TestDuplicateRule::sameUnderAsciiCase_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
 
+    // clang-format off
     QTest::newRow("identical") << "/f/a.jpg" << "/f/a.jpg" << true;
     QTest::newRow("ascii case") << "/Fotos/IMG.JPG" << "/fotos/img.jpg" << true;
     QTest::newRow("non-ascii case") << "/f/École.jpg" << "/f/école.jpg" << false;
@@ -29,6 +30,7 @@ void TestDuplicateRule::sameUnderAsciiCase_data()
     QTest::newRow("not normalised") << "/f/./a.jpg" << "/f/a.jpg" << false;
     QTest::newRow("symbols next to letters") << "[a]" << "{A}" << false;
     QTest::newRow("both empty") << "" << "" << true;
+    // clang-format on
 }
 
 void TestDuplicateRule::sameUnderAsciiCase()

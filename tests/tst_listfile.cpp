@@ -34,6 +34,7 @@ void TestListFile::parse_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("entries");
 
+    // clang-format off
     QTest::newRow("no final line end") << QByteArray("A\r\nB") << QStringList{"A", "B"};
     QTest::newRow("final crlf") << QByteArray("A\r\nB\r\n") << QStringList{"A", "B"};
     QTest::newRow("empty last line") << QByteArray("A\r\n\r\n") << QStringList{"A", ""};
@@ -49,6 +50,7 @@ void TestListFile::parse_data()
     QTest::newRow("latin-1 letter") << QByteArray("/f/ma\xE7\xE3.jpg") << QStringList{"/f/ma??.jpg"};
     QTest::newRow("nul kept") << QByteArray("a\0b\r\n", 5) << QStringList{QString("a") + QChar(0) + "b"};
     QTest::newRow("long line") << QByteArray(100000, 'x') << QStringList{QString(100000, 'x')};
+    // clang-format on
 }
 
 void TestListFile::parse()
@@ -62,6 +64,7 @@ void TestListFile::decodeUtf8Lossy_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("ascii") << QByteArray("abc") << "abc";
     QTest::newRow("two to four bytes") << QByteArray("\xC3\xA7\xE2\x82\xAC\xF0\x9F\x98\x80") << "ç€😀";
     QTest::newRow("lone continuation") << QByteArray("a\x80z") << "a?z";
@@ -71,6 +74,7 @@ void TestListFile::decodeUtf8Lossy_data()
     QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << "???";
     QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << "????";
     QTest::newRow("two bad bytes") << QByteArray("\xFF\xFE") << "??";
+    // clang-format on
 }
 
 void TestListFile::decodeUtf8Lossy()
@@ -149,7 +153,8 @@ void TestListFile::failedWriteKeepsTheEarlierFile()
 void TestListFile::nameFiltersForQt()
 {
     QCOMPARE(qtNameFilters("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*"),
-             (QStringList{"Image files (JPEG, BMP ou PNG) (*.jpg *.jpeg *.bmp *.png)", "All files (warning!) (*)"}));
+             (QStringList{"Image files (JPEG, BMP ou PNG) (*.jpg *.jpeg *.bmp *.png)",
+                          "All files (warning!) (*)"}));
     QCOMPARE(qtNameFilters("Text files (*.txt)|*.txt|All files (*)|*"),
              (QStringList{"Text files (*.txt) (*.txt)", "All files (*) (*)"}));
 }

@@ -47,8 +47,7 @@ private slots:
     void errorBoxShowsEachFailureOnce();
 
 private:
-    template <typename T>
-    T *find(const char *name) const
+    template <typename T> T *find(const char *name) const
     {
         T *child = m_window->findChild<T *>(QString::fromLatin1(name));
         if (!child)
@@ -137,12 +136,14 @@ void TestMainWindow::menusHoldTheirItemsInOrder()
     for (const QAction *action : find<QMenuBar>("menux")->actions())
         menus.append(describe(action->menu()));
 
-    QCOMPARE(menus, (QStringList{
+    const QStringList expected{
         "List | Add images... | - | Save list... | Load list...",
-        "Settings | Clear list | - | Maintain aspect ratio [x] | Adjust image (to fit the entire screen) [x] (hidden) | - "
+        "Settings | Clear list | - | Maintain aspect ratio [x] "
+        "| Adjust image (to fit the entire screen) [x] (hidden) | - "
         "| Delete from the list the ready images [x] (hidden) | Replace space with underscore (_) [x]",
         "Help | About | - | How to use... | - | Via Kez | photovoreruz.example",
-    }));
+    };
+    QCOMPARE(menus, expected);
     for (const QAction *action : find<QMenuBar>("menux")->findChildren<QAction *>())
         QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
 }
@@ -156,12 +157,12 @@ void TestMainWindow::tabOrderAndAccessibleNames()
             order.append(widget->objectName());
         widget = widget->nextInFocusChain();
     } while (widget != nome());
-    QCOMPARE(order, (QStringList{"nome", "extensao", "btVai", "btPrev", "btNext", "txtPrefixo",
-                                 "txtSufixo", "btVai1", "lista"}));
+    QCOMPARE(order, (QStringList{"nome", "extensao", "btVai", "btPrev", "btNext", "txtPrefixo", "txtSufixo",
+                                 "btVai1", "lista"}));
 
     const QList<std::pair<const char *, const char *>> names{
-        {"nome", "New name"}, {"extensao", "Extension"}, {"txtPrefixo", "Prefix"},
-        {"txtSufixo", "Suffix"}, {"lista", "Photo list"}, {"img", "Photo"}};
+        {"nome", "New name"},    {"extensao", "Extension"}, {"txtPrefixo", "Prefix"},
+        {"txtSufixo", "Suffix"}, {"lista", "Photo list"},   {"img", "Photo"}};
     for (const auto &[control, name] : names)
         QCOMPARE(find<QWidget>(control)->accessibleName(), QString(name));
     for (const char *button : {"btVai", "btPrev", "btNext", "btVai1"})
@@ -258,7 +259,8 @@ void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
 
     const FileDialogOptions &options = m_dialogs->fileDialogs.last();
     QCOMPARE(options.mode, FileDialogOptions::Mode::OpenMany);
-    QCOMPARE(options.filter, "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
+    QCOMPARE(options.filter,
+             "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
 }
 
 void TestMainWindow::addImagesCancelledChangesNothing()
@@ -384,7 +386,8 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     QCOMPARE(m_dialogs->messages[1].text, QString("Unable to create file \"%1\"").arg(unwritable));
 
     // A list file with odd bytes loads whatever lines they make; the first fails to show.
-    m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("odd.txt"), QByteArray("\0\xff\r\n", 4) + a.toUtf8())});
+    m_dialogs->fileAnswers.enqueue(
+        {fixtures::writeBytes(file("odd.txt"), QByteArray("\0\xff\r\n", 4) + a.toUtf8())});
     find<QAction>("MenuItem16")->trigger();
     QCOMPARE(lista()->entries(), (QStringList{QString(QChar(0)) + "?", a}));
     QCOMPARE(m_dialogs->messages.size(), 3);

@@ -21,6 +21,7 @@ void TestPathRules::rules_data()
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("folder");
 
+    // clang-format off
     // Windows paths, where "\", "/" and ":" separate (a "/" does not start the base name).
     QTest::newRow("win plain") << true << "C:\\Fotos\\IMG_0001.JPG" << "IMG_0001" << ".JPG" << "C:\\Fotos\\";
     QTest::newRow("win two dots") << true << "C:\\Fotos\\a.b.jpg" << "a.b" << ".jpg" << "C:\\Fotos\\";
@@ -45,6 +46,7 @@ void TestPathRules::rules_data()
     QTest::newRow("posix relative") << false << "foto.jpeg" << "foto" << ".jpeg" << "";
     QTest::newRow("posix non-ascii") << false << "/Fotos/praia ção.jpg" << "praia ção" << ".jpg" << "/Fotos/";
     QTest::newRow("posix empty") << false << "" << "" << "" << "";
+    // clang-format on
 }
 
 void TestPathRules::rules()

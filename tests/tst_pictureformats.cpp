@@ -33,6 +33,7 @@ void TestPictureFormats::byExtension_data()
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QByteArray>("format");
 
+    // clang-format off
     QTest::newRow("jpg") << "jpg" << QByteArray("jpeg");
     QTest::newRow("JPEG") << "JPEG" << QByteArray("jpeg");
     QTest::newRow("jpe") << "jpe" << QByteArray("jpeg");
@@ -53,6 +54,7 @@ void TestPictureFormats::byExtension_data()
     QTest::newRow("two extensions") << "jpg;png" << QByteArray();
     QTest::newRow("text") << "txt" << QByteArray();
     QTest::newRow("empty") << "" << QByteArray();
+    // clang-format on
 }
 
 void TestPictureFormats::byExtension()
@@ -68,6 +70,7 @@ void TestPictureFormats::byContent_data()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QByteArray>("format");
 
+    // clang-format off
     QTest::newRow("gif87a") << QByteArray("GIF87a\x01\x00") << QByteArray("gif");
     QTest::newRow("gif89a") << QByteArray("GIF89a") << QByteArray("gif");
     QTest::newRow("gif88a") << QByteArray("GIF88a") << QByteArray();
@@ -88,6 +91,7 @@ void TestPictureFormats::byContent_data()
     QTest::newRow("icns is never recognised") << QByteArray("icns\x00\x00") << QByteArray();
     QTest::newRow("text") << QByteArray("hello") << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
+    // clang-format on
 }
 
 void TestPictureFormats::byContent()

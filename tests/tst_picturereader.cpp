@@ -47,6 +47,7 @@ void TestPictureReader::readsByExtensionOrContent_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("writtenAs");
 
+    // clang-format off
     // Extensions in any letter case, and names without one recognised by their content.
     const QList<std::pair<const char *, const char *>> cases{
         {"IMG.JPEG", "jpeg"}, {"IMG.Tiff", "tiff"}, {"IMG.JFIF", "jpeg"}, {"x.jpe", "jpeg"},
@@ -57,6 +58,7 @@ void TestPictureReader::readsByExtensionOrContent_data()
     };
     for (const auto &[name, format] : cases)
         QTest::newRow(name) << QString(name) << QByteArray(format);
+    // clang-format on
 }
 
 void TestPictureReader::readsByExtensionOrContent()
@@ -96,6 +98,7 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
 
+    // clang-format off
     QImage sample = fixtures::solid({32, 32});
     QByteArray png;
     {
@@ -108,6 +111,7 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage_data()
     QTest::newRow("cut-off png") << "cut.png" << png.first(40);
     QTest::newRow("garbage png") << "garbage.png" << QByteArray(500, '\x55');
     QTest::newRow("garbage bmp") << "garbage.bmp" << QByteArray("BM") + QByteArray(10, '\xff');
+    // clang-format on
 }
 
 void TestPictureReader::damagedContentFailsWithTheReadersMessage()
@@ -123,11 +127,13 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage()
 void TestPictureReader::refusesAHeaderClaimingEnormousSize()
 {
     // Within what the reader accepts, but far above what the program lets a picture take.
-    const QString large = fixtures::writeBytes(path("large.ppm"), fixtures::pictureHeaderClaiming(30000, 30000));
+    const QString large =
+        fixtures::writeBytes(path("large.ppm"), fixtures::pictureHeaderClaiming(30000, 30000));
     QCOMPARE(failureOf(large), "The picture is too large to show (30000 × 30000 pixels)");
 
     // Beyond what the reader itself accepts: its own message, and no attempt to allocate.
-    const QString absurd = fixtures::writeBytes(path("absurd.ppm"), fixtures::pictureHeaderClaiming(100000, 100000));
+    const QString absurd =
+        fixtures::writeBytes(path("absurd.ppm"), fixtures::pictureHeaderClaiming(100000, 100000));
     QVERIFY(!failureOf(absurd).isEmpty());
 }
 

@@ -76,8 +76,7 @@ void drawPixelLetter(QPainter &p, QChar letter, const QPointF &centre, const QCo
 
 // Places a letter by its ink bounds rather than by font metrics, so it sits
 // optically centred on `centre`.
-void drawLetter(QPainter &p, QChar letter, const QPointF &centre, qreal capHeight,
-                const QColor &colour)
+void drawLetter(QPainter &p, QChar letter, const QPointF &centre, qreal capHeight, const QColor &colour)
 {
     if (capHeight < 8) {
         drawPixelLetter(p, letter, centre, colour);
@@ -92,12 +91,10 @@ void drawLetter(QPainter &p, QChar letter, const QPointF &centre, qreal capHeigh
     p.drawText(centre - ink, text);
 }
 
-void drawTile(QPainter &p, const QRectF &rect, const QColor &fill, const QColor &border,
-              qreal borderWidth)
+void drawTile(QPainter &p, const QRectF &rect, const QColor &fill, const QColor &border, qreal borderWidth)
 {
     // Inset by half the pen so the border stays inside the tile (and on whole pixels).
-    const QRectF inner = rect.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2,
-                                       -borderWidth / 2);
+    const QRectF inner = rect.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     const qreal radius = rect.width() * 0.16;
     QLinearGradient shade(inner.topLeft(), inner.bottomLeft());
     shade.setColorAt(0, fill.lighter(112));
@@ -169,9 +166,7 @@ struct Paragraph
 
 qreal wrappedHeight(const QFont &font, qreal width, const QString &text)
 {
-    return QFontMetricsF(font)
-        .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text)
-        .height();
+    return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
 }
 
 qreal markerDiameter(const Paragraph &para)
@@ -220,8 +215,8 @@ QImage instructionsImage()
         {1, QStringLiteral("Add images: List menu > Add images..."), stepFont, colour::step, 0},
         {2, QStringLiteral("Select the first image, type the new name and press Return"), stepFont,
          colour::step, 34},
-        {3, QStringLiteral("On the next image, just type the name and press Return"), stepFont,
-         colour::step, 34},
+        {3, QStringLiteral("On the next image, just type the name and press Return"), stepFont, colour::step,
+         34},
         {4, QStringLiteral("Repeat until all images are done"), stepFont, colour::lastStep, 34},
         {std::nullopt,
          QStringLiteral("You can type the same name for as many images as you want: numbers are "
@@ -270,8 +265,7 @@ QImage instructionsImage()
 
     p.setFont(creditFont);
     p.setPen(colour::credit);
-    p.drawText(QRectF(margin, creditTop, width - 2 * margin, creditHeight),
-               Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRectF(margin, creditTop, width - 2 * margin, creditHeight), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("Kez Photo Voreruz \u2014 made by Kez"));
     return image;
 }

@@ -18,8 +18,8 @@
 namespace {
 
 const QString listFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*)|*");
-const QString imageFilter = QStringLiteral(
-    "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
+const QString imageFilter =
+    QStringLiteral("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
 
 // Flips an option and its check mark together; gives the option's new value.
 bool toggleOption(bool &option, QAction *item)
@@ -61,8 +61,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, QWidget *parent)
 
 TfrmKezRenomeia::~TfrmKezRenomeia() = default;
 
-template <typename Handler>
-auto TfrmKezRenomeia::guarded(Handler handler)
+template <typename Handler> auto TfrmKezRenomeia::guarded(Handler handler)
 {
     return [this, handler] { guard([this, handler] { (this->*handler)(); }); };
 }

@@ -67,8 +67,7 @@ protected:
 private:
     void FormCreate();
     void wire();
-    template <typename Handler>
-    auto guarded(Handler handler);
+    template <typename Handler> auto guarded(Handler handler);
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;

@@ -46,7 +46,7 @@ qsizetype wellFormedLength(QByteArrayView bytes, qsizetype &skip)
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
         high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
@@ -130,8 +130,8 @@ void writeListFile(const QString &fileName, const QStringList &entries)
     const QByteArray text = formatListFile(entries);
     // Unbuffered, so that a short write (a full disk) shows in write()'s result: through the
     // buffer, Qt 6.4 commits a cut-off file as if all had been written.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size()
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size() ||
+        !file.commit())
         throw Failure(unableToCreate(fileName));
 }
 

@@ -31,8 +31,8 @@ void refuseHugePicture(const QImageReader &reader)
 {
     const QSize size = reader.size();
     constexpr qint64 bytesPerPixel = 4;
-    if (size.isValid()
-        && qint64(size.width()) * size.height() * bytesPerPixel > qint64(pictureMemoryLimitMiB) << 20) {
+    if (size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel > qint64(pictureMemoryLimitMiB)
+                                                                                     << 20) {
         throw Failure(QStringLiteral("The picture is too large to show (%1 × %2 pixels)")
                           .arg(size.width())
                           .arg(size.height()));
