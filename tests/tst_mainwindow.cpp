@@ -13,7 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -236,6 +236,11 @@ void TestMainWindow::resizeFitsThePictureAgain()
     QTRY_COMPARE(img()->width(), before.width() + 200);
     QCOMPARE(lista()->width(), listWidth);
     QCOMPARE(img()->drawingRect(), QRect(0, 0, before.width() + 200, 500 * (before.width() + 200) / 2000));
+
+    // Moving the splitter fits it again too, and the list takes what the picture gives up.
+    find<QSplitter>("Splitter1")->setSizes({500, img()->width() + lista()->width() - 500});
+    QTRY_COMPARE(img()->width(), 500);
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, 500, 125));
 }
 
 void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
