@@ -29,10 +29,10 @@ const PictureFormat &chooseFormat(const QString &path, QFile &file)
 
 void refuseHugePicture(const QImageReader &reader)
 {
-    const QSize size = reader.size();
     constexpr qint64 bytesPerPixel = 4;
-    if (size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel > qint64(pictureMemoryLimitMiB)
-                                                                                     << 20) {
+    constexpr qint64 limit = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel > limit) {
         throw Failure(QStringLiteral("The picture is too large to show (%1 × %2 pixels)")
                           .arg(size.width())
                           .arg(size.height()));
