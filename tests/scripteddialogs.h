@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QUrl>
 
+#include <functional>
+
 // Answers dialogs in place of the user and records what the program asked, so that no test
 // ever waits on a modal loop.
 class ScriptedDialogs final : public Dialogs
@@ -21,6 +23,8 @@ public:
     // The answers of the next file dialogs, in order; a dialog with no answer left is cancelled.
     QQueue<QStringList> fileAnswers;
     bool urlOpens = true;
+    // Runs while a message box is up, to look at the window the user would see behind it.
+    std::function<void(const Message &)> onMessage;
 
     QList<Message> messages;
     QList<FileDialogOptions> fileDialogs;
@@ -29,6 +33,8 @@ public:
     void messageBox(QWidget *, const QString &text, const QString &caption, int flags) override
     {
         messages.append({text, caption, flags});
+        if (onMessage)
+            onMessage(messages.last());
     }
 
     QStringList chooseFiles(QWidget *, const FileDialogOptions &options) override

@@ -1,10 +1,9 @@
-#include "UnitPrinc.h"
 #include "failure.h"
 #include "fixtures.h"
 #include "imageview.h"
 #include "listfile.h"
 #include "photolistbox.h"
-#include "scripteddialogs.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -18,14 +17,11 @@
 #include <QTest>
 
 // The main window driven through its controls and handlers, with scripted dialogs.
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void startsAsDescribed();
     void menusHoldTheirItemsInOrder();
     void tabOrderAndAccessibleNames();
@@ -45,43 +41,7 @@ private slots:
     void displayFailureStillFillsTheBoxes();
     void userSelectionShowsButProgramSelectionDoesNot();
     void errorBoxShowsEachFailureOnce();
-
-private:
-    template <typename T> T *find(const char *name) const
-    {
-        T *child = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
-    }
-    QLineEdit *nome() const { return find<QLineEdit>("nome"); }
-    QLineEdit *extensao() const { return find<QLineEdit>("extensao"); }
-    PhotoListBox *lista() const { return find<PhotoListBox>("lista"); }
-    ImageView *img() const { return find<ImageView>("img"); }
-    QString photo(const QString &name, QSize size = {40, 30}, QColor colour = Qt::red) const
-    {
-        return fixtures::writePicture(m_dir->filePath(name), "png", size, colour);
-    }
-    QString file(const QString &name) const { return m_dir->filePath(name); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TfrmKezRenomeia> m_window;
 };
-
-void TestMainWindow::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_window = std::make_unique<TfrmKezRenomeia>(*m_dialogs);
-}
-
-void TestMainWindow::cleanup()
-{
-    m_window.reset();
-    m_dialogs.reset();
-    m_dir.reset();
-}
 
 void TestMainWindow::startsAsDescribed()
 {

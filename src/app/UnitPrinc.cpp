@@ -4,12 +4,14 @@
 #include "handlerguard.h"
 #include "listfile.h"
 #include "pathrules.h"
+#include "photorename.h"
 #include "picturereader.h"
 #include "programinfo.h"
 #include "ui_UnitPrinc.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
 
@@ -18,6 +20,10 @@
 namespace {
 
 const QString listFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*)|*");
+const QString renameFailedMessage = QStringLiteral(
+    "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não pode "
+    "usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode no "
+    "caminho do arquivo.");
 const QString imageFilter =
     QStringLiteral("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
 
@@ -41,10 +47,11 @@ QStringList localFiles(const QMimeData *data)
 
 } // namespace
 
-TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, QWidget *parent)
+TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TfrmKezRenomeia>())
     , m_dialogs(dialogs)
+    , m_files(files)
     , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}}
     , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}}
     , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt")}
@@ -81,6 +88,10 @@ void TfrmKezRenomeia::wire()
             guarded(&TfrmKezRenomeia::menuExcluirDaListaAsProntasClick));
     connect(ui->menuTrocarEspacoPorSub, &QAction::triggered, this,
             guarded(&TfrmKezRenomeia::menuTrocarEspacoPorSubClick));
+    connect(ui->btVai, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btVaiClick));
+    connect(ui->btPrev, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btPrevClick));
+    connect(ui->btNext, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btNextClick));
+    ui->nome->installEventFilter(this);
     // Only the user's moves reach this: the list's own operations keep it quiet.
     connect(ui->lista, &QListWidget::currentRowChanged, this, guarded(&TfrmKezRenomeia::listaClick));
 }
@@ -181,6 +192,108 @@ void TfrmKezRenomeia::listaClick()
     ui->extensao->setText(kez::extension(path));
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void TfrmKezRenomeia::btPrevClick()
+{
+    VaiPraFoto(-1, false);
+}
+
+void TfrmKezRenomeia::btNextClick()
+{
+    VaiPraFoto(1, false);
+}
+
+void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
+{
+    const int count = ui->lista->count();
+    if (count == 0)
+        return;
+    const int selected = ui->lista->selectionIndex();
+    if (selected == count - 1 && step > 0) {
+        PerguntaSeQuerAbrirPasta();
+        ui->lista->setSelectionIndex(0);
+    } else if (selected == 0 && step < 0) {
+        ui->lista->setSelectionIndex(count - 1);
+    } else {
+        ui->lista->setSelectionIndex(selected + step);
+    }
+    // Shown again even when the selection stayed, so the photo is read afresh.
+    listaClick();
+    if (focusName) {
+        ui->nome->selectAll();
+        ui->nome->setFocus();
+    }
+}
+
+void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
+{
+    m_dialogs.messageBox(this, QStringLiteral("Done:)"), windowTitle(), MB_OK);
+}
+
+void TfrmKezRenomeia::btVaiClick()
+{
+    if (ui->lista->selectionIndex() < 0 || ui->nome->text().isEmpty())
+        return;
+    const kez::NewName newName{ui->txtPrefixo->text(), ui->nome->text(), ui->txtSufixo->text(),
+                               ui->extensao->text()};
+    if (kez::renamePhoto(m_files, m_currentPhotoPath, newName).isEmpty()) {
+        m_dialogs.messageBox(this, renameFailedMessage, QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
+        return;
+    }
+    if (!m_options.dropRenamed) {
+        VaiPraFoto(1, true);
+        return;
+    }
+    // The photo is renamed; what follows only moves the list on, so a photo that will not show
+    // must not make it look as if the rename had failed.
+    try {
+        const int position = ui->lista->findFirst(m_currentPhotoPath);
+        ui->lista->removeAt(position);
+        const int remaining = ui->lista->count();
+        if (remaining == 0) {
+            LimpaTudo();
+            PerguntaSeQuerAbrirPasta();
+        } else if (position >= remaining) {
+            // The last entry went: on to the first, as ">>" does from the last entry.
+            ui->lista->setSelectionIndex(remaining - 1);
+            VaiPraFoto(1, true);
+        } else {
+            ui->lista->setSelectionIndex(position);
+            VaiPraFoto(0, true);
+        }
+    } catch (...) {
+    }
+}
+
+void TfrmKezRenomeia::nomeKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        ui->btVai->click();
+}
+
+QChar TfrmKezRenomeia::nomeKeyPress(QChar key) const
+{
+    return m_options.underscore && key == u' ' ? QChar(u'_') : key;
+}
+
+bool TfrmKezRenomeia::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui->nome || event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    guard([this, key] { nomeKeyDown(key->key()); });
+    // Only a single typed character can become another; pasted text never passes here.
+    if (key->text().size() != 1)
+        return false;
+    const QChar typed = key->text().front();
+    const QChar received = nomeKeyPress(typed);
+    if (received == typed)
+        return false;
+    QKeyEvent replaced(QEvent::KeyPress, received.toUpper().unicode(), key->modifiers(), QString(received),
+                       key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(ui->nome, &replaced);
+    return true;
 }
 
 void TfrmKezRenomeia::LimpaTudo()

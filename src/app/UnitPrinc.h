@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs.h"
+#include "fileoperations.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -28,7 +29,7 @@ public:
         bool underscore = true;  // "Replace space with underscore (_)"
     };
 
-    explicit TfrmKezRenomeia(Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent = nullptr);
     ~TfrmKezRenomeia() override;
 
     [[nodiscard]] const Options &options() const { return m_options; }
@@ -47,6 +48,22 @@ public:
     void menuTrocarEspacoPorSubClick();
     void FormResize();
 
+    void btPrevClick(); // "<<"
+    void btNextClick(); // ">>"
+    // "Go!": renames the photo on view to prefix + name + suffix + extension in its own folder,
+    // numbering the name when it is taken, and brings up the next photo.
+    void btVaiClick();
+    // Return, also the keypad's Enter and with any modifier held, clicks "Go!".
+    void nomeKeyDown(int key);
+    // The character the name box receives for a typed one.
+    [[nodiscard]] QChar nomeKeyPress(QChar key) const;
+
+    // Moves the selection by step, wrapping around at both ends, and shows that photo; with
+    // focusName the name box is then focused with its text selected, ready to be typed over.
+    void VaiPraFoto(int step, bool focusName);
+    // The notice that the end of the list has been reached.
+    void PerguntaSeQuerAbrirPasta();
+
     // Shows the selected photo and puts its base name and extension into the boxes. When the
     // picture cannot be read the boxes are filled all the same, and then the failure goes on.
     void listaClick();
@@ -60,6 +77,7 @@ public:
     void guard(const std::function<void()> &handler);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -71,6 +89,7 @@ private:
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
+    kez::FileOperations &m_files;
 
     // The window's three file dialogs.
     FileDialogOptions abreMulti;

@@ -1,4 +1,5 @@
 #include "UnitPrinc.h"
+#include "fileoperations.h"
 #include "programinfo.h"
 #include "qtdialogs.h"
 
@@ -18,7 +19,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
 
     QtDialogs dialogs;
-    TfrmKezRenomeia frmKezRenomeia(dialogs);
+    kez::SystemFileOperations files;
+    TfrmKezRenomeia frmKezRenomeia(dialogs, files);
     frmKezRenomeia.show();
     return QApplication::exec();
 }

@@ -1,0 +1,370 @@
+#include "windowtest.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+// Moving through the list and renaming photos, driven through the buttons and real key presses.
+class TestRenaming : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void navigationWrapsAround_data();
+    void navigationWrapsAround();
+    void doneNoticeComesBeforeTheMoveToTheFirst();
+    void brokenPhotoReachedWithNextStillFillsTheBoxes();
+
+    void returnRenamesEachPhotoInTurn();
+    void newNameIsComposedAndNumbered_data();
+    void newNameIsComposedAndNumbered();
+    void refusedRenameChangesNothing_data();
+    void refusedRenameChangesNothing();
+    void noSelectionOrEmptyNameDoesNothing();
+    void renamingTheLastEntryGoesOnToTheFirst();
+    void withoutDroppingTheRenamedEntryStays();
+    void sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows();
+    void typedSpacesBecomeUnderscores();
+
+private:
+    // Shows a fresh window holding the photos, with one of them selected and on view.
+    void showList(const QStringList &paths, int selected)
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        lista()->replaceAll(paths);
+        lista()->setSelectionIndex(selected);
+        m_window->listaClick();
+    }
+    QStringList filesOnDisk() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
+    QStringList messagesShown() const
+    {
+        QStringList notices;
+        for (const auto &message : m_dialogs->messages)
+            notices.append(QStringLiteral("%1|%2|%3").arg(message.text, message.caption).arg(message.flags));
+        return notices;
+    }
+    bool nameReadyForTyping() const
+    {
+        return QApplication::focusWidget() == nome() && nome()->selectedText() == nome()->text();
+    }
+    void pressReturn(Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::Key key = Qt::Key_Return)
+    {
+        QTest::keyClick(nome(), key, modifiers);
+    }
+
+    const QString done = QStringLiteral("Done:)|Kez Photo Voreruz|0");
+};
+
+void TestRenaming::navigationWrapsAround_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("expected"); // the selection afterwards; -2: the display did not run
+    QTest::addColumn<bool>("notice");
+
+    // clang-format off
+    QTest::newRow("empty, next") << 0 << -1 << "btNext" << -2 << false;
+    QTest::newRow("empty, previous") << 0 << -1 << "btPrev" << -2 << false;
+    QTest::newRow("middle, next") << 3 << 1 << "btNext" << 2 << false;
+    QTest::newRow("middle, previous") << 3 << 1 << "btPrev" << 0 << false;
+    QTest::newRow("last, next") << 3 << 2 << "btNext" << 0 << true;
+    QTest::newRow("first, previous") << 3 << 0 << "btPrev" << 2 << false;
+    QTest::newRow("single, next") << 1 << 0 << "btNext" << 0 << true;
+    QTest::newRow("single, previous") << 1 << 0 << "btPrev" << 0 << false;
+    QTest::newRow("none selected, next") << 3 << -1 << "btNext" << 0 << false;
+    QTest::newRow("none selected, previous") << 3 << -1 << "btPrev" << -2 << false;
+    // clang-format on
+}
+
+void TestRenaming::navigationWrapsAround()
+{
+    QFETCH(int, count);
+    QFETCH(int, selected);
+    QFETCH(QString, button);
+    QFETCH(int, expected);
+    QFETCH(bool, notice);
+
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths.append(photo(QStringLiteral("photo %1.png").arg(i)));
+    showList(paths, selected);
+    nome()->setFocus();
+    // The display step puts the photo's name back over whatever was typed, even for the same photo.
+    nome()->setText(QStringLiteral("typed"));
+
+    QTest::mouseClick(find<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
+
+    QCOMPARE(messagesShown(), notice ? QStringList{done} : QStringList());
+    if (expected == -2) {
+        QCOMPARE(nome()->text(), QStringLiteral("typed"));
+        QCOMPARE(lista()->selectionIndex(), -1);
+    } else {
+        QCOMPARE(lista()->selectionIndex(), expected);
+        QCOMPARE(nome()->text(), QStringLiteral("photo %1").arg(expected));
+        QCOMPARE(m_window->currentPhotoPath(), paths[expected]);
+    }
+    // The click gave the button the focus, and the move did not take it to the name box.
+    QCOMPARE(QApplication::focusWidget(), find<QPushButton>(button.toLatin1().constData()));
+}
+
+void TestRenaming::doneNoticeComesBeforeTheMoveToTheFirst()
+{
+    showList({photo("a.png"), photo("b.png")}, 1);
+    int selectedDuringNotice = -2;
+    m_dialogs->onMessage = [&](const ScriptedDialogs::Message &) {
+        selectedDuringNotice = lista()->selectionIndex();
+    };
+    m_window->btNextClick();
+    QCOMPARE(selectedDuringNotice, 1);
+    QCOMPARE(lista()->selectionIndex(), 0);
+}
+
+void TestRenaming::brokenPhotoReachedWithNextStillFillsTheBoxes()
+{
+    const QString broken = fixtures::writeBytes(file("broken.jpg"), "not a picture");
+    showList({photo("a.png"), broken}, 0);
+    find<QLineEdit>("txtPrefixo")->setFocus();
+
+    QTest::mouseClick(find<QPushButton>("btNext"), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].caption, QStringLiteral("Ops..."));
+    QCOMPARE(lista()->selectionIndex(), 1);
+    QCOMPARE(nome()->text(), QStringLiteral("broken"));
+    QCOMPARE(extensao()->text(), QStringLiteral(".jpg"));
+    QCOMPARE(m_window->currentPhotoPath(), broken);
+}
+
+void TestRenaming::returnRenamesEachPhotoInTurn()
+{
+    // Told apart by their sizes, to see which photo became which file.
+    showList({photo("IMG_1.png", {11, 10}), photo("IMG_2.png", {12, 10}), photo("IMG_3.png", {13, 10})}, 0);
+    nome()->setFocus();
+    nome()->selectAll();
+    QTest::keyClicks(nome(), "beach");
+    pressReturn();
+
+    QCOMPARE(filesOnDisk(), (QStringList{"IMG_2.png", "IMG_3.png", "beach.png"}));
+    QCOMPARE(lista()->entries(), (QStringList{file("IMG_2.png"), file("IMG_3.png")}));
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(nome()->text(), QStringLiteral("IMG_2"));
+    QVERIFY(nameReadyForTyping());
+    QCOMPARE(img()->pictureSize(), QSize(12, 10));
+
+    // Typing replaces the selected name; Return with Shift, and the keypad's Enter, rename too.
+    QTest::keyClicks(nome(), "beach");
+    pressReturn(Qt::ShiftModifier);
+    QVERIFY(nameReadyForTyping());
+    QTest::keyClicks(nome(), "beach");
+    QVERIFY(m_dialogs->messages.isEmpty());
+    pressReturn(Qt::KeypadModifier, Qt::Key_Enter);
+
+    QCOMPARE(filesOnDisk(), (QStringList{"beach.png", "beach_1.png", "beach_2.png"}));
+    QCOMPARE(QImage(file("beach_1.png")).size(), QSize(12, 10));
+    QCOMPARE(QImage(file("beach_2.png")).size(), QSize(13, 10));
+    // The list is done: cleared view and boxes, and the notice.
+    QCOMPARE(lista()->count(), 0);
+    QCOMPARE(messagesShown(), QStringList{done});
+    QVERIFY(!img()->hasPicture());
+    QVERIFY(nome()->text().isEmpty() && extensao()->text().isEmpty());
+    QCOMPARE(m_window->currentPhotoPath(), QString());
+}
+
+void TestRenaming::newNameIsComposedAndNumbered_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("boxes"); // prefix, name, suffix, extension
+    QTest::addColumn<QString>("expected");
+
+    // clang-format off
+    QTest::newRow("name unchanged") << QStringList{} << QStringList{"", "photo", "", ".png"} << "photo_1.png";
+    QTest::newRow("prefix and suffix, two taken")
+        << QStringList{"P-beach-x.png", "P-beach-x_1.png"} << QStringList{"P-", "beach", "-x", ".png"}
+        << "P-beach-x_2.png";
+    QTest::newRow("extension emptied") << QStringList{} << QStringList{"", "beach", "", ""} << "beach";
+    QTest::newRow("extension without dot") << QStringList{} << QStringList{"", "beach", "", "png"} << "beachpng";
+    QTest::newRow("case differs") << QStringList{"Beach.png"} << QStringList{"", "beach", "", ".png"} << "beach.png";
+    // clang-format on
+}
+
+void TestRenaming::newNameIsComposedAndNumbered()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, expected);
+
+    for (const QString &name : present)
+        fixtures::writeBytes(file(name), "someone else's");
+    showList({photo("photo.png", {21, 20})}, 0);
+    find<QLineEdit>("txtPrefixo")->setText(boxes[0]);
+    nome()->setText(boxes[1]);
+    find<QLineEdit>("txtSufixo")->setText(boxes[2]);
+    extensao()->setText(boxes[3]);
+
+    find<QPushButton>("btVai")->click();
+
+    QCOMPARE(QImage(file(expected), "png").size(), QSize(21, 20));
+    QCOMPARE(filesOnDisk().size(), present.size() + 1);
+    QCOMPARE(messagesShown(), QStringList{done});
+}
+
+void TestRenaming::refusedRenameChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("suffix");
+
+    // clang-format off
+    QTest::newRow("slash in name") << "sub/beach" << "";
+    QTest::newRow("slash in suffix") << "beach" << "/..";
+    QTest::newRow("nul") << QStringLiteral("be") + QChar(0) + "ach" << "";
+    QTest::newRow("folder of that name") << "beach" << "";
+    QTest::newRow("photo gone") << "gone" << "";
+    // clang-format on
+}
+
+void TestRenaming::refusedRenameChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, suffix);
+
+    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+    QVERIFY(QDir(m_dir->path()).mkdir("pbeach.png"));
+    const QStringList paths{photo("a.png", {31, 30}), photo("b.png")};
+    showList(paths, 0);
+    if (name == "gone")
+        QVERIFY(QFile::remove(paths[0]));
+    const QStringList before = filesOnDisk();
+    find<QLineEdit>("txtPrefixo")->setText("p");
+    nome()->setText(name);
+    find<QLineEdit>("txtSufixo")->setText(suffix);
+    nome()->setFocus();
+
+    pressReturn();
+
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const auto &message = m_dialogs->messages[0];
+    QCOMPARE(message.text,
+             QStringLiteral("Não foi possível renomear! Verifique se você não digitou um nome de "
+                            "arquivo inválido (não pode usar barra nem dois pontos). Em alguns "
+                            "casos pode ser problema com caracteres em Unicode no caminho do arquivo."));
+    QCOMPARE(message.caption, QStringLiteral("Erro"));
+    QCOMPARE(message.flags, 16);
+
+    QCOMPARE(filesOnDisk(), before);
+    QVERIFY(QDir(file("sub")).isEmpty() && QDir(file("pbeach.png")).isEmpty());
+    QCOMPARE(lista()->entries(), paths);
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(img()->pictureSize(), QSize(31, 30));
+    const QStringList boxes{find<QLineEdit>("txtPrefixo")->text(), nome()->text(),
+                            find<QLineEdit>("txtSufixo")->text(), extensao()->text()};
+    QCOMPARE(boxes, (QStringList{"p", name, suffix, ".png"}));
+}
+
+void TestRenaming::noSelectionOrEmptyNameDoesNothing()
+{
+    const QString a = photo("a.png");
+    showList({a}, 0);
+    nome()->clear();
+    find<QPushButton>("btVai")->click();
+    lista()->setSelectionIndex(-1);
+    nome()->setText("beach");
+    find<QPushButton>("btVai")->click();
+
+    QCOMPARE(filesOnDisk(), QStringList{"a.png"});
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(lista()->entries(), QStringList{a});
+}
+
+void TestRenaming::renamingTheLastEntryGoesOnToTheFirst()
+{
+    showList({photo("a.png"), photo("b.png"), photo("c.png")}, 2);
+    int selectedDuringNotice = -2;
+    m_dialogs->onMessage = [&](const ScriptedDialogs::Message &) {
+        selectedDuringNotice = lista()->selectionIndex();
+    };
+    nome()->setText("z");
+    pressReturn();
+
+    QCOMPARE(filesOnDisk(), (QStringList{"a.png", "b.png", "z.png"}));
+    QCOMPARE(messagesShown(), QStringList{done});
+    QCOMPARE(selectedDuringNotice, 1);
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(nome()->text(), QStringLiteral("a"));
+    QVERIFY(nameReadyForTyping());
+}
+
+void TestRenaming::withoutDroppingTheRenamedEntryStays()
+{
+    m_window->menuExcluirDaListaAsProntasClick();
+    const QStringList paths{photo("a.png"), photo("b.png")};
+    showList(paths, 1);
+    nome()->setText("z");
+    pressReturn();
+
+    QCOMPARE(filesOnDisk(), (QStringList{"a.png", "z.png"}));
+    QCOMPARE(lista()->entries(), paths);
+    QCOMPARE(messagesShown(), QStringList{done});
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(nome()->text(), QStringLiteral("a"));
+    QVERIFY(nameReadyForTyping());
+
+    // The stale entry now fails to show, and with the option off that failure reaches the box.
+    m_dialogs->messages.clear();
+    nome()->setText("y");
+    pressReturn();
+    QCOMPARE(filesOnDisk(), (QStringList{"y.png", "z.png"}));
+    QCOMPARE(lista()->selectionIndex(), 1);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].caption, QStringLiteral("Ops..."));
+}
+
+void TestRenaming::sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows()
+{
+    // The earlier entry differs only in letter case, so it names the photo on view and goes; the
+    // selection lands on its place, the renamed photo's own entry, which can no longer be shown.
+    const QString a = photo("a.png");
+    showList({a.toUpper(), a}, 1);
+    nome()->setFocus();
+    nome()->setText("z");
+    pressReturn();
+
+    QCOMPARE(filesOnDisk(), QStringList{"z.png"});
+    QCOMPARE(lista()->entries(), QStringList{a});
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    // The display step filled the boxes before it failed; the name box was not made ready.
+    QCOMPARE(nome()->text(), QStringLiteral("a"));
+    QCOMPARE(m_window->currentPhotoPath(), a);
+    QVERIFY(nome()->selectedText().isEmpty());
+}
+
+void TestRenaming::typedSpacesBecomeUnderscores()
+{
+    showList({photo("my photo.png")}, 0);
+    QCOMPARE(nome()->text(), QStringLiteral("my photo")); // spaces from the file name stay
+    nome()->setFocus();
+    nome()->end(false);
+    QTest::keyClicks(nome(), " a b");
+    QCOMPARE(nome()->text(), QStringLiteral("my photo_a_b"));
+
+    QApplication::clipboard()->setText("c d");
+    QTest::keyClick(nome(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(nome()->text(), QStringLiteral("my photo_a_bc d"));
+
+    QLineEdit *prefix = find<QLineEdit>("txtPrefixo");
+    prefix->setFocus();
+    QTest::keyClicks(prefix, "x y");
+    QCOMPARE(prefix->text(), QStringLiteral("x y"));
+
+    m_window->menuTrocarEspacoPorSubClick();
+    nome()->setFocus();
+    QTest::keyClicks(nome(), " e");
+    QCOMPARE(nome()->text(), QStringLiteral("my photo_a_bc d e"));
+}
+
+QTEST_MAIN(TestRenaming)
+#include "tst_renaming.moc"

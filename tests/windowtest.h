@@ -1,0 +1,58 @@
+#pragma once
+
+#include "UnitPrinc.h"
+#include "fileoperations.h"
+#include "fixtures.h"
+#include "imageview.h"
+#include "photolistbox.h"
+#include "scripteddialogs.h"
+
+#include <QLineEdit>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Base of the window tests: a fresh main window for every test, with scripted dialogs, the
+// system's file operations and a folder of its own for photos.
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_window = std::make_unique<TfrmKezRenomeia>(*m_dialogs, m_files);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.reset();
+        m_dir.reset();
+    }
+
+protected:
+    template <typename T> T *find(const char *name) const
+    {
+        T *child = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QLineEdit *nome() const { return find<QLineEdit>("nome"); }
+    QLineEdit *extensao() const { return find<QLineEdit>("extensao"); }
+    PhotoListBox *lista() const { return find<PhotoListBox>("lista"); }
+    ImageView *img() const { return find<ImageView>("img"); }
+    QString photo(const QString &name, QSize size = {40, 30}, QColor colour = Qt::red) const
+    {
+        return fixtures::writePicture(m_dir->filePath(name), "png", size, colour);
+    }
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    kez::SystemFileOperations m_files;
+    std::unique_ptr<TfrmKezRenomeia> m_window;
+};
