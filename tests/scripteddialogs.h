@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 
+#include <QDialog>
 #include <QList>
 #include <QQueue>
 #include <QUrl>
@@ -20,6 +21,13 @@ public:
         int flags = 0;
     };
 
+    // A window shown modally, with the caption it had when it was shown.
+    struct ShownWindow
+    {
+        QDialog *dialog = nullptr;
+        QString caption;
+    };
+
     // The answers of the next file dialogs, in order; a dialog with no answer left is cancelled.
     QQueue<QStringList> fileAnswers;
     bool urlOpens = true;
@@ -29,6 +37,7 @@ public:
     QList<Message> messages;
     QList<FileDialogOptions> fileDialogs;
     QList<QUrl> openedUrls;
+    QList<ShownWindow> shownWindows;
 
     void messageBox(QWidget *, const QString &text, const QString &caption, int flags) override
     {
@@ -48,4 +57,7 @@ public:
         openedUrls.append(url);
         return urlOpens;
     }
+
+    // The window is not shown at all: the user is taken to have closed it at once.
+    void showModal(QDialog &dialog) override { shownWindows.append({&dialog, dialog.windowTitle()}); }
 };

@@ -1,5 +1,6 @@
 #include "UnitPrinc.h"
 
+#include "UnitSobre.h"
 #include "failure.h"
 #include "handlerguard.h"
 #include "listfile.h"
@@ -8,6 +9,7 @@
 #include "picturereader.h"
 #include "programinfo.h"
 #include "ui_UnitPrinc.h"
+#include "weblinks.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -64,6 +66,9 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     move(screen()->availableGeometry().center() - rect().center());
     wire();
     FormCreate();
+    FormSobre = new TFormSobre(m_dialogs, this);
+    // The item for the second site is captioned with that site's domain name.
+    ui->MenuItem11->setText(weblinks::secondSite.host());
 }
 
 TfrmKezRenomeia::~TfrmKezRenomeia() = default;
@@ -94,6 +99,10 @@ void TfrmKezRenomeia::wire()
     ui->nome->installEventFilter(this);
     // Only the user's moves reach this: the list's own operations keep it quiet.
     connect(ui->lista, &QListWidget::currentRowChanged, this, guarded(&TfrmKezRenomeia::listaClick));
+    connect(ui->menuSobre, &QAction::triggered, this, guarded(&TfrmKezRenomeia::menuSobreClick));
+    connect(ui->MenuItem3, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem3Click));
+    connect(ui->MenuItem10, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem10Click));
+    connect(ui->MenuItem11, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem11Click));
 }
 
 void TfrmKezRenomeia::FormCreate()
@@ -351,4 +360,27 @@ void TfrmKezRenomeia::dropEvent(QDropEvent *event)
     const QStringList files = localFiles(event->mimeData());
     guard([this, &files] { FormDropFiles(files); });
     event->acceptProposedAction();
+}
+
+void TfrmKezRenomeia::menuSobreClick()
+{
+    FormSobre->setWindowTitle(windowTitle());
+    FormSobre->setNameAndVersion(applicationTitle + u' ' + versionLabel);
+    m_dialogs.showModal(*FormSobre);
+}
+
+// The web links only hand their address to the desktop: with no browser, nothing happens.
+void TfrmKezRenomeia::MenuItem3Click()
+{
+    m_dialogs.openUrl(weblinks::helpPage);
+}
+
+void TfrmKezRenomeia::MenuItem10Click()
+{
+    m_dialogs.openUrl(weblinks::homePage);
+}
+
+void TfrmKezRenomeia::MenuItem11Click()
+{
+    m_dialogs.openUrl(weblinks::secondSite);
 }

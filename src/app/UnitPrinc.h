@@ -12,6 +12,7 @@
 namespace Ui {
 class TfrmKezRenomeia;
 }
+class TFormSobre;
 
 // The main window: the photo drawn large on the left, the photo list on the right, and below
 // them the boxes where the user types the photo's new name.
@@ -47,6 +48,10 @@ public:
     void menuExcluirDaListaAsProntasClick();
     void menuTrocarEspacoPorSubClick();
     void FormResize();
+    void menuSobreClick();  // "About"
+    void MenuItem3Click();  // "How to use...": the help page
+    void MenuItem10Click(); // "Via Kez": the maker's home page
+    void MenuItem11Click(); // the maker's second site
 
     void btPrevClick(); // "<<"
     void btNextClick(); // ">>"
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
     kez::FileOperations &m_files;
+    TFormSobre *FormSobre = nullptr; // the About window, owned as a child
 
     // The window's three file dialogs.
     FileDialogOptions abreMulti;

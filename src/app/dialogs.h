@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QDialog;
 class QWidget;
 
 // Message box flags, with the values of the Windows message box API the program's texts were
@@ -38,4 +39,7 @@ public:
 
     // Asks the desktop to open a web address; false when it could not.
     virtual bool openUrl(const QUrl &url) = 0;
+
+    // Shows one of the program's own windows modally, until the user closes it.
+    virtual void showModal(QDialog &dialog) = 0;
 };

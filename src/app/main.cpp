@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kez-photo-voreruz"));
-    QApplication::setApplicationVersion(QStringLiteral(KEZ_VERSION));
+    QApplication::setApplicationVersion(programVersion);
     QApplication::setApplicationDisplayName(applicationTitle);
 
     QIcon icon;

@@ -4,3 +4,12 @@
 
 // The program's name as the user sees it: the application title and the main window's caption.
 inline const QString applicationTitle = QStringLiteral("Kez Photo Voreruz");
+
+// The program's version, major.minor.release.build, given by the build from the project's version.
+inline const QString programVersion = QStringLiteral(KEZ_VERSION);
+
+// The About window's version text: the major and minor numbers, then the release and build
+// numbers as the release code, and the name of this release.
+inline const QString versionLabel =
+    QStringLiteral("Version %1/%2 (%3)")
+        .arg(programVersion.section(u'.', 0, 1), programVersion.section(u'.', 2), QStringLiteral("Sabiá"));

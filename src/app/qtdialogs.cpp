@@ -3,6 +3,7 @@
 #include "filedialogfilter.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -39,4 +40,9 @@ QStringList QtDialogs::chooseFiles(QWidget *parent, const FileDialogOptions &opt
 bool QtDialogs::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+void QtDialogs::showModal(QDialog &dialog)
+{
+    dialog.exec();
 }

@@ -9,4 +9,5 @@ public:
     void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override;
     QStringList chooseFiles(QWidget *parent, const FileDialogOptions &options) override;
     bool openUrl(const QUrl &url) override;
+    void showModal(QDialog &dialog) override;
 };

@@ -1,0 +1,51 @@
+#include "UnitSobre.h"
+
+#include "ui_UnitSobre.h"
+#include "weblinks.h"
+
+namespace {
+
+// The places were laid out for a small font. With a larger desktop font a label grows to fit
+// its text rather than cut it, keeping its top left corner, or its top right corner when it
+// is anchored to the right.
+void growToText(QLabel &label, bool anchoredRight = false)
+{
+    const QRect designed = label.geometry();
+    QRect place(designed.topLeft(), designed.size().expandedTo(label.sizeHint()));
+    if (anchoredRight)
+        place.moveRight(designed.right());
+    label.setGeometry(place);
+}
+
+} // namespace
+
+TFormSobre::TFormSobre(Dialogs &dialogs, QWidget *parent)
+    // Only a close button: the window has a fixed size and nothing to ask help about.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::TFormSobre>())
+    , m_dialogs(dialogs)
+{
+    ui->setupUi(this);
+    // A link, so that the label reports clicks on the address; styled as plain navy text.
+    const QString address = weblinks::homePage.toString().toHtmlEscaped();
+    ui->Label2->setText(
+        QStringLiteral(R"(<a href="%1" style="color: navy; text-decoration: none">%1</a>)").arg(address));
+    connect(ui->Label2, &QLabel::linkActivated, this, &TFormSobre::Label2Click);
+    growToText(*ui->Label1);
+    growToText(*ui->Label2);
+    growToText(*ui->Label3, true);
+}
+
+TFormSobre::~TFormSobre() = default;
+
+void TFormSobre::setNameAndVersion(const QString &text)
+{
+    ui->lblNomeVer->setText(text);
+    ui->lblNomeVer->adjustSize();
+}
+
+void TFormSobre::Label2Click()
+{
+    // Whether a browser opened or not, the window stays as it is.
+    m_dialogs.openUrl(weblinks::homePage);
+}

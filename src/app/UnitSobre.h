@@ -1,0 +1,32 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFormSobre;
+}
+
+// The About window: the program's logo, name and version, the rights notice and the maker's
+// home page address, which opens in the browser when clicked. Made once, hidden, and shown
+// again each time the user asks for it.
+class TFormSobre : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormSobre(Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TFormSobre() override;
+
+    // The program's name and version under the logo.
+    void setNameAndVersion(const QString &text);
+
+    void Label2Click(); // the home page address
+
+private:
+    std::unique_ptr<Ui::TFormSobre> ui;
+    Dialogs &m_dialogs;
+};
