@@ -66,7 +66,8 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     move(screen()->availableGeometry().center() - rect().center());
     wire();
     FormCreate();
-    FormSobre = new TFormSobre(m_dialogs, this);
+    FormSobre = new TFormSobre(
+        m_dialogs, [this](const std::function<void()> &handler) { guard(handler); }, this);
     // The item for the second site is captioned with that site's domain name.
     ui->MenuItem11->setText(weblinks::secondSite.host());
 }

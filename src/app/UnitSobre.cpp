@@ -19,18 +19,19 @@ void growToText(QLabel &label, bool anchoredRight = false)
 
 } // namespace
 
-TFormSobre::TFormSobre(Dialogs &dialogs, QWidget *parent)
+TFormSobre::TFormSobre(Dialogs &dialogs, HandlerGuard guard, QWidget *parent)
     // Only a close button: the window has a fixed size and nothing to ask help about.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::TFormSobre>())
     , m_dialogs(dialogs)
+    , m_guard(std::move(guard))
 {
     ui->setupUi(this);
     // A link, so that the label reports clicks on the address; styled as plain navy text.
     const QString address = weblinks::homePage.toString().toHtmlEscaped();
     ui->Label2->setText(
         QStringLiteral(R"(<a href="%1" style="color: navy; text-decoration: none">%1</a>)").arg(address));
-    connect(ui->Label2, &QLabel::linkActivated, this, &TFormSobre::Label2Click);
+    connect(ui->Label2, &QLabel::linkActivated, this, [this] { m_guard([this] { Label2Click(); }); });
     growToText(*ui->Label1);
     growToText(*ui->Label2);
     growToText(*ui->Label3, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs.h"
+#include "handlerguard.h"
 
 #include <QDialog>
 
@@ -18,7 +19,7 @@ class TFormSobre : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFormSobre(Dialogs &dialogs, QWidget *parent = nullptr);
+    TFormSobre(Dialogs &dialogs, HandlerGuard guard, QWidget *parent = nullptr);
     ~TFormSobre() override;
 
     // The program's name and version under the logo.
@@ -29,4 +30,5 @@ public:
 private:
     std::unique_ptr<Ui::TFormSobre> ui;
     Dialogs &m_dialogs;
+    HandlerGuard m_guard;
 };

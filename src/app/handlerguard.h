@@ -9,3 +9,7 @@
 // SilentCancel ends it without a message.
 void runGuarded(const std::function<void()> &handler,
                 const std::function<void(const QString &)> &showError) noexcept;
+
+// Runs a handler under the application's error box; what windows other than the main one are
+// given so that their handlers are guarded the same way.
+using HandlerGuard = std::function<void(const std::function<void()> &handler)>;
