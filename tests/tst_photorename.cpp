@@ -81,6 +81,7 @@ private slots:
 
     void threePhotosGetOneNameNumbered();
     void ownNameGetsNumberOne();
+    void nonAsciiNamesKeepTheirLetters();
     void folderOfThatNameFailsWithoutANumber();
     void refusedOrMissingLeavesEverything_data();
     void refusedOrMissingLeavesEverything();
@@ -194,6 +195,17 @@ void TestPhotoRename::ownNameGetsNumberOne()
     writeFile(path("sea.png"), "sea");
     QCOMPARE(renamePhoto(m_system, path("sea.png"), {"", "sea", "", ".png"}), path("sea_1.png"));
     QCOMPARE(folderListing(), QStringList{"sea_1.png"});
+}
+
+void TestPhotoRename::nonAsciiNamesKeepTheirLetters()
+{
+    writeFile(path(QStringLiteral("Férias 日本.jpg")), "photo");
+    writeFile(path(QStringLiteral("Praia ção.jpg")), "taken");
+    QCOMPARE(renamePhoto(m_system, path(QStringLiteral("Férias 日本.jpg")),
+                         {"", QStringLiteral("Praia ção"), "", ".jpg"}),
+             path(QStringLiteral("Praia ção_1.jpg")));
+    QCOMPARE(contents(path(QStringLiteral("Praia ção_1.jpg"))), QByteArray("photo"));
+    QCOMPARE(contents(path(QStringLiteral("Praia ção.jpg"))), QByteArray("taken"));
 }
 
 void TestPhotoRename::folderOfThatNameFailsWithoutANumber()
