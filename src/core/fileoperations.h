@@ -7,7 +7,7 @@ namespace kez {
 
 // How a path reaches the system: its UTF-8 bytes as they stand, or through the system's Unicode
 // file interface. Where file names are UTF-8 byte strings, as on Linux and macOS, both are the
-// same call; the renaming tries both all the same, so that it reads the same everywhere.
+// same call; the renaming still tries them in turn, which matters where they differ.
 enum class PathForm { Plain, Unicode };
 
 // The file operations the renaming needs, behind an interface so that tests can step between
