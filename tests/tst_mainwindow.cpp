@@ -1,19 +1,14 @@
 #include "failure.h"
-#include "fixtures.h"
-#include "imageview.h"
 #include "listfile.h"
-#include "photolistbox.h"
 #include "windowtest.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The main window driven through its controls and handlers, with scripted dialogs.

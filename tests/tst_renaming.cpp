@@ -29,14 +29,17 @@ private slots:
     void typedSpacesBecomeUnderscores();
 
 private:
-    // Shows a fresh window holding the photos, with one of them selected and on view.
-    void showList(const QStringList &paths, int selected)
+    // Shows the window holding the photos, with one of them selected and on view; false when
+    // the window could not become active, which the focus checks need.
+    [[nodiscard]] bool showList(const QStringList &paths, int selected)
     {
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return false;
         lista()->replaceAll(paths);
         lista()->setSelectionIndex(selected);
         m_window->listaClick();
+        return true;
     }
     QStringList filesOnDisk() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
     QStringList messagesShown() const
@@ -91,7 +94,7 @@ void TestRenaming::navigationWrapsAround()
     QStringList paths;
     for (int i = 0; i < count; ++i)
         paths.append(photo(QStringLiteral("photo %1.png").arg(i)));
-    showList(paths, selected);
+    QVERIFY(showList(paths, selected));
     nome()->setFocus();
     // The display step puts the photo's name back over whatever was typed, even for the same photo.
     nome()->setText(QStringLiteral("typed"));
@@ -113,7 +116,7 @@ void TestRenaming::navigationWrapsAround()
 
 void TestRenaming::doneNoticeComesBeforeTheMoveToTheFirst()
 {
-    showList({photo("a.png"), photo("b.png")}, 1);
+    QVERIFY(showList({photo("a.png"), photo("b.png")}, 1));
     int selectedDuringNotice = -2;
     m_dialogs->onMessage = [&](const ScriptedDialogs::Message &) {
         selectedDuringNotice = lista()->selectionIndex();
@@ -126,7 +129,7 @@ void TestRenaming::doneNoticeComesBeforeTheMoveToTheFirst()
 void TestRenaming::brokenPhotoReachedWithNextStillFillsTheBoxes()
 {
     const QString broken = fixtures::writeBytes(file("broken.jpg"), "not a picture");
-    showList({photo("a.png"), broken}, 0);
+    QVERIFY(showList({photo("a.png"), broken}, 0));
     find<QLineEdit>("txtPrefixo")->setFocus();
 
     QTest::mouseClick(find<QPushButton>("btNext"), Qt::LeftButton);
@@ -142,7 +145,8 @@ void TestRenaming::brokenPhotoReachedWithNextStillFillsTheBoxes()
 void TestRenaming::returnRenamesEachPhotoInTurn()
 {
     // Told apart by their sizes, to see which photo became which file.
-    showList({photo("IMG_1.png", {11, 10}), photo("IMG_2.png", {12, 10}), photo("IMG_3.png", {13, 10})}, 0);
+    QVERIFY(showList(
+        {photo("IMG_1.png", {11, 10}), photo("IMG_2.png", {12, 10}), photo("IMG_3.png", {13, 10})}, 0));
     nome()->setFocus();
     nome()->selectAll();
     QTest::keyClicks(nome(), "beach");
@@ -199,7 +203,7 @@ void TestRenaming::newNameIsComposedAndNumbered()
 
     for (const QString &name : present)
         fixtures::writeBytes(file(name), "someone else's");
-    showList({photo("photo.png", {21, 20})}, 0);
+    QVERIFY(showList({photo("photo.png", {21, 20})}, 0));
     find<QLineEdit>("txtPrefixo")->setText(boxes[0]);
     nome()->setText(boxes[1]);
     find<QLineEdit>("txtSufixo")->setText(boxes[2]);
@@ -216,13 +220,14 @@ void TestRenaming::refusedRenameChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("photoGone");
 
     // clang-format off
-    QTest::newRow("slash in name") << "sub/beach" << "";
-    QTest::newRow("slash in suffix") << "beach" << "/..";
-    QTest::newRow("nul") << QStringLiteral("be") + QChar(0) + "ach" << "";
-    QTest::newRow("folder of that name") << "beach" << "";
-    QTest::newRow("photo gone") << "gone" << "";
+    QTest::newRow("slash in name") << "sub/beach" << "" << false;
+    QTest::newRow("slash in suffix") << "beach" << "/.." << false;
+    QTest::newRow("nul") << QStringLiteral("be") + QChar(0) + "ach" << "" << false;
+    QTest::newRow("folder of that name") << "beach" << "" << false;
+    QTest::newRow("photo gone") << "sea" << "" << true;
     // clang-format on
 }
 
@@ -230,12 +235,13 @@ void TestRenaming::refusedRenameChangesNothing()
 {
     QFETCH(QString, name);
     QFETCH(QString, suffix);
+    QFETCH(bool, photoGone);
 
     QVERIFY(QDir(m_dir->path()).mkdir("sub"));
     QVERIFY(QDir(m_dir->path()).mkdir("pbeach.png"));
     const QStringList paths{photo("a.png", {31, 30}), photo("b.png")};
-    showList(paths, 0);
-    if (name == "gone")
+    QVERIFY(showList(paths, 0));
+    if (photoGone)
         QVERIFY(QFile::remove(paths[0]));
     const QStringList before = filesOnDisk();
     find<QLineEdit>("txtPrefixo")->setText("p");
@@ -267,7 +273,7 @@ void TestRenaming::refusedRenameChangesNothing()
 void TestRenaming::noSelectionOrEmptyNameDoesNothing()
 {
     const QString a = photo("a.png");
-    showList({a}, 0);
+    QVERIFY(showList({a}, 0));
     nome()->clear();
     find<QPushButton>("btVai")->click();
     lista()->setSelectionIndex(-1);
@@ -281,7 +287,7 @@ void TestRenaming::noSelectionOrEmptyNameDoesNothing()
 
 void TestRenaming::renamingTheLastEntryGoesOnToTheFirst()
 {
-    showList({photo("a.png"), photo("b.png"), photo("c.png")}, 2);
+    QVERIFY(showList({photo("a.png"), photo("b.png"), photo("c.png")}, 2));
     int selectedDuringNotice = -2;
     m_dialogs->onMessage = [&](const ScriptedDialogs::Message &) {
         selectedDuringNotice = lista()->selectionIndex();
@@ -301,7 +307,7 @@ void TestRenaming::withoutDroppingTheRenamedEntryStays()
 {
     m_window->menuExcluirDaListaAsProntasClick();
     const QStringList paths{photo("a.png"), photo("b.png")};
-    showList(paths, 1);
+    QVERIFY(showList(paths, 1));
     nome()->setText("z");
     pressReturn();
 
@@ -327,7 +333,7 @@ void TestRenaming::sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows()
     // The earlier entry differs only in letter case, so it names the photo on view and goes; the
     // selection lands on its place, the renamed photo's own entry, which can no longer be shown.
     const QString a = photo("a.png");
-    showList({a.toUpper(), a}, 1);
+    QVERIFY(showList({a.toUpper(), a}, 1));
     nome()->setFocus();
     nome()->setText("z");
     pressReturn();
@@ -344,7 +350,7 @@ void TestRenaming::sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows()
 
 void TestRenaming::typedSpacesBecomeUnderscores()
 {
-    showList({photo("my photo.png")}, 0);
+    QVERIFY(showList({photo("my photo.png")}, 0));
     QCOMPARE(nome()->text(), QStringLiteral("my photo")); // spaces from the file name stay
     nome()->setFocus();
     nome()->end(false);

@@ -26,18 +26,17 @@ bool atomicRenameNoReplace(const QByteArray &from, const QByteArray &to)
 #endif
 }
 
-} // namespace
-
+// The path as the system call receives it.
 QByteArray systemPath(const QString &path, PathForm form)
 {
     return form == PathForm::Plain ? path.toUtf8() : QFile::encodeName(path);
 }
 
+} // namespace
+
 bool SystemFileOperations::isFile(const QString &path, PathForm form) const
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::stat(systemPath(path, form).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 

@@ -33,9 +33,6 @@ public:
     [[nodiscard]] bool renameNoReplace(const QString &from, const QString &to, PathForm form) override;
 };
 
-// The path as the system call receives it.
-[[nodiscard]] QByteArray systemPath(const QString &path, PathForm form);
-
 // The no-replace rename for file systems that refuse the atomic flag: a hard link, which fails
 // when the target exists, then the old name unlinked. Never leaves both names behind.
 [[nodiscard]] bool renameByLinking(const QByteArray &from, const QByteArray &to);
