@@ -11,6 +11,9 @@ class TestDrawingRect : public QObject
 private slots:
     void rect_data();
     void rect();
+    void decodeSize_data();
+    void decodeSize();
+    void noViewWithinTheScreenDrawsLargerThanDecoded();
 };
 
 void TestDrawingRect::rect_data()
@@ -51,6 +54,64 @@ void TestDrawingRect::rect()
     const QRect r = drawingRect(picture, view, {stretch, proportional});
     QCOMPARE(r.topLeft(), QPoint(0, 0));
     QCOMPARE(r.size(), drawn);
+}
+
+void TestDrawingRect::decodeSize_data()
+{
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("decoded");
+
+    // clang-format off
+    const QSize screen(1920, 1080);
+    QTest::newRow("landscape photo") << true << true << QSize(6000, 4000) << screen << QSize(1620, 1080);
+    QTest::newRow("portrait photo") << true << true << QSize(4000, 6000) << screen << QSize(720, 1080);
+    QTest::newRow("small picture whole") << true << true << QSize(800, 600) << screen << QSize(800, 600);
+    QTest::newRow("aspect off covers the screen") << true << false << QSize(6000, 4000) << screen << screen;
+    QTest::newRow("aspect off never enlarges") << true << false << QSize(2500, 800) << screen << QSize(1920, 800);
+    QTest::newRow("fit off, too large shrinks") << false << true << QSize(6000, 4000) << screen << QSize(1620, 1080);
+    QTest::newRow("fit off, fits keeps size") << false << true << QSize(1900, 1000) << screen << QSize(1900, 1000);
+    QTest::newRow("both off whole") << false << false << QSize(6000, 4000) << screen << QSize(6000, 4000);
+    QTest::newRow("no screen whole") << true << true << QSize(6000, 4000) << QSize() << QSize(6000, 4000);
+    QTest::newRow("empty picture") << true << true << QSize(0, 0) << screen << QSize(0, 0);
+    // clang-format on
+}
+
+void TestDrawingRect::decodeSize()
+{
+    QFETCH(bool, stretch);
+    QFETCH(bool, proportional);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, screen);
+    QFETCH(QSize, decoded);
+
+    QCOMPARE(kez::decodeSize(picture, {screen, {stretch, proportional}}), decoded);
+}
+
+void TestDrawingRect::noViewWithinTheScreenDrawsLargerThanDecoded()
+{
+    // A picture decoded smaller than drawn would look blurred; one larger wastes memory.
+    const QSize screen(1366, 768);
+    const QList<QSize> pictures{{6000, 4000}, {4000, 6000}, {1400, 700}, {700, 1400}, {5000, 5000}};
+    const QList<QSize> views{{1366, 768}, {650, 468}, {1366, 200}, {100, 768}, {1, 1}, {1365, 767}};
+    for (const DrawingOptions options : {DrawingOptions{true, true}, DrawingOptions{true, false},
+                                         DrawingOptions{false, true}, DrawingOptions{false, false}}) {
+        for (const QSize picture : pictures) {
+            const QSize decoded = kez::decodeSize(picture, {screen, options});
+            QVERIFY(picture.width() >= decoded.width() && picture.height() >= decoded.height());
+            for (const QSize view : views) {
+                const QSize drawn = drawingRect(picture, view, options).size().boundedTo(picture);
+                QVERIFY2(decoded.width() >= drawn.width() && decoded.height() >= drawn.height(),
+                         qPrintable(QString("%1x%2 in %3x%4")
+                                        .arg(picture.width())
+                                        .arg(picture.height())
+                                        .arg(view.width())
+                                        .arg(view.height())));
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDrawingRect)

@@ -66,16 +66,16 @@ void TestPictureReader::readsByExtensionOrContent()
     QFETCH(QString, name);
     QFETCH(QByteArray, writtenAs);
     const QString file = fixtures::writePicture(path(name), writtenAs, {16, 16});
-    QCOMPARE(readPicture(file).size(), QSize(16, 16));
+    QCOMPARE(readPicture(file).picture.image.size(), QSize(16, 16));
 }
 
 void TestPictureReader::failsWithItsMessages()
 {
     // GIF, which Qt reads but cannot write, by extension and by content.
     fixtures::writeBytes(path("anim.gif"), fixtures::onePixelGif);
-    QCOMPARE(readPicture(path("anim.gif")).size(), QSize(1, 1));
+    QCOMPARE(readPicture(path("anim.gif")).picture.image.size(), QSize(1, 1));
     fixtures::writeBytes(path("anim"), fixtures::onePixelGif);
-    QCOMPARE(readPicture(path("anim")).size(), QSize(1, 1));
+    QCOMPARE(readPicture(path("anim")).picture.image.size(), QSize(1, 1));
 
     // The extension alone decides; the content is looked at only without one.
     fixtures::writePicture(path("icon"), "ico");
@@ -142,7 +142,7 @@ void TestPictureReader::readsA45MegapixelPhoto()
     // Larger than Qt's default allocation limit of 128 MiB once decoded.
     const QSize size(7744, 5808);
     const QString file = fixtures::writePicture(path("camera.jpg"), "jpeg", size, QColor(40, 120, 200));
-    const QImage picture = readPicture(file);
+    const QImage picture = readPicture(file).picture.image;
     QCOMPARE(picture.size(), size);
 }
 

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QWindow>
 
 #include <exception>
 
@@ -104,6 +105,9 @@ void TfrmKezRenomeia::wire()
     connect(ui->MenuItem3, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem3Click));
     connect(ui->MenuItem10, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem10Click));
     connect(ui->MenuItem11, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem11Click));
+    connect(&m_pictures, &kez::PicturePreloader::decoded, this,
+            [this](const QString &path) { guard([this, &path] { pictureDecoded(path); }); });
+    // The window's screen is watched from its first showing on, when the window system has it.
 }
 
 void TfrmKezRenomeia::FormCreate()
@@ -178,10 +182,12 @@ void TfrmKezRenomeia::MenuItem16Click()
         entries = kez::readListFile(fileName);
     }
     ui->lista->replaceAll(entries);
-    if (ui->lista->count() > 0) {
-        ui->lista->setSelectionIndex(0);
-        listaClick();
+    if (ui->lista->count() == 0) {
+        preloadNeighbours();
+        return;
     }
+    ui->lista->setSelectionIndex(0);
+    listaClick();
 }
 
 void TfrmKezRenomeia::listaClick()
@@ -190,9 +196,12 @@ void TfrmKezRenomeia::listaClick()
     if (selected < 0)
         return;
     const QString path = ui->lista->entryAt(selected);
+    const kez::DecodeTarget target = decodeTarget();
     std::exception_ptr failure;
     try {
-        ui->img->setPicture(kez::readPicture(path));
+        const kez::LoadedPicture loaded = m_pictures.read(path, target);
+        ui->img->setPicture(loaded.picture);
+        m_shown = Shown{path, loaded.stamp, target};
     } catch (...) {
         failure = std::current_exception();
     }
@@ -200,8 +209,40 @@ void TfrmKezRenomeia::listaClick()
     m_currentPhotoPath = path;
     ui->nome->setText(kez::baseName(path));
     ui->extensao->setText(kez::extension(path));
+    preloadNeighbours();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
+{
+    const QScreen *on = screen();
+    return {on->size() * on->devicePixelRatio(), {m_options.fitToView, m_options.keepAspect}};
+}
+
+void TfrmKezRenomeia::preloadNeighbours()
+{
+    QStringList paths;
+    const int count = ui->lista->count();
+    const int selected = ui->lista->selectionIndex();
+    if (selected >= 0) {
+        // The order is the order of decoding: the next two come before the previous one.
+        for (const int step : {0, 1, 2, -1})
+            paths.append(ui->lista->entryAt((selected + step + count) % count));
+    }
+    m_pictures.keepOnly(paths, decodeTarget());
+}
+
+void TfrmKezRenomeia::pictureDecoded(const QString &path)
+{
+    const kez::DecodeTarget target = decodeTarget();
+    if (!m_shown || m_shown->path != path || m_shown->target == target)
+        return;
+    const std::optional<kez::LoadedPicture> again = m_pictures.preloaded(path, target);
+    if (!again || again->stamp != m_shown->stamp)
+        return;
+    ui->img->setPicture(again->picture);
+    m_shown->target = target;
 }
 
 void TfrmKezRenomeia::btPrevClick()
@@ -312,16 +353,22 @@ void TfrmKezRenomeia::LimpaTudo()
     ui->nome->clear();
     ui->extensao->clear();
     m_currentPhotoPath.clear();
+    m_shown.reset();
+    preloadNeighbours();
 }
 
+// The view is redrawn at once by the new rule; pictures the new rule draws larger than they
+// were decoded are decoded again on the side.
 void TfrmKezRenomeia::menuManterProporcaoClick()
 {
     ui->img->setProportional(toggleOption(m_options.keepAspect, ui->menuManterProporcao));
+    preloadNeighbours();
 }
 
 void TfrmKezRenomeia::menuAjustarImagemClick()
 {
     ui->img->setStretch(toggleOption(m_options.fitToView, ui->menuAjustarImagem));
+    preloadNeighbours();
 }
 
 void TfrmKezRenomeia::menuExcluirDaListaAsProntasClick()
@@ -342,6 +389,16 @@ void TfrmKezRenomeia::FormResize()
         resize(width(), m_minimumSize.height());
     if (width() < m_minimumSize.width())
         resize(m_minimumSize.width(), height());
+}
+
+void TfrmKezRenomeia::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A window moved to another screen decodes its pictures for that screen.
+    if (!m_screenWatch) {
+        m_screenWatch = connect(windowHandle(), &QWindow::screenChanged, this,
+                                guarded(&TfrmKezRenomeia::preloadNeighbours));
+    }
 }
 
 void TfrmKezRenomeia::resizeEvent(QResizeEvent *event)

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "dialogs.h"
+#include "drawingrect.h"
 #include "fileoperations.h"
+#include "filestamp.h"
+#include "picturepreloader.h"
 
 #include <QMainWindow>
 #include <QSize>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmKezRenomeia;
@@ -83,6 +87,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -91,6 +96,15 @@ private:
     void FormCreate();
     void wire();
     template <typename Handler> auto guarded(Handler handler);
+
+    // What pictures are decoded for: this window's screen and the drawing options.
+    [[nodiscard]] kez::DecodeTarget decodeTarget() const;
+    // Keeps the photo on view decoded together with those that ">>", Return and "<<" show next,
+    // and lets every other preload go.
+    void preloadNeighbours();
+    // Once the photo on view is decoded again for a new screen or new options, it takes the place
+    // of the one decoded before, provided that it comes from the same file as it was then.
+    void pictureDecoded(const QString &path);
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
@@ -105,4 +119,15 @@ private:
     Options m_options;
     QString m_currentPhotoPath;
     QSize m_minimumSize;
+
+    kez::PicturePreloader m_pictures;
+    // The photo the view shows, the file it was read from, and what it was decoded for.
+    struct Shown
+    {
+        QString path;
+        kez::FileStamp stamp;
+        kez::DecodeTarget target;
+    };
+    std::optional<Shown> m_shown;
+    QMetaObject::Connection m_screenWatch;
 };

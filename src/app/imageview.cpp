@@ -10,7 +10,7 @@ ImageView::ImageView(QWidget *parent)
     setBackgroundRole(QPalette::Window);
 }
 
-void ImageView::setPicture(const QImage &picture)
+void ImageView::setPicture(const kez::Picture &picture)
 {
     m_picture = picture;
     m_scaled = QImage();
@@ -19,12 +19,13 @@ void ImageView::setPicture(const QImage &picture)
 
 void ImageView::setPicture(const QPixmap &picture)
 {
-    setPicture(picture.toImage());
+    const QImage image = picture.toImage();
+    setPicture({image, image.size()});
 }
 
 void ImageView::clearPicture()
 {
-    setPicture(QImage());
+    setPicture(kez::Picture{});
 }
 
 void ImageView::setStretch(bool on)
@@ -43,7 +44,7 @@ QRect ImageView::drawingRect() const
 {
     if (!hasPicture())
         return {};
-    return kez::drawingRect(m_picture.size(), size(), m_options);
+    return kez::drawingRect(m_picture.size, size(), m_options);
 }
 
 void ImageView::paintEvent(QPaintEvent *)
@@ -55,11 +56,12 @@ void ImageView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     // Only what lies inside the view is painted; the rest of a large picture is cut off.
-    if (target.size() == m_picture.size()) {
-        painter.drawImage(target.topLeft(), m_picture);
+    const QImage &image = m_picture.image;
+    if (target.size() == image.size()) {
+        painter.drawImage(target.topLeft(), image);
         return;
     }
     if (m_scaled.size() != target.size())
-        m_scaled = m_picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled = image.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.drawImage(target.topLeft(), m_scaled);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawingrect.h"
+#include "picturereader.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -15,12 +16,14 @@ class ImageView : public QWidget
 public:
     explicit ImageView(QWidget *parent = nullptr);
 
-    void setPicture(const QImage &picture);
+    void setPicture(const kez::Picture &picture);
     // For the window description, which gives the view its first picture as a pixmap.
     void setPicture(const QPixmap &picture);
     void clearPicture();
-    [[nodiscard]] bool hasPicture() const { return !m_picture.isNull(); }
-    [[nodiscard]] QSize pictureSize() const { return m_picture.size(); }
+    [[nodiscard]] bool hasPicture() const { return !m_picture.image.isNull(); }
+    // The photo's own size, which the drawing rectangle follows; the image held may be smaller.
+    [[nodiscard]] QSize pictureSize() const { return m_picture.size; }
+    [[nodiscard]] const QImage &image() const { return m_picture.image; }
 
     [[nodiscard]] bool stretch() const { return m_options.stretch; }
     void setStretch(bool on);
@@ -34,8 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage m_picture;
+    kez::Picture m_picture;
     kez::DrawingOptions m_options;
-    // The picture scaled to the last drawing size, so that repaints at the same size only blit.
+    // The image scaled to the last drawing size, so that repaints at the same size only blit.
     QImage m_scaled;
 };

@@ -22,4 +22,12 @@ QRect drawingRect(QSize picture, QSize view, DrawingOptions options)
     return QRect(0, 0, int(w), int(h));
 }
 
+QSize decodeSize(QSize picture, const DecodeTarget &target)
+{
+    if (target.screen.isEmpty() || picture.isEmpty())
+        return picture;
+    // The rule draws larger in larger views, so the screen-sized view draws the largest.
+    return drawingRect(picture, target.screen, target.options).size().boundedTo(picture);
+}
+
 } // namespace kez

@@ -10,11 +10,27 @@ struct DrawingOptions
 {
     bool stretch = true;      // scale every picture to the view ("fit to view")
     bool proportional = true; // keep the picture's proportions, and shrink pictures too large
+
+    friend bool operator==(const DrawingOptions &, const DrawingOptions &) = default;
 };
 
 // The rectangle the picture is drawn into: anchored at the view's top-left corner, never
 // centred. Integer division drops remainders, so a 2000 × 500 picture fills 650 × 162 of a
 // 650 × 468 view.
 [[nodiscard]] QRect drawingRect(QSize picture, QSize view, DrawingOptions options);
+
+// What pictures are decoded for: views no larger than the screen (in device pixels), drawn with
+// the options. Without a screen, pictures are decoded whole.
+struct DecodeTarget
+{
+    QSize screen;
+    DrawingOptions options;
+
+    friend bool operator==(const DecodeTarget &, const DecodeTarget &) = default;
+};
+
+// The size to decode a picture at: the largest that any view within the screen draws it, and
+// never more than the picture itself in either direction. Drawing then only ever shrinks it.
+[[nodiscard]] QSize decodeSize(QSize picture, const DecodeTarget &target);
 
 } // namespace kez

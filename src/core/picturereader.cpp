@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <optional>
+#include <utility>
+
 namespace kez {
 
 namespace {
@@ -41,9 +44,10 @@ void refuseHugePicture(const QImageReader &reader)
 
 } // namespace
 
-QImage readPicture(const QString &path)
+LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
 {
-    // Qt's own limit, for readers that cannot tell the size before decoding.
+    // Qt's own limit, for readers that cannot tell the size before decoding. Its default of
+    // 128 MiB would refuse a 45-megapixel photo decoded whole.
     static const bool limitSet = (QImageReader::setAllocationLimit(pictureMemoryLimitMiB), true);
     Q_UNUSED(limitSet);
 
@@ -51,14 +55,31 @@ QImage readPicture(const QString &path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw Failure(unableToOpen(path));
+    // Taken before reading, so that a change made while the file is read shows as a new stamp.
+    const std::optional<FileStamp> stamp = fileStamp(file.handle());
+    if (!stamp)
+        throw Failure(unableToOpen(path));
 
     QImageReader reader(&file, chooseFormat(path, file).qtFormat);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);
     refuseHugePicture(reader);
-    QImage picture = reader.read();
-    if (picture.isNull())
+
+    // The reader scales in the file's own orientation and turns the picture afterwards, so
+    // only the scaled picture is ever turned.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize stored = reader.size();
+    const QSize upright = turned ? stored.transposed() : stored;
+    const QSize decoded = decodeSize(upright, target);
+    if (decoded != upright)
+        reader.setScaledSize(turned ? decoded.transposed() : decoded);
+
+    QImage image = reader.read();
+    if (image.isNull())
         throw Failure(reader.errorString());
-    return picture;
+    // Some readers cannot tell the size before decoding; those always decode whole.
+    const QSize size = upright.isValid() ? upright : image.size();
+    return {{std::move(image), size}, *stamp};
 }
 
 } // namespace kez

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "drawingrect.h"
+#include "filestamp.h"
+
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace kez {
@@ -10,10 +14,26 @@ namespace kez {
 // still fit.
 inline constexpr int pictureMemoryLimitMiB = 1024;
 
-// Reads the picture file at path. The format is chosen by the extension (any letter case), or
-// by the content when the name has no extension. Throws Failure with the message the user sees:
-// "Unable to open file "<path>"", "Unknown picture extension", "Unknown picture format", or
-// the reader's own message for damaged content.
-[[nodiscard]] QImage readPicture(const QString &path);
+// A picture as the view holds it: the decoded image, which may be smaller than the photo, and
+// the photo's own upright size, from which the drawing rectangle is worked out.
+struct Picture
+{
+    QImage image;
+    QSize size;
+};
+
+// A picture with the stamp of the file it was read from.
+struct LoadedPicture
+{
+    Picture picture;
+    FileStamp stamp;
+};
+
+// Reads the picture file at path, upright as its orientation tag asks, decoded at the size that
+// target needs (whole without a target). The format is chosen by the extension (any letter
+// case), or by the content when the name has no extension. Throws Failure with the message the
+// user sees: "Unable to open file "<path>"", "Unknown picture extension", "Unknown picture
+// format", "The picture is too large to show (W × H pixels)" or the reader's own message.
+[[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {});
 
 } // namespace kez
