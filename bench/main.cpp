@@ -1,0 +1,129 @@
+// kez-bench: how long the main window takes to bring up the next photo after Return, for
+// photos of common sizes, set against what decoding alone costs. Timings are printed, never
+// judged: the machine decides them.
+
+#include "offscreenscreen.h"
+#include "photogenerator.h"
+#include "references.h"
+#include "report.h"
+#include "windowrun.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace {
+
+struct PhotoKind
+{
+    const char *name;
+    QSize size;
+    QSize quickSize; // a stand-in of about the same shape for --quick
+    const char *format;
+};
+
+const PhotoKind kinds[] = {
+    {"12MP-jpeg", {4000, 3000}, {800, 600}, "jpg"},
+    {"24MP-jpeg", {6000, 4000}, {900, 600}, "jpg"},
+    {"45MP-jpeg", {8192, 5464}, {1024, 683}, "jpg"},
+    {"24MP-png", {6000, 4000}, {900, 600}, "png"},
+};
+
+struct Settings
+{
+    bool quick = false;
+    int referenceRuns = 5;
+    bench::WindowRunSettings window;
+};
+
+int run(const QDir &work, const Settings &settings)
+{
+    const QSize screen = bench::screenInUse();
+    if (settings.quick)
+        std::printf("quick mode: small pictures stand in for each kind; the timings mean little\n");
+
+    std::printf("\nphotos in %s\n", qPrintable(work.path()));
+    QStringList photos;
+    quint32 seed = 1;
+    for (const PhotoKind &kind : kinds) {
+        const QString path = work.filePath(QStringLiteral("%1.%2").arg(kind.name, kind.format));
+        if (!bench::writePhoto(path, settings.quick ? kind.quickSize : kind.size, kind.format, seed++)) {
+            std::fprintf(stderr, "kez-bench: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("  %-10s %.1f MB\n", kind.name, double(QFileInfo(path).size()) / 1e6);
+        photos.append(path);
+    }
+
+    QList<bench::KindResult> results;
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        bench::KindResult result{kinds[i].name, {}, {}};
+        result.references = bench::measureReferences(photos[i], screen, settings.referenceRuns);
+        // The copies are renamed away and deleted again, so that only one kind's stay on disk.
+        const QString folder = work.filePath(result.name + QStringLiteral("-copies"));
+        result.window = bench::runWindow(photos[i], folder, result.references.decodeSize, settings.window);
+        QDir(folder).removeRecursively();
+        std::printf("\n");
+        bench::printDetails(result);
+        results.append(result);
+    }
+
+    std::printf("\n");
+    for (const bench::KindResult &result : results)
+        std::printf("%s\n", qPrintable(bench::summaryLine(result)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Lines reach a pipe as they are printed, so a long run shows its progress.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir platformConfig;
+    bench::chooseOffscreenPlatform(platformConfig.path());
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Times how long the main window takes to show the next photo after Return."));
+    parser.addHelpOption();
+    const QCommandLineOption quick(
+        QStringLiteral("quick"),
+        QStringLiteral("Small pictures, 3 photos a kind, short waits: a run of seconds."));
+    const QCommandLineOption dir(
+        QStringLiteral("dir"),
+        QStringLiteral("Folder for the pictures, kept afterwards; a temporary one otherwise."),
+        QStringLiteral("folder"));
+    parser.addOptions({quick, dir});
+    parser.process(app);
+
+    Settings settings;
+    if (parser.isSet(quick)) {
+        settings.quick = true;
+        settings.referenceRuns = 3;
+        settings.window = {3, 50, 3};
+    }
+    std::optional<QTemporaryDir> temporary;
+    QString workPath = parser.value(dir);
+    if (workPath.isEmpty()) {
+        temporary.emplace();
+        workPath = temporary->path();
+    }
+    if (!QDir().mkpath(workPath)) {
+        std::fprintf(stderr, "kez-bench: cannot make the folder %s\n", qPrintable(workPath));
+        return 1;
+    }
+    try {
+        return run(QDir(workPath), settings);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "kez-bench: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace bench {
+
+// A photo-like picture: smooth light and colour gradients, soft blobs and hard-edged round
+// objects, plus per-pixel noise, so that it compresses like a real photo (a 12 MP JPEG takes
+// a few MB) rather than like a flat drawing. The same seed gives the same picture.
+[[nodiscard]] QImage makePhoto(QSize size, quint32 seed);
+
+// Writes a photo-like picture in the given format ("jpg", at quality 90, or "png"); false when
+// the file could not be written.
+[[nodiscard]] bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed);
+
+} // namespace bench

@@ -1,0 +1,23 @@
+#include "references.h"
+
+#include "decoding.h"
+
+#include <stdexcept>
+
+namespace bench {
+
+References measureReferences(const QString &photo, QSize screen, int runs)
+{
+    const QByteArray file = readFile(photo);
+    References references;
+    references.pictureSize = pictureSize(file);
+    references.decodeSize = coverSize(references.pictureSize, screen);
+    if (decode(file).size() != references.pictureSize ||
+        decode(file, references.decodeSize).size() != references.decodeSize)
+        throw std::runtime_error("Qt cannot decode " + photo.toStdString());
+    references.full = repeat(runs, [&] { (void)decode(file); });
+    references.scaled = repeat(runs, [&] { (void)decode(file, references.decodeSize); });
+    return references;
+}
+
+} // namespace bench

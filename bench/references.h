@@ -1,0 +1,23 @@
+#pragma once
+
+#include "measurements.h"
+
+#include <QSize>
+#include <QString>
+
+namespace bench {
+
+// What decoding alone costs, with Qt's reader on the file's bytes already in memory.
+struct References
+{
+    QSize pictureSize;
+    QSize decodeSize; // the picture scaled to cover the screen
+    Timings full;
+    Timings scaled;
+};
+
+// Times each decode runs times, after one untimed run that also checks the picture decodes.
+// Throws std::runtime_error when it does not.
+[[nodiscard]] References measureReferences(const QString &photo, QSize screen, int runs);
+
+} // namespace bench

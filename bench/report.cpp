@@ -1,0 +1,67 @@
+#include "report.h"
+
+#include <cstdio>
+
+namespace bench {
+namespace {
+
+// Three significant digits, but no fraction from 100 on: "4.12", "21.4", "214", "1530".
+QString number(double value)
+{
+    return value >= 100 ? QString::number(qRound64(value)) : QString::number(value, 'g', 3);
+}
+
+QString times(double value, double reference)
+{
+    return number(value / reference) + u'x';
+}
+
+QString spread(const Timings &timings)
+{
+    return QStringLiteral("median %1 ms (min %2, max %3, n=%4)")
+        .arg(number(timings.median()), number(timings.min()), number(timings.max()))
+        .arg(timings.samples.size());
+}
+
+QString mib(const std::optional<double> &value)
+{
+    return value ? number(*value) : QStringLiteral("?");
+}
+
+} // namespace
+
+void printDetails(const KindResult &result)
+{
+    const References &refs = result.references;
+    const WindowRunResult &window = result.window;
+    const double hit = window.hit.median();
+    const double miss = window.miss.median();
+    const auto row = [](const char *label, const QString &text) {
+        std::printf("  %-14s %s\n", label, qPrintable(text));
+    };
+    std::printf("%s: %dx%d, decoded for the screen at %dx%d\n", qPrintable(result.name),
+                refs.pictureSize.width(), refs.pictureSize.height(), refs.decodeSize.width(),
+                refs.decodeSize.height());
+    row("full decode", spread(refs.full));
+    row("scaled decode", spread(refs.scaled));
+    row("floor", spread(window.floor));
+    row("hit",
+        spread(window.hit) + QStringLiteral(" = %1 floor, %2 scaled decode")
+                                 .arg(times(hit, window.floor.median()), times(hit, refs.scaled.median())));
+    row("miss",
+        spread(window.miss) + QStringLiteral(" = %1 scaled decode, %2 full decode")
+                                  .arg(times(miss, refs.scaled.median()), times(miss, refs.full.median())));
+    row("memory", QStringLiteral("%1 MiB resident before the window, peak %2 MiB")
+                      .arg(mib(window.baselineMiB), mib(window.peakMiB)));
+}
+
+QString summaryLine(const KindResult &result)
+{
+    const WindowRunResult &window = result.window;
+    return QStringLiteral("%1: hit %2 ms = %3 floor; miss %4 ms = %5 scaled decode; peak %6 MiB")
+        .arg(result.name, number(window.hit.median()), times(window.hit.median(), window.floor.median()),
+             number(window.miss.median()), times(window.miss.median(), result.references.scaled.median()),
+             mib(window.peakMiB));
+}
+
+} // namespace bench

@@ -1,0 +1,12 @@
+# Runs kez-bench --quick and checks that it succeeded and printed one summary line per kind.
+execute_process(COMMAND ${BENCH} --quick RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "kez-bench --quick failed: ${result}")
+endif()
+set(number "[0-9][0-9.e+]*")
+foreach(kind IN ITEMS 12MP-jpeg 24MP-jpeg 45MP-jpeg 24MP-png)
+    if(NOT output MATCHES "\n${kind}: hit ${number} ms = ${number}x floor; miss ${number} ms = ${number}x scaled decode; peak ${number} MiB\n")
+        message(FATAL_ERROR "no summary line for ${kind}")
+    endif()
+endforeach()

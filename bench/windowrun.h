@@ -1,0 +1,41 @@
+#pragma once
+
+#include "measurements.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class ImageView;
+
+namespace bench {
+
+struct WindowRunSettings
+{
+    int copies = 9;   // photos renamed in turn; every Return but the last brings up a photo
+    int waitMs = 600; // how long the user looks at a photo before pressing Return
+    int floorRuns = 9;
+};
+
+struct WindowRunResult
+{
+    Timings hit;  // Return with the next photo left as it was while the user looked
+    Timings miss; // Return right after the next photo's file changed
+    Timings floor;
+    std::optional<double> baselineMiB; // resident before the window was made
+    std::optional<double> peakMiB;     // peak from then until the last Return
+};
+
+// The floor's display step: hands the view a picture decoded elsewhere and paints it. The one
+// place to adapt when the view's way of taking a picture changes.
+void showDecodedPicture(ImageView &view, const QImage &picture);
+
+// Names a folder of copies of photo through the real main window, typing each name and pressing
+// Return, then times the floor on the same window with the photo decoded at floorPictureSize.
+// Throws std::runtime_error when a photo did not get its new name.
+[[nodiscard]] WindowRunResult runWindow(const QString &photo, const QString &folder, QSize floorPictureSize,
+                                        const WindowRunSettings &settings);
+
+} // namespace bench
