@@ -7,11 +7,6 @@
 
 namespace bench {
 
-// The smallest size with the picture's proportions that covers the screen in both directions,
-// never larger than the picture itself. The display is expected to decode at this size, so the
-// benchmark's scaled-decode reference uses it too: keep it in step with the program's own rule.
-[[nodiscard]] QSize coverSize(QSize picture, QSize screen);
-
 // The whole file; throws std::runtime_error when it cannot be read.
 [[nodiscard]] QByteArray readFile(const QString &path);
 

@@ -1,6 +1,7 @@
 #include "references.h"
 
 #include "decoding.h"
+#include "drawingrect.h"
 
 #include <stdexcept>
 
@@ -11,7 +12,8 @@ References measureReferences(const QString &photo, QSize screen, int runs)
     const QByteArray file = readFile(photo);
     References references;
     references.pictureSize = pictureSize(file);
-    references.decodeSize = coverSize(references.pictureSize, screen);
+    // The size the window decodes at with its options as they are at start.
+    references.decodeSize = kez::decodeSize(references.pictureSize, {screen, kez::DrawingOptions{}});
     if (decode(file).size() != references.pictureSize ||
         decode(file, references.decodeSize).size() != references.decodeSize)
         throw std::runtime_error("Qt cannot decode " + photo.toStdString());

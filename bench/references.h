@@ -11,7 +11,7 @@ namespace bench {
 struct References
 {
     QSize pictureSize;
-    QSize decodeSize; // the picture scaled to cover the screen
+    QSize decodeSize; // the largest the window draws the picture on this screen
     Timings full;
     Timings scaled;
 };

@@ -78,7 +78,7 @@ void checkRenamed(const QDir &folder, const QString &suffix, int copies, const Q
 
 // Rename plus paint of a picture decoded beforehand: what a display costs once decoding is out
 // of the way, and so the least any display can take.
-Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo, const QImage &picture,
+Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo, const kez::Picture &picture,
                      int runs)
 {
     const QString extension = u'.' + QFileInfo(photo).suffix();
@@ -87,7 +87,8 @@ Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo,
         const kez::NewName name{{}, QStringLiteral("floor-%1").arg(i), {}, extension};
         floor.add(timeMs([&] {
             photo = kez::renamePhoto(files, photo, name);
-            showDecodedPicture(view, picture);
+            view.setPicture(picture);
+            view.repaint();
         }));
         if (photo.isEmpty())
             fail(QStringLiteral("the floor's rename to %1 failed").arg(name.name));
@@ -97,13 +98,7 @@ Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo,
 
 } // namespace
 
-void showDecodedPicture(ImageView &view, const QImage &picture)
-{
-    view.setPicture(picture);
-    view.repaint();
-}
-
-WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize floorPictureSize,
+WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize decodeSize,
                           const WindowRunSettings &settings)
 {
     const QDir folder(folderPath);
@@ -149,8 +144,10 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
 
     const QString suffix = QFileInfo(photo).suffix();
     checkRenamed(folder, suffix, settings.copies, dialogs.errors);
-    result.floor = measureFloor(files, *img, folder.filePath(newName(0) + u'.' + suffix),
-                                decode(readFile(photo), floorPictureSize), settings.floorRuns);
+    const QByteArray bytes = readFile(photo);
+    const kez::Picture decoded{decode(bytes, decodeSize), pictureSize(bytes)};
+    result.floor =
+        measureFloor(files, *img, folder.filePath(newName(0) + u'.' + suffix), decoded, settings.floorRuns);
     return result;
 }
 

@@ -28,14 +28,10 @@ struct WindowRunResult
     std::optional<double> peakMiB;     // peak from then until the last Return
 };
 
-// The floor's display step: hands the view a picture decoded elsewhere and paints it. The one
-// place to adapt when the view's way of taking a picture changes.
-void showDecodedPicture(ImageView &view, const QImage &picture);
-
 // Names a folder of copies of photo through the real main window, typing each name and pressing
-// Return, then times the floor on the same window with the photo decoded at floorPictureSize.
+// Return, then times the floor on the same window with the photo decoded at decodeSize.
 // Throws std::runtime_error when a photo did not get its new name.
-[[nodiscard]] WindowRunResult runWindow(const QString &photo, const QString &folder, QSize floorPictureSize,
+[[nodiscard]] WindowRunResult runWindow(const QString &photo, const QString &folder, QSize decodeSize,
                                         const WindowRunSettings &settings);
 
 } // namespace bench
