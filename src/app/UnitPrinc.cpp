@@ -230,7 +230,7 @@ void TfrmKezRenomeia::preloadNeighbours()
         for (const int step : {0, 1, 2, -1})
             paths.append(ui->lista->entryAt((selected + step + count) % count));
     }
-    m_pictures.keepOnly(paths, decodeTarget());
+    m_pictures.keepOnly(paths, decodeTarget(), ui->img->size());
 }
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path)

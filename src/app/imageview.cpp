@@ -13,7 +13,7 @@ ImageView::ImageView(QWidget *parent)
 void ImageView::setPicture(const kez::Picture &picture)
 {
     m_picture = picture;
-    m_scaled = QImage();
+    m_scaled = picture.fitted;
     update();
 }
 

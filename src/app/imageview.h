@@ -39,6 +39,7 @@ protected:
 private:
     kez::Picture m_picture;
     kez::DrawingOptions m_options;
-    // The image scaled to the last drawing size, so that repaints at the same size only blit.
+    // The image scaled to the last drawing size, so that repaints at the same size only blit;
+    // a picture can come with it made in advance.
     QImage m_scaled;
 };

@@ -45,7 +45,7 @@ std::optional<LoadedPicture> PicturePreloader::preloaded(const QString &path,
     return LoadedPicture{decoded.picture, *decoded.stamp};
 }
 
-void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target)
+void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target, QSize view)
 {
     QHash<QString, Entry> kept;
     for (const QString &path : paths) {
@@ -56,7 +56,7 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
             kept.insert(path, std::move(*entry));
             m_entries.erase(entry);
         } else {
-            kept.insert(path, start(path, target));
+            kept.insert(path, start(path, target, view));
         }
     }
     // A decode already running cannot be stopped; its result is simply not kept.
@@ -72,20 +72,27 @@ bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const D
     return !entry.result.isFinished() || entry.result.result().stamp == fileStamp(path);
 }
 
-PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target)
+PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, QSize view)
 {
-    Entry entry{target, QtConcurrent::run(&m_pool, &PicturePreloader::decode, path, target)};
+    Entry entry{target, QtConcurrent::run(&m_pool, &PicturePreloader::decode, path, target, view)};
     entry.announced = entry.result.then(this, [this, path](const Decoded &) { emit decoded(path); });
     return entry;
 }
 
-PicturePreloader::Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target)
+PicturePreloader::Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target,
+                                                   QSize view)
 {
     // Nothing may escape into the pool: a failure is kept as a picture that is not there, and
     // the display step, reading the file itself, reports it as it always does.
     try {
         LoadedPicture loaded = readPicture(path, target);
-        return {loaded.stamp, std::move(loaded.picture)};
+        Picture &picture = loaded.picture;
+        // Scaling for the view is as slow as everything else a display does together, so it
+        // is done here, ahead of time, too.
+        const QSize drawn = drawingRect(picture.size, view, target.options).size();
+        if (!drawn.isEmpty() && drawn != picture.image.size())
+            picture.fitted = picture.image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return {loaded.stamp, std::move(picture)};
     } catch (...) {
         return {fileStamp(path), {}};
     }

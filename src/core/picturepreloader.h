@@ -36,8 +36,9 @@ public:
                                                          const DecodeTarget &target) const;
 
     // Keeps pictures for these paths alone, decoding those missing or out of date in the order
-    // given. The rest are dropped, those still queued without being decoded.
-    void keepOnly(const QStringList &paths, const DecodeTarget &target);
+    // given, and scaled in advance for a view of the given size. The rest are dropped, those
+    // still queued without being decoded.
+    void keepOnly(const QStringList &paths, const DecodeTarget &target, QSize view);
 
 signals:
     // A decode on a worker has ended, whether or not it succeeded.
@@ -60,8 +61,8 @@ private:
         QFuture<void> announced;
     };
 
-    [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target);
-    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target);
+    [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target, QSize view);
+    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, QSize view);
     [[nodiscard]] static bool upToDate(const Entry &entry, const QString &path, const DecodeTarget &target);
 
     QThreadPool m_pool;
