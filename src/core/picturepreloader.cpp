@@ -29,7 +29,7 @@ LoadedPicture PicturePreloader::read(const QString &path, const DecodeTarget &ta
     LoadedPicture loaded = readPicture(path, target);
     if (const auto old = m_entries.find(path); old != m_entries.end())
         old->result.cancel();
-    m_entries.insert(path, {target, QtFuture::makeReadyFuture(Decoded{loaded.stamp, loaded.picture})});
+    m_entries.insert(path, {target, QtFuture::makeReadyFuture(Decoded{loaded.stamp, loaded.picture}), {}});
     return loaded;
 }
 
@@ -74,7 +74,7 @@ bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const D
 
 PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, QSize view)
 {
-    Entry entry{target, QtConcurrent::run(&m_pool, &PicturePreloader::decode, path, target, view)};
+    Entry entry{target, QtConcurrent::run(&m_pool, &PicturePreloader::decode, path, target, view), {}};
     entry.announced = entry.result.then(this, [this, path](const Decoded &) { emit decoded(path); });
     return entry;
 }
