@@ -36,6 +36,8 @@ private slots:
     void damagedContentFailsWithTheReadersMessage();
     void refusesAHeaderClaimingEnormousSize();
     void readsA45MegapixelPhoto();
+    void decodesAtTheSizeDrawn();
+    void turnsPhotosUpright();
 
 private:
     QTemporaryDir m_dir;
@@ -135,6 +137,17 @@ void TestPictureReader::refusesAHeaderClaimingEnormousSize()
     const QString absurd =
         fixtures::writeBytes(path("absurd.ppm"), fixtures::pictureHeaderClaiming(100000, 100000));
     QVERIFY(!failureOf(absurd).isEmpty());
+
+    // Refused before decoding, also when it would be decoded small for the screen.
+    const QString png = fixtures::writeBytes(path("absurd.png"), fixtures::pngHeaderClaiming(100000, 100000));
+    const QString message = "The picture is too large to show (100000 × 100000 pixels)";
+    QCOMPARE(failureOf(png), message);
+    try {
+        (void)readPicture(png, {{800, 600}, {}});
+        QFAIL("an enormous picture was read");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.message(), message);
+    }
 }
 
 void TestPictureReader::readsA45MegapixelPhoto()
@@ -144,6 +157,33 @@ void TestPictureReader::readsA45MegapixelPhoto()
     const QString file = fixtures::writePicture(path("camera.jpg"), "jpeg", size, QColor(40, 120, 200));
     const QImage picture = readPicture(file).picture.image;
     QCOMPARE(picture.size(), size);
+}
+
+void TestPictureReader::decodesAtTheSizeDrawn()
+{
+    const QString file = fixtures::writePicture(path("wide.jpg"), "jpeg", {4000, 2000}, Qt::darkGreen);
+    const DecodeTarget screen{{800, 600}, {}};
+    const Picture picture = readPicture(file, screen).picture;
+    // Only as large as a screen-sized view draws it; the rectangle still follows the photo.
+    QCOMPARE(picture.image.size(), QSize(800, 400));
+    QCOMPARE(picture.size, QSize(4000, 2000));
+    // Drawn at its own size, it is decoded whole.
+    QCOMPARE(readPicture(file, {{800, 600}, {false, false}}).picture.image.size(), QSize(4000, 2000));
+}
+
+void TestPictureReader::turnsPhotosUpright()
+{
+    const QString file = fixtures::writeBytes(path("turned.jpg"), fixtures::jpegTurnedClockwise({1600, 800}));
+    for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{600, 600}, {}}}) {
+        const Picture picture = readPicture(file, target).picture;
+        QCOMPARE(picture.size, QSize(800, 1600));
+        const QImage &image = picture.image;
+        QCOMPARE(image.size(), target.screen.isEmpty() ? QSize(800, 1600) : QSize(300, 600));
+        const QColor top = image.pixelColor(image.width() / 2, image.height() / 8);
+        const QColor bottom = image.pixelColor(image.width() / 2, image.height() * 7 / 8);
+        QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+        QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureReader)
