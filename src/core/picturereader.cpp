@@ -5,7 +5,6 @@
 #include "pathrules.h"
 #include "pictureformats.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -16,9 +15,7 @@ namespace kez {
 
 namespace {
 
-constexpr qint64 memoryLimit = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
-
-const PictureFormat &chooseFormat(const QString &path, QIODevice &content)
+const PictureFormat &chooseFormat(const QString &path, QFile &file)
 {
     // Without its dot; a name that ends with a dot has no extension either.
     const QString ext = extension(path).mid(1);
@@ -28,7 +25,7 @@ const PictureFormat &chooseFormat(const QString &path, QIODevice &content)
             return *format;
         throw Failure(QStringLiteral("Unknown picture extension"));
     }
-    if (const PictureFormat *format = formatForContent(content.peek(headerSize)))
+    if (const PictureFormat *format = formatForContent(file.peek(headerSize)))
         return *format;
     throw Failure(QStringLiteral("Unknown picture format"));
 }
@@ -36,8 +33,9 @@ const PictureFormat &chooseFormat(const QString &path, QIODevice &content)
 void refuseHugePicture(const QImageReader &reader)
 {
     constexpr qint64 bytesPerPixel = 4;
+    constexpr qint64 limit = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel > memoryLimit) {
+    if (size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel > limit) {
         throw Failure(QStringLiteral("The picture is too large to show (%1 × %2 pixels)")
                           .arg(size.width())
                           .arg(size.height()));
@@ -62,19 +60,9 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
     if (!stamp)
         throw Failure(unableToOpen(path));
 
-    // The file is read in one go and decoded from memory, much faster than through the many
-    // small reads of a reader. A file that cannot be held so (a device, or one larger than any
-    // picture shown) is decoded as it is read.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QIODevice *content = &file;
-    if (!file.isSequential() && file.size() <= memoryLimit) {
-        bytes = file.readAll();
-        buffer.open(QIODevice::ReadOnly);
-        content = &buffer;
-    }
-
-    QImageReader reader(content, chooseFormat(path, *content).qtFormat);
+    // Decoded as it is read, through the reader's small reusable buffer: reading the whole file
+    // into fresh memory first measured twice as slow, the new pages costing more than the reads.
+    QImageReader reader(&file, chooseFormat(path, file).qtFormat);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
     refuseHugePicture(reader);
@@ -93,7 +81,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
         throw Failure(reader.errorString());
     // Some readers cannot tell the size before decoding; those always decode whole.
     const QSize size = upright.isValid() ? upright : image.size();
-    return {{std::move(image), size, {}}, *stamp};
+    return {{std::move(image), size}, *stamp};
 }
 
 } // namespace kez
