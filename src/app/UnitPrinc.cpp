@@ -58,6 +58,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}}
     , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}}
     , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt")}
+    , m_pictures(this)
 {
     ui->setupUi(this);
     // The list keeps its width when the window grows; the picture takes the extra room.

@@ -81,7 +81,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
         throw Failure(reader.errorString());
     // Some readers cannot tell the size before decoding; those always decode whole.
     const QSize size = upright.isValid() ? upright : image.size();
-    return {{std::move(image), size}, *stamp};
+    return {{std::move(image), size, {}}, *stamp};
 }
 
 } // namespace kez

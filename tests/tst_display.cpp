@@ -1,0 +1,168 @@
+#include "listfile.h"
+#include "picturepreloader.h"
+#include "windowtest.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+// Showing photos fast: pictures decoded for the screen and preloaded on workers, and all of it
+// invisible but for the speed. This binary runs on two offscreen screens, 800 × 600, where the
+// window opens, and 1920 × 1080.
+class TestDisplay : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void aPhotoChangedAfterItsPreloadShowsAsItIsNow();
+    void aPhotoDeletedAfterItsPreloadFailsAsBefore();
+    void clearingOrLoadingWhilePreloadsRunShowsTheRightPhoto();
+    void aTurnedPhotoIsShownUpright();
+    void a45MegapixelPhotoShows();
+    void anEnormousHeaderFailsWithAMessage();
+    void anotherScreenOrDrawingAtOwnSizeDecodesAgain();
+
+private:
+    kez::PicturePreloader *preloader() const { return m_window->findChild<kez::PicturePreloader *>(); }
+    // Adds the photos through "Add images...", shows the first, and waits for the preloads.
+    void addAndPreload(const QStringList &photos, int preloads)
+    {
+        QSignalSpy decoded(preloader(), &kez::PicturePreloader::decoded);
+        m_dialogs->fileAnswers.enqueue(photos);
+        m_window->MenuItem13Click();
+        QTRY_COMPARE(decoded.count(), preloads);
+    }
+    QColor shownColour() const { return img()->image().pixelColor(0, 0); }
+    void clickNext() const { find<QPushButton>("btNext")->click(); }
+};
+
+void TestDisplay::aPhotoChangedAfterItsPreloadShowsAsItIsNow()
+{
+    const QString a = photo("a.png", {40, 30}, Qt::red);
+    const QString b = photo("b.png", {40, 30}, Qt::green);
+    addAndPreload({a, b, photo("c.png", {40, 30}, Qt::blue)}, 2);
+
+    photo("b.png", {60, 20}, Qt::yellow);
+    clickNext();
+    QCOMPARE(shownColour(), QColor(Qt::yellow));
+    QCOMPARE(img()->pictureSize(), QSize(60, 20));
+    QCOMPARE(m_window->currentPhotoPath(), b);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestDisplay::aPhotoDeletedAfterItsPreloadFailsAsBefore()
+{
+    const QString b = photo("b.png", {40, 30}, Qt::green);
+    addAndPreload({photo("a.png", {40, 30}, Qt::red), b, photo("c.png", {40, 30}, Qt::blue)}, 2);
+
+    QVERIFY(QFile::remove(b));
+    clickNext();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(b));
+    QCOMPARE(m_dialogs->messages[0].caption, "Ops...");
+    // As ever after a failed read: the view keeps its photo, the boxes name the selected one.
+    QCOMPARE(shownColour(), QColor(Qt::red));
+    QCOMPARE(nome()->text(), "b");
+    QCOMPARE(m_window->currentPhotoPath(), b);
+}
+
+void TestDisplay::clearingOrLoadingWhilePreloadsRunShowsTheRightPhoto()
+{
+    const QString a = photo("a.png", {800, 600}, Qt::red);
+    const QString b = photo("b.png", {800, 600}, Qt::green);
+    const QString c = photo("c.png", {800, 600}, Qt::blue);
+    m_dialogs->fileAnswers.enqueue({a, b, c});
+    m_window->MenuItem13Click();
+    // No waiting: the preloads of b and c are queued or running.
+    m_window->MenuItem8Click();
+    QVERIFY(!img()->hasPicture());
+    QVERIFY(nome()->text().isEmpty());
+
+    photo("b.png", {800, 600}, Qt::yellow);
+    const QString list = file("list.txt");
+    kez::writeListFile(list, {c, b});
+    m_dialogs->fileAnswers.enqueue({list});
+    m_window->MenuItem16Click();
+    QCOMPARE(shownColour(), QColor(Qt::blue));
+    clickNext();
+    QCOMPARE(shownColour(), QColor(Qt::yellow));
+    QCOMPARE(nome()->text(), "b");
+    QTest::qWait(200);
+    clickNext();
+    QCOMPARE(shownColour(), QColor(Qt::blue));
+    QVERIFY(m_dialogs->messages.size() == 1 && m_dialogs->messages[0].text == "Done:)");
+}
+
+void TestDisplay::aTurnedPhotoIsShownUpright()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString turned =
+        fixtures::writeBytes(file("turned.jpg"), fixtures::jpegTurnedClockwise({400, 200}));
+    m_dialogs->fileAnswers.enqueue({turned});
+    m_window->MenuItem13Click();
+    QCOMPARE(img()->pictureSize(), QSize(200, 400));
+    // The rule works from the upright size: 200 × 400 in the 650 × 468 view.
+    QCOMPARE(img()->size(), QSize(650, 468));
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, 234, 468));
+    const QImage &image = img()->image();
+    QVERIFY(image.pixelColor(100, 20).red() > 200);
+    QVERIFY(image.pixelColor(100, 380).blue() > 200);
+}
+
+void TestDisplay::a45MegapixelPhotoShows()
+{
+    const QSize camera(7744, 5808);
+    const QString big = fixtures::writePicture(file("camera.jpg"), "jpeg", camera, Qt::darkCyan);
+    m_dialogs->fileAnswers.enqueue({big});
+    m_window->MenuItem13Click();
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(img()->pictureSize(), camera);
+    QCOMPARE(img()->drawingRect(), kez::drawingRect(camera, img()->size(), {}));
+    // Decoded no larger than the 800 × 600 screen lets it be drawn.
+    QCOMPARE(img()->image().size(), QSize(800, 600));
+}
+
+void TestDisplay::anEnormousHeaderFailsWithAMessage()
+{
+    const QString a = photo("a.png", {40, 30}, Qt::red);
+    const QString huge = fixtures::writeBytes(file("huge.png"), fixtures::pngHeaderClaiming(100000, 100000));
+    addAndPreload({a, huge}, 1);
+    clickNext();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, "The picture is too large to show (100000 × 100000 pixels)");
+    QCOMPARE(shownColour(), QColor(Qt::red));
+}
+
+void TestDisplay::anotherScreenOrDrawingAtOwnSizeDecodesAgain()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QCOMPARE(screens.size(), 2);
+    QScreen *large = screens[0]->size().width() > screens[1]->size().width() ? screens[0] : screens[1];
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->screen()->size(), QSize(800, 600));
+    const QString wide = photo("wide.png", {4000, 2000}, Qt::darkGreen);
+    m_dialogs->fileAnswers.enqueue({wide});
+    m_window->MenuItem13Click();
+    QCOMPARE(img()->image().size(), QSize(800, 400));
+    const QRect drawn = img()->drawingRect();
+
+    m_window->windowHandle()->setScreen(large);
+    QTRY_COMPARE(img()->image().size(), QSize(1920, 960));
+    QCOMPARE(img()->drawingRect(), drawn);
+    QCOMPARE(img()->pictureSize(), QSize(4000, 2000));
+
+    // With both options off, pictures are drawn at their own size, so they are decoded whole.
+    m_window->menuManterProporcaoClick();
+    m_window->menuAjustarImagemClick();
+    QTRY_COMPARE(img()->image().size(), QSize(4000, 2000));
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, 4000, 2000));
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+QTEST_MAIN(TestDisplay)
+#include "tst_display.moc"
