@@ -43,16 +43,21 @@ void printDetails(const KindResult &result)
                 refs.pictureSize.width(), refs.pictureSize.height(), refs.decodeSize.width(),
                 refs.decodeSize.height());
     row("full decode", spread(refs.full));
-    row("scaled decode", spread(refs.scaled));
+    row("scaled decode", spread(refs.scaled) + QStringLiteral(" in a row"));
+    row("", spread(window.scaledBeside) + QStringLiteral(" one before each miss"));
     row("floor", spread(window.floor));
     row("hit",
         spread(window.hit) + QStringLiteral(" = %1 floor, %2 scaled decode")
                                  .arg(times(hit, window.floor.median()), times(hit, refs.scaled.median())));
     row("miss",
-        spread(window.miss) + QStringLiteral(" = %1 scaled decode, %2 full decode")
-                                  .arg(times(miss, refs.scaled.median()), times(miss, refs.full.median())));
-    row("memory", QStringLiteral("%1 MiB resident before the window, peak %2 MiB")
-                      .arg(mib(window.baselineMiB), mib(window.peakMiB)));
+        spread(window.miss) + QStringLiteral(" = %1 scaled decode beside it, %2 in a row, %3 full decode")
+                                  .arg(times(miss, window.scaledBeside.median()),
+                                       times(miss, refs.scaled.median()), times(miss, refs.full.median())));
+    row("memory", QStringLiteral("%1 MiB resident before the window, peak %2 MiB (%3 MiB more)")
+                      .arg(mib(window.baselineMiB), mib(window.peakMiB),
+                           mib(window.peakMiB && window.baselineMiB
+                                   ? std::optional(*window.peakMiB - *window.baselineMiB)
+                                   : std::nullopt)));
 }
 
 QString summaryLine(const KindResult &result)
@@ -60,7 +65,7 @@ QString summaryLine(const KindResult &result)
     const WindowRunResult &window = result.window;
     return QStringLiteral("%1: hit %2 ms = %3 floor; miss %4 ms = %5 scaled decode; peak %6 MiB")
         .arg(result.name, number(window.hit.median()), times(window.hit.median(), window.floor.median()),
-             number(window.miss.median()), times(window.miss.median(), result.references.scaled.median()),
+             number(window.miss.median()), times(window.miss.median(), window.scaledBeside.median()),
              mib(window.peakMiB));
 }
 

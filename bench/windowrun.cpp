@@ -108,6 +108,8 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
     const QString listFile = folder.filePath(QStringLiteral("photos.txt"));
     kez::writeListFile(listFile, copies);
 
+    // Read before the baseline, so that the memory figures show the window's own use.
+    const QByteArray bytes = readFile(photo);
     WindowRunResult result;
     result.baselineMiB = residentMiB();
     const bool peakReset = resetPeakMemory();
@@ -127,8 +129,10 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
         processEventsFor(settings.waitMs);
         const bool last = i + 1 == copies.size();
         const bool miss = i % 2 == 1;
-        if (miss && !last)
+        if (miss && !last) {
+            result.scaledBeside.add(timeMs([&] { (void)decode(bytes, decodeSize); }));
             makeStale(copies[i + 1]);
+        }
         QTest::keyClick(nome, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(nome, newName(i));
         const double ms = timeMs([&] {
@@ -144,8 +148,7 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
 
     const QString suffix = QFileInfo(photo).suffix();
     checkRenamed(folder, suffix, settings.copies, dialogs.errors);
-    const QByteArray bytes = readFile(photo);
-    const kez::Picture decoded{decode(bytes, decodeSize), pictureSize(bytes)};
+    const kez::Picture decoded{decode(bytes, decodeSize), pictureSize(bytes), {}};
     result.floor =
         measureFloor(files, *img, folder.filePath(newName(0) + u'.' + suffix), decoded, settings.floorRuns);
     return result;

@@ -23,6 +23,9 @@ struct WindowRunResult
 {
     Timings hit;  // Return with the next photo left as it was while the user looked
     Timings miss; // Return right after the next photo's file changed
+    // Qt's scaled decode from memory, timed just before each miss in the same state of the
+    // process; a tight loop of decodes reuses warm memory that a real display does not find.
+    Timings scaledBeside;
     Timings floor;
     std::optional<double> baselineMiB; // resident before the window was made
     std::optional<double> peakMiB;     // peak from then until the last Return
