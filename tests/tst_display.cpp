@@ -123,7 +123,7 @@ void TestDisplay::a45MegapixelPhotoShows()
     QCOMPARE(img()->pictureSize(), camera);
     QCOMPARE(img()->drawingRect(), kez::drawingRect(camera, img()->size(), {}));
     // Decoded no larger than the 800 × 600 screen lets it be drawn.
-    QCOMPARE(img()->image().size(), QSize(800, 600));
+    QTRY_COMPARE(img()->image().size(), QSize(800, 600));
 }
 
 void TestDisplay::anEnormousHeaderFailsWithAMessage()
@@ -148,8 +148,12 @@ void TestDisplay::anotherScreenOrDrawingAtOwnSizeDecodesAgain()
     const QString wide = photo("wide.png", {4000, 2000}, Qt::darkGreen);
     m_dialogs->fileAnswers.enqueue({wide});
     m_window->MenuItem13Click();
-    QCOMPARE(img()->image().size(), QSize(800, 400));
+    // Not preloaded: decoded at once just as large as drawn, then for the screen on a worker.
     const QRect drawn = img()->drawingRect();
+    QCOMPARE(drawn, QRect(0, 0, 650, 325));
+    QCOMPARE(img()->image().size(), QSize(650, 325));
+    QTRY_COMPARE(img()->image().size(), QSize(800, 400));
+    QCOMPARE(img()->drawingRect(), drawn);
 
     m_window->windowHandle()->setScreen(large);
     QTRY_COMPARE(img()->image().size(), QSize(1920, 960));

@@ -41,6 +41,7 @@ private slots:
     void init();
     void cleanup();
     void usesAPreloadWhileTheFileIsUnchanged();
+    void readsWhatIsNotPreloadedAtTheViewsSizeFirst();
     void aChangedFileIsReadAgain_data();
     void aChangedFileIsReadAgain();
     void failedOrMissingPreloadsReportAsTheFileDoes();
@@ -88,10 +89,25 @@ void TestPicturePreloader::usesAPreloadWhileTheFileIsUnchanged()
     QCOMPARE(ready->picture.image.size(), QSize(800, 450));
     QCOMPARE(ready->picture.fitted.size(), QSize(650, 365));
     // The display's read hands out that very picture instead of decoding the file again.
-    QCOMPARE(m_preloader->read(wide, target).picture.image.cacheKey(), ready->picture.image.cacheKey());
+    QCOMPARE(m_preloader->read(wide, target, view).picture.image.cacheKey(), ready->picture.image.cacheKey());
     // Not for other options or another screen.
     QVERIFY(!m_preloader->preloaded(wide, {{1920, 1080}, {}}));
     QVERIFY(!m_preloader->preloaded(wide, {{800, 600}, {true, false}}));
+}
+
+void TestPicturePreloader::readsWhatIsNotPreloadedAtTheViewsSizeFirst()
+{
+    const QString wide = photo("wide.bmp", Qt::red, {1600, 900});
+    const LoadedPicture first = m_preloader->read(wide, target, view);
+    QCOMPARE(first.picture.image.size(), QSize(650, 365));
+    QCOMPARE(first.picture.size, QSize(1600, 900));
+    QVERIFY(!m_preloader->preloaded(wide, target));
+    // Kept, it is decoded for the screen on a worker.
+    preload({wide});
+    const std::optional<LoadedPicture> forScreen = m_preloader->preloaded(wide, target);
+    QVERIFY(forScreen);
+    QCOMPARE(forScreen->picture.image.size(), QSize(800, 450));
+    QCOMPARE(forScreen->stamp, first.stamp);
 }
 
 void TestPicturePreloader::aChangedFileIsReadAgain_data()
@@ -124,7 +140,7 @@ void TestPicturePreloader::aChangedFileIsReadAgain()
     }
     QVERIFY(!m_preloader->preloaded(path, target));
     const QColor expected = change == "touch" ? QColor(Qt::red) : QColor(Qt::blue);
-    QCOMPARE(colourOf(m_preloader->read(path, target)), expected);
+    QCOMPARE(colourOf(m_preloader->read(path, target, view)), expected);
 }
 
 void TestPicturePreloader::failedOrMissingPreloadsReportAsTheFileDoes()
@@ -139,7 +155,7 @@ void TestPicturePreloader::failedOrMissingPreloadsReportAsTheFileDoes()
 
     QVERIFY(QFile::remove(gone));
     const auto display = [this](const QString &path) {
-        return failureOf([&] { return m_preloader->read(path, target); });
+        return failureOf([&] { return m_preloader->read(path, target, view); });
     };
     QCOMPARE(display(gone), QString("Unable to open file \"%1\"").arg(gone));
     // The reader's own message, exactly as reading the file directly gives it.
@@ -180,7 +196,7 @@ void TestPicturePreloader::survivesConstantChurn()
     QRandomGenerator random(7);
     for (int round = 0; round < 1000; ++round) {
         const int shown = random.bounded(int(paths.size()));
-        QCOMPARE(colourOf(m_preloader->read(paths[shown], target)), colours[shown]);
+        QCOMPARE(colourOf(m_preloader->read(paths[shown], target, view)), colours[shown]);
         QStringList wanted;
         if (random.bounded(8) != 0) {
             for (const int step : {0, 1, 2, -1})

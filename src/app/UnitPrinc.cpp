@@ -197,12 +197,11 @@ void TfrmKezRenomeia::listaClick()
     if (selected < 0)
         return;
     const QString path = ui->lista->entryAt(selected);
-    const kez::DecodeTarget target = decodeTarget();
     std::exception_ptr failure;
     try {
-        const kez::LoadedPicture loaded = m_pictures.read(path, target);
+        const kez::LoadedPicture loaded = m_pictures.read(path, decodeTarget(), ui->img->size());
         ui->img->setPicture(loaded.picture);
-        m_shown = Shown{path, loaded.stamp, target};
+        m_shown = Shown{path, loaded.stamp};
     } catch (...) {
         failure = std::current_exception();
     }
@@ -236,14 +235,13 @@ void TfrmKezRenomeia::preloadNeighbours()
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path)
 {
-    const kez::DecodeTarget target = decodeTarget();
-    if (!m_shown || m_shown->path != path || m_shown->target == target)
+    if (!m_shown || m_shown->path != path)
         return;
-    const std::optional<kez::LoadedPicture> again = m_pictures.preloaded(path, target);
-    if (!again || again->stamp != m_shown->stamp)
+    const std::optional<kez::LoadedPicture> again = m_pictures.preloaded(path, decodeTarget());
+    if (!again || again->stamp != m_shown->stamp ||
+        again->picture.image.cacheKey() == ui->img->image().cacheKey())
         return;
     ui->img->setPicture(again->picture);
-    m_shown->target = target;
 }
 
 void TfrmKezRenomeia::btPrevClick()

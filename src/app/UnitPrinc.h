@@ -102,8 +102,9 @@ private:
     // Keeps the photo on view decoded together with those that ">>", Return and "<<" show next,
     // and lets every other preload go.
     void preloadNeighbours();
-    // Once the photo on view is decoded again for a new screen or new options, it takes the place
-    // of the one decoded before, provided that it comes from the same file as it was then.
+    // Once the photo on view is decoded for the screen (it may have been decoded just for the
+    // view, or for another screen or other options), that takes the place of the picture shown,
+    // provided that it comes from the same file as it was then.
     void pictureDecoded(const QString &path);
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
@@ -121,12 +122,11 @@ private:
     QSize m_minimumSize;
 
     kez::PicturePreloader m_pictures;
-    // The photo the view shows, the file it was read from, and what it was decoded for.
+    // The photo the view shows and the file it was read from.
     struct Shown
     {
         QString path;
         kez::FileStamp stamp;
-        kez::DecodeTarget target;
     };
     std::optional<Shown> m_shown;
     QMetaObject::Connection m_screenWatch;

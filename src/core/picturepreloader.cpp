@@ -22,14 +22,15 @@ PicturePreloader::~PicturePreloader()
     m_pool.waitForDone();
 }
 
-LoadedPicture PicturePreloader::read(const QString &path, const DecodeTarget &target)
+LoadedPicture PicturePreloader::read(const QString &path, const DecodeTarget &target, QSize view)
 {
     if (std::optional<LoadedPicture> ready = preloaded(path, target))
         return *std::move(ready);
-    LoadedPicture loaded = readPicture(path, target);
+    const DecodeTarget here = view.isEmpty() ? target : DecodeTarget{view, target.options};
+    LoadedPicture loaded = readPicture(path, here);
     if (const auto old = m_entries.find(path); old != m_entries.end())
         old->result.cancel();
-    m_entries.insert(path, {target, QtFuture::makeReadyFuture(Decoded{loaded.stamp, loaded.picture}), {}});
+    m_entries.insert(path, {here, QtFuture::makeReadyFuture(Decoded{loaded.stamp, loaded.picture}), {}});
     return loaded;
 }
 

@@ -28,8 +28,10 @@ public:
     ~PicturePreloader() override;
 
     // Reads a picture for display: the preloaded one when it can be used, else the file, read
-    // here and now with readPicture's failures. What is read here is kept like a preload.
-    [[nodiscard]] LoadedPicture read(const QString &path, const DecodeTarget &target);
+    // here and now with readPicture's failures. That is decoded only as large as a view of the
+    // given size draws it, which is much quicker; the next keepOnly has it decoded for target
+    // on a worker, ready for larger views.
+    [[nodiscard]] LoadedPicture read(const QString &path, const DecodeTarget &target, QSize view);
 
     // The preloaded picture for path when it is decoded for target from the file as it is now.
     [[nodiscard]] std::optional<LoadedPicture> preloaded(const QString &path,
