@@ -356,8 +356,8 @@ void TfrmKezRenomeia::LimpaTudo()
     preloadNeighbours();
 }
 
-// The view is redrawn at once by the new rule; pictures the new rule draws larger than they
-// were decoded are decoded again on the side.
+// The view is redrawn at once by the new rule. The pictures are then decoded again for it on
+// the side, and the one on view is replaced when that is done.
 void TfrmKezRenomeia::menuManterProporcaoClick()
 {
     ui->img->setProportional(toggleOption(m_options.keepAspect, ui->menuManterProporcao));
