@@ -1,5 +1,7 @@
 #pragma once
 
+#include "failure.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -11,6 +13,17 @@
 
 // Small pictures made at run time, next to the tests that need them.
 namespace fixtures {
+
+// The message of the failure that reading throws, or an empty text when it reads the picture.
+template <typename Read> QString failureOf(Read read)
+{
+    try {
+        (void)read();
+        return {};
+    } catch (const kez::Failure &failure) {
+        return failure.message();
+    }
+}
 
 inline QImage solid(QSize size, QColor colour = Qt::red)
 {

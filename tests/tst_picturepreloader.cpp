@@ -20,17 +20,6 @@ QColor colourOf(const LoadedPicture &loaded)
     return loaded.picture.image.pixelColor(0, 0);
 }
 
-// The message that reading fails with, or an empty text when it reads the picture.
-template <typename Read> QString failureOf(Read read)
-{
-    try {
-        (void)read();
-        return {};
-    } catch (const Failure &failure) {
-        return failure.message();
-    }
-}
-
 } // namespace
 
 class TestPicturePreloader : public QObject
@@ -155,12 +144,12 @@ void TestPicturePreloader::failedOrMissingPreloadsReportAsTheFileDoes()
 
     QVERIFY(QFile::remove(gone));
     const auto display = [this](const QString &path) {
-        return failureOf([&] { return m_preloader->read(path, target, view); });
+        return fixtures::failureOf([&] { return m_preloader->read(path, target, view); });
     };
     QCOMPARE(display(gone), QString("Unable to open file \"%1\"").arg(gone));
     // The reader's own message, exactly as reading the file directly gives it.
     QVERIFY(!display(damaged).isEmpty());
-    QCOMPARE(display(damaged), failureOf([&] { return readPicture(damaged, target); }));
+    QCOMPARE(display(damaged), fixtures::failureOf([&] { return readPicture(damaged, target); }));
     // Taking away the right to read changes the file's metadata, so the preload is not used.
     QVERIFY(QFile::setPermissions(locked, {}));
     QVERIFY(!m_preloader->preloaded(locked, target));

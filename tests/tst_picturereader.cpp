@@ -11,15 +11,9 @@ using namespace kez;
 
 namespace {
 
-// The message readPicture fails with, or an empty text when it reads the picture.
 QString failureOf(const QString &path)
 {
-    try {
-        (void)readPicture(path);
-        return {};
-    } catch (const Failure &failure) {
-        return failure.message();
-    }
+    return fixtures::failureOf([&] { return readPicture(path); });
 }
 
 } // namespace
@@ -142,12 +136,7 @@ void TestPictureReader::refusesAHeaderClaimingEnormousSize()
     const QString png = fixtures::writeBytes(path("absurd.png"), fixtures::pngHeaderClaiming(100000, 100000));
     const QString message = "The picture is too large to show (100000 × 100000 pixels)";
     QCOMPARE(failureOf(png), message);
-    try {
-        (void)readPicture(png, {{800, 600}, {}});
-        QFAIL("an enormous picture was read");
-    } catch (const Failure &failure) {
-        QCOMPARE(failure.message(), message);
-    }
+    QCOMPARE(fixtures::failureOf([&] { return readPicture(png, {{800, 600}, {}}); }), message);
 }
 
 void TestPictureReader::readsA45MegapixelPhoto()
