@@ -19,8 +19,9 @@ struct DrawingOptions
 // 650 × 468 view.
 [[nodiscard]] QRect drawingRect(QSize picture, QSize view, DrawingOptions options);
 
-// What pictures are decoded for: views no larger than the screen (in device pixels), drawn with
-// the options. Without a screen, pictures are decoded whole.
+// What pictures are decoded for: views no larger than the screen (in device pixels; a single
+// view's size to decode for that view alone), drawn with the options. Without a screen,
+// pictures are decoded whole.
 struct DecodeTarget
 {
     QSize screen;
