@@ -20,7 +20,7 @@ void ImageView::setPicture(const kez::Picture &picture)
 void ImageView::setPicture(const QPixmap &picture)
 {
     const QImage image = picture.toImage();
-    setPicture({image, image.size()});
+    setPicture({image, image.size(), {}});
 }
 
 void ImageView::clearPicture()
