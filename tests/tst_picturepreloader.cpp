@@ -15,9 +15,9 @@ namespace {
 const DecodeTarget target{{800, 600}, {}};
 const QSize view(650, 468);
 
-QColor colourOf(const LoadedPicture &loaded)
+QColor colourOf(const Decoded &decoded)
 {
-    return loaded.picture.image.pixelColor(0, 0);
+    return decoded.picture.image.pixelColor(0, 0);
 }
 
 } // namespace
@@ -29,11 +29,11 @@ class TestPicturePreloader : public QObject
 private slots:
     void init();
     void cleanup();
-    void usesAPreloadWhileTheFileIsUnchanged();
-    void readsWhatIsNotPreloadedAtTheViewsSizeFirst();
+    void keepsAPreloadWhileTheFileIsUnchanged();
+    void decodesARequestAtTheViewsSizeFirst();
     void aChangedFileIsReadAgain_data();
     void aChangedFileIsReadAgain();
-    void failedOrMissingPreloadsReportAsTheFileDoes();
+    void failuresAreKeptWithTheirMessage();
     void dropsWhatIsNoLongerWanted();
     void survivesConstantChurn();
 
@@ -49,6 +49,15 @@ private:
         QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
         m_preloader->keepOnly(paths, target, view);
         QTRY_COMPARE(decoded.count(), paths.size());
+    }
+    // Asks for path and waits for its decode.
+    Decoded requested(const QString &path)
+    {
+        QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
+        m_preloader->request(path, target, view);
+        if (!decoded.wait(10000))
+            qFatal("no decode of %s", qPrintable(path));
+        return decoded.last().at(1).value<Decoded>();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -67,33 +76,42 @@ void TestPicturePreloader::cleanup()
     m_dir.reset();
 }
 
-void TestPicturePreloader::usesAPreloadWhileTheFileIsUnchanged()
+void TestPicturePreloader::keepsAPreloadWhileTheFileIsUnchanged()
 {
     const QString wide = photo("wide.bmp", Qt::red, {1600, 900});
+    QVERIFY(!m_preloader->ready(wide));
     preload({wide});
-    const std::optional<LoadedPicture> ready = m_preloader->preloaded(wide, target);
-    QVERIFY(ready);
+    const std::optional<Decoded> ready = m_preloader->ready(wide);
+    QVERIFY(ready && ready->shows());
     // Decoded for the screen, scaled in advance for the view, and drawn from the photo's size.
+    QCOMPARE(ready->target, target);
     QCOMPARE(ready->picture.size, QSize(1600, 900));
     QCOMPARE(ready->picture.image.size(), QSize(800, 450));
     QCOMPARE(ready->picture.fitted.size(), QSize(650, 365));
-    // The display's read hands out that very picture instead of decoding the file again.
-    QCOMPARE(m_preloader->read(wide, target, view).picture.image.cacheKey(), ready->picture.image.cacheKey());
-    // Not for other options or another screen.
-    QVERIFY(!m_preloader->preloaded(wide, {{1920, 1080}, {}}));
-    QVERIFY(!m_preloader->preloaded(wide, {{800, 600}, {true, false}}));
+    // Asked for again, it is there at once, not decoded again.
+    QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
+    m_preloader->request(wide, target, view);
+    m_preloader->keepOnly({wide}, target, view);
+    QTest::qWait(50);
+    QCOMPARE(decoded.count(), 0);
+    QCOMPARE(m_preloader->ready(wide)->picture.image.cacheKey(), ready->picture.image.cacheKey());
+    // For other options it is decoded again.
+    const DecodeTarget stretched{target.screen, {true, false}};
+    m_preloader->keepOnly({wide}, stretched, view);
+    QTRY_COMPARE(decoded.count(), 1);
+    QCOMPARE(m_preloader->ready(wide)->picture.image.size(), QSize(800, 600));
 }
 
-void TestPicturePreloader::readsWhatIsNotPreloadedAtTheViewsSizeFirst()
+void TestPicturePreloader::decodesARequestAtTheViewsSizeFirst()
 {
     const QString wide = photo("wide.bmp", Qt::red, {1600, 900});
-    const LoadedPicture first = m_preloader->read(wide, target, view);
+    const Decoded first = requested(wide);
     QCOMPARE(first.picture.image.size(), QSize(650, 365));
     QCOMPARE(first.picture.size, QSize(1600, 900));
-    QVERIFY(!m_preloader->preloaded(wide, target));
-    // Kept, it is decoded for the screen on a worker.
+    QCOMPARE(m_preloader->ready(wide)->picture.image.size(), QSize(650, 365));
+    // Kept as the photo on view, it is decoded for the screen on a worker.
     preload({wide});
-    const std::optional<LoadedPicture> forScreen = m_preloader->preloaded(wide, target);
+    const std::optional<Decoded> forScreen = m_preloader->ready(wide);
     QVERIFY(forScreen);
     QCOMPARE(forScreen->picture.image.size(), QSize(800, 450));
     QCOMPARE(forScreen->stamp, first.stamp);
@@ -112,7 +130,7 @@ void TestPicturePreloader::aChangedFileIsReadAgain()
     QFETCH(QString, change);
     const QString path = photo("a.bmp", Qt::red);
     preload({path});
-    QVERIFY(m_preloader->preloaded(path, target));
+    QVERIFY(m_preloader->ready(path));
 
     if (change == "rewrite") {
         const qint64 before = QFileInfo(path).size();
@@ -127,35 +145,41 @@ void TestPicturePreloader::aChangedFileIsReadAgain()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFile::FileModificationTime));
     }
-    QVERIFY(!m_preloader->preloaded(path, target));
+    QVERIFY(!m_preloader->ready(path));
     const QColor expected = change == "touch" ? QColor(Qt::red) : QColor(Qt::blue);
-    QCOMPARE(colourOf(m_preloader->read(path, target, view)), expected);
+    QCOMPARE(colourOf(requested(path)), expected);
 }
 
-void TestPicturePreloader::failedOrMissingPreloadsReportAsTheFileDoes()
+void TestPicturePreloader::failuresAreKeptWithTheirMessage()
 {
     const QString gone = photo("gone.bmp", Qt::red);
     const QString damaged =
         fixtures::writeBytes(m_dir->filePath("damaged.bmp"), QByteArray("BM") + QByteArray(300, '\x55'));
     const QString locked = photo("locked.bmp", Qt::red);
     preload({gone, damaged, locked});
-    QVERIFY(m_preloader->preloaded(gone, target));
-    QVERIFY(!m_preloader->preloaded(damaged, target));
+    QVERIFY(m_preloader->ready(gone)->shows());
+    // The reader's own message, exactly as reading the file directly gives it, kept while the
+    // file stays as it is, and not decoded again for another target.
+    const std::optional<Decoded> failed = m_preloader->ready(damaged);
+    QVERIFY(failed && !failed->shows());
+    QVERIFY(!failed->failure.isEmpty());
+    QCOMPARE(failed->failure, fixtures::failureOf([&] { return readPicture(damaged, target); }));
+    QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
+    m_preloader->keepOnly({damaged}, {{1920, 1080}, {}}, view);
+    QTest::qWait(50);
+    QCOMPARE(decoded.count(), 0);
 
     QVERIFY(QFile::remove(gone));
-    const auto display = [this](const QString &path) {
-        return fixtures::failureOf([&] { return m_preloader->read(path, target, view); });
-    };
-    QCOMPARE(display(gone), QString("Unable to open file \"%1\"").arg(gone));
-    // The reader's own message, exactly as reading the file directly gives it.
-    QVERIFY(!display(damaged).isEmpty());
-    QCOMPARE(display(damaged), fixtures::failureOf([&] { return readPicture(damaged, target); }));
+    QVERIFY(!m_preloader->ready(gone));
+    QCOMPARE(requested(gone).failure, QString("Unable to open file \"%1\"").arg(gone));
+    // A missing file stays missing: the failure is kept.
+    QCOMPARE(m_preloader->ready(gone)->failure, QString("Unable to open file \"%1\"").arg(gone));
     // Taking away the right to read changes the file's metadata, so the preload is not used.
     QVERIFY(QFile::setPermissions(locked, {}));
-    QVERIFY(!m_preloader->preloaded(locked, target));
+    QVERIFY(!m_preloader->ready(locked));
     if (QFile(locked).open(QIODevice::ReadOnly))
         QSKIP("running as a user who reads files without the right to");
-    QCOMPARE(display(locked), QString("Unable to open file \"%1\"").arg(locked));
+    QCOMPARE(requested(locked).failure, QString("Unable to open file \"%1\"").arg(locked));
 }
 
 void TestPicturePreloader::dropsWhatIsNoLongerWanted()
@@ -165,27 +189,35 @@ void TestPicturePreloader::dropsWhatIsNoLongerWanted()
     preload({a, b});
     QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
     m_preloader->keepOnly({b}, target, view);
-    QVERIFY(!m_preloader->preloaded(a, target));
-    QVERIFY(m_preloader->preloaded(b, target));
+    QVERIFY(!m_preloader->ready(a));
+    QVERIFY(m_preloader->ready(b));
     // Kept ones are not decoded again.
     QTest::qWait(50);
     QCOMPARE(decoded.count(), 0);
     m_preloader->keepOnly({}, target, view);
-    QVERIFY(!m_preloader->preloaded(b, target));
+    QVERIFY(!m_preloader->ready(b));
 }
 
 void TestPicturePreloader::survivesConstantChurn()
 {
-    // Preloads asked for, dropped, replaced and read in every order, as fast navigation does:
-    // every read gives the photo's own picture, and nothing breaks in between.
+    // Photos asked for, preloads kept, dropped and replaced in every order, as fast navigation
+    // does: every decode announced is of the photo's own picture, and nothing breaks in between.
     const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
     QStringList paths;
     for (qsizetype i = 0; i < colours.size(); ++i)
         paths.append(photo(QString("p%1.bmp").arg(i), colours[i], {800, 600}));
+    int announced = 0;
+    connect(m_preloader.get(), &PicturePreloader::decoded, this, [&](const QString &path, const Decoded &result) {
+        QCOMPARE(colourOf(result), colours[paths.indexOf(path)]);
+        ++announced;
+    });
     QRandomGenerator random(7);
     for (int round = 0; round < 1000; ++round) {
         const int shown = random.bounded(int(paths.size()));
-        QCOMPARE(colourOf(m_preloader->read(paths[shown], target, view)), colours[shown]);
+        if (const std::optional<Decoded> ready = m_preloader->ready(paths[shown]))
+            QCOMPARE(colourOf(*ready), colours[shown]);
+        else
+            m_preloader->request(paths[shown], target, view);
         QStringList wanted;
         if (random.bounded(8) != 0) {
             for (const int step : {0, 1, 2, -1})
@@ -195,6 +227,10 @@ void TestPicturePreloader::survivesConstantChurn()
         if (random.bounded(3) == 0)
             QCoreApplication::processEvents();
     }
+    // The last photo shown comes through.
+    m_preloader->request(paths.first(), target, view);
+    QTRY_VERIFY(m_preloader->ready(paths.first()));
+    QVERIFY(announced > 0);
 }
 
 QTEST_GUILESS_MAIN(TestPicturePreloader)

@@ -29,7 +29,8 @@ FileStamp stampOf(const struct stat &info)
 std::optional<FileStamp> fileStamp(const QString &path)
 {
     struct stat info = {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+    // A NUL would cut the path short and give the stamp of another file.
+    if (path.isEmpty() || path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return stampOf(info);
 }

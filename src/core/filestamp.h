@@ -21,7 +21,8 @@ struct FileStamp
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
 
-// The stamp of the file at path as it is now; none when it cannot be looked at.
+// The stamp of the file at path as it is now; none when it cannot be looked at, or the path
+// holds a NUL.
 [[nodiscard]] std::optional<FileStamp> fileStamp(const QString &path);
 // The stamp of an open file, by its descriptor.
 [[nodiscard]] std::optional<FileStamp> fileStamp(int descriptor);

@@ -1,18 +1,30 @@
 #include "picturepreloader.h"
 
+#include "failure.h"
+
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace kez {
 
+namespace {
+
+// The photo the user asks for goes before the preloads queued for the ones they may ask for next.
+constexpr int requestedPriority = 1;
+constexpr int preloadPriority = 0;
+
+} // namespace
+
 PicturePreloader::PicturePreloader(QObject *parent)
     : QObject(parent)
 {
-    // One core stays free for the window, which decodes itself when a preload is not ready.
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+    // Two workers at least: a photo that takes long to decode (a 100-megapixel PNG) does not
+    // hold up the one the user asks for next.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 2, 3));
 }
 
 PicturePreloader::~PicturePreloader()
@@ -22,28 +34,24 @@ PicturePreloader::~PicturePreloader()
     m_pool.waitForDone();
 }
 
-LoadedPicture PicturePreloader::read(const QString &path, const DecodeTarget &target, QSize view)
-{
-    if (std::optional<LoadedPicture> ready = preloaded(path, target))
-        return *std::move(ready);
-    const DecodeTarget here = view.isEmpty() ? target : DecodeTarget{view, target.options};
-    LoadedPicture loaded = readPicture(path, here);
-    if (const auto old = m_entries.find(path); old != m_entries.end())
-        old->result.cancel();
-    m_entries.insert(path, {here, QtFuture::makeReadyFuture(Decoded{loaded.stamp, loaded.picture}), {}});
-    return loaded;
-}
-
-std::optional<LoadedPicture> PicturePreloader::preloaded(const QString &path,
-                                                         const DecodeTarget &target) const
+std::optional<Decoded> PicturePreloader::ready(const QString &path) const
 {
     const auto entry = m_entries.constFind(path);
-    if (entry == m_entries.constEnd() || !(entry->target == target) || !entry->result.isFinished())
+    if (entry == m_entries.constEnd() || !entry->result.isFinished())
         return std::nullopt;
-    const Decoded decoded = entry->result.result();
-    if (decoded.picture.image.isNull() || !decoded.stamp || decoded.stamp != fileStamp(path))
+    Decoded decoded = entry->result.result();
+    if (decoded.stamp != fileStamp(path))
         return std::nullopt;
-    return LoadedPicture{decoded.picture, *decoded.stamp};
+    return decoded;
+}
+
+void PicturePreloader::request(const QString &path, const DecodeTarget &target, QSize view)
+{
+    const auto entry = m_entries.constFind(path);
+    if (entry != m_entries.constEnd() && (!entry->result.isFinished() || ready(path)))
+        return;
+    const DecodeTarget forView = view.isEmpty() ? target : DecodeTarget{view, target.options};
+    m_entries.insert(path, start(path, forView, view, requestedPriority));
 }
 
 void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target, QSize view)
@@ -53,11 +61,13 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
         if (kept.contains(path))
             continue;
         const auto entry = m_entries.find(path);
-        if (entry != m_entries.end() && upToDate(*entry, path, target)) {
+        const bool onViewUnderWay = path == paths.first() && entry != m_entries.end() &&
+                                    !entry->result.isFinished();
+        if (entry != m_entries.end() && (onViewUnderWay || upToDate(*entry, path, target))) {
             kept.insert(path, std::move(*entry));
             m_entries.erase(entry);
         } else {
-            kept.insert(path, start(path, target, view));
+            kept.insert(path, start(path, target, view, preloadPriority));
         }
     }
     // A decode already running cannot be stopped; its result is simply not kept.
@@ -68,23 +78,33 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
 
 bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const DecodeTarget &target)
 {
-    if (!(entry.target == target))
-        return false;
-    return !entry.result.isFinished() || entry.result.result().stamp == fileStamp(path);
+    if (!entry.result.isFinished())
+        return entry.target == target;
+    const Decoded &decoded = entry.result.result();
+    // A failure does not depend on what it was decoded for: it is not tried again for another
+    // target while the file stays as it is.
+    return (entry.target == target || !decoded.shows()) && decoded.stamp == fileStamp(path);
 }
 
-PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, QSize view)
+PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, QSize view,
+                                                int priority)
 {
-    Entry entry{target, QtConcurrent::run(&m_pool, &PicturePreloader::decode, path, target, view), {}};
-    entry.announced = entry.result.then(this, [this, path](const Decoded &) { emit decoded(path); });
+    Entry entry{target,
+                QtConcurrent::task(&PicturePreloader::decode)
+                    .withArguments(path, target, view)
+                    .onThreadPool(m_pool)
+                    .withPriority(priority)
+                    .spawn(),
+                {}};
+    entry.announced =
+        entry.result.then(this, [this, path](const Decoded &result) { emit decoded(path, result); });
     return entry;
 }
 
-PicturePreloader::Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target,
-                                                   QSize view)
+Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target, QSize view)
 {
-    // Nothing may escape into the pool: a failure is kept as a picture that is not there, and
-    // the display step, reading the file itself, reports it as it always does.
+    // Nothing may escape into the pool: a failure is kept with its message, for the window to
+    // show when this photo is on view.
     try {
         LoadedPicture loaded = readPicture(path, target);
         Picture &picture = loaded.picture;
@@ -93,9 +113,11 @@ PicturePreloader::Decoded PicturePreloader::decode(const QString &path, const De
         const QSize drawn = drawingRect(picture.size, view, target.options).size();
         if (!drawn.isEmpty() && drawn != picture.image.size())
             picture.fitted = picture.image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return {loaded.stamp, std::move(picture)};
-    } catch (...) {
-        return {fileStamp(path), {}};
+        return {target, loaded.stamp, std::move(picture), {}};
+    } catch (const Failure &failure) {
+        return {target, fileStamp(path), {}, failure.message()};
+    } catch (const std::bad_alloc &) {
+        return {target, fileStamp(path), {}, QStringLiteral("There is not enough memory to show the picture")};
     }
 }
 

@@ -14,10 +14,21 @@
 
 namespace kez {
 
-// Decodes the photos the user is likely to see next on worker threads, so that showing one only
-// has to check that its file has not changed since. The UI thread never waits for a worker: a
-// picture that is not decoded yet, failed, or comes from a file that has changed since is not
-// used, and the file is read afresh instead.
+// What decoding a photo gave: its picture, or the message that says why it cannot be shown.
+struct Decoded
+{
+    DecodeTarget target;            // what it was decoded for
+    std::optional<FileStamp> stamp; // the file as it was read; none when it could not be looked at
+    Picture picture;                // a null image when decoding failed
+    QString failure;                // the message the user sees when it failed
+
+    [[nodiscard]] bool shows() const { return !picture.image.isNull(); }
+};
+
+// Decodes photos on worker threads, so that the window never waits on a file: the photo asked
+// for, then the photos the user is likely to see next. The UI thread never waits for a worker:
+// it takes a result only when it is there and its file has not changed since, and otherwise is
+// told when the decode ends.
 class PicturePreloader : public QObject
 {
     Q_OBJECT
@@ -27,33 +38,27 @@ public:
     // Drops what is queued and waits for the decodes already running.
     ~PicturePreloader() override;
 
-    // Reads a picture for display: the preloaded one when it can be used, else the file, read
-    // here and now with readPicture's failures. That is decoded only as large as a view of the
-    // given size draws it, which is much quicker; the next keepOnly has it decoded for target
-    // on a worker, ready for larger views.
-    [[nodiscard]] LoadedPicture read(const QString &path, const DecodeTarget &target, QSize view);
+    // The decode of path, whatever it was decoded for, once it has ended, provided that the file
+    // is still as it was read: the picture, or why it cannot be shown. Looks at the file's stamp,
+    // never at its content.
+    [[nodiscard]] std::optional<Decoded> ready(const QString &path) const;
 
-    // The preloaded picture for path when it is decoded for target from the file as it is now.
-    [[nodiscard]] std::optional<LoadedPicture> preloaded(const QString &path,
-                                                         const DecodeTarget &target) const;
+    // Has path decoded ahead of everything queued, unless a decode of it is under way or ready.
+    // It is decoded for one view of the given size alone, which is much quicker than for the
+    // screen; the next keepOnly has it decoded for target, ready for larger views.
+    void request(const QString &path, const DecodeTarget &target, QSize view);
 
-    // Keeps pictures for these paths alone, decoding those missing or out of date in the order
-    // given, and scaled in advance for a view of the given size. The rest are dropped, those
-    // still queued without being decoded.
+    // Keeps decodes for these paths alone, starting those missing or out of date in the order
+    // given, scaled in advance for a view of the given size. The rest are dropped, those still
+    // queued without being decoded. The first path is the photo on view: a decode of it under
+    // way for its view alone is kept.
     void keepOnly(const QStringList &paths, const DecodeTarget &target, QSize view);
 
 signals:
-    // A decode on a worker has ended, whether or not it succeeded.
-    void decoded(const QString &path);
+    // A decode has ended, whether or not it succeeded; dropped decodes are not announced.
+    void decoded(const QString &path, const kez::Decoded &result);
 
 private:
-    // A failed decode keeps the stamp of the file it failed on, so that a damaged photo is not
-    // decoded again and again while it stays as it is.
-    struct Decoded
-    {
-        std::optional<FileStamp> stamp;
-        Picture picture; // a null image when decoding failed
-    };
     struct Entry
     {
         DecodeTarget target;
@@ -64,7 +69,7 @@ private:
     };
 
     [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target, QSize view);
-    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, QSize view);
+    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, QSize view, int priority);
     [[nodiscard]] static bool upToDate(const Entry &entry, const QString &path, const DecodeTarget &target);
 
     QThreadPool m_pool;
