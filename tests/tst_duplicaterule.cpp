@@ -9,44 +9,76 @@ class TestDuplicateRule : public QObject
     Q_OBJECT
 
 private slots:
-    void sameUnderAsciiCase_data();
-    void sameUnderAsciiCase();
+    void samePath_data();
+    void samePath();
+    void findFirstGivesTheFirstMatch_data();
     void findFirstGivesTheFirstMatch();
+    void linuxTellsCaseApart();
 };
 
-void TestDuplicateRule::sameUnderAsciiCase_data()
+void TestDuplicateRule::samePath_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::addColumn<bool>("same");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<bool>("ignoringAscii");
 
     // clang-format off
-    QTest::newRow("identical") << "/f/a.jpg" << "/f/a.jpg" << true;
-    QTest::newRow("ascii case") << "/Fotos/IMG.JPG" << "/fotos/img.jpg" << true;
-    QTest::newRow("non-ascii case") << "/f/École.jpg" << "/f/école.jpg" << false;
-    QTest::newRow("non-ascii equal") << "/f/école.jpg" << "/F/ÉCOLE.JPG" << false;
-    QTest::newRow("other letters") << "/f/a.jpg" << "/f/b.jpg" << false;
-    QTest::newRow("longer") << "/f/a.jpg" << "/f/a.jpg " << false;
-    QTest::newRow("not normalised") << "/f/./a.jpg" << "/f/a.jpg" << false;
-    QTest::newRow("symbols next to letters") << "[a]" << "{A}" << false;
-    QTest::newRow("both empty") << "" << "" << true;
+    QTest::newRow("identical") << "/f/a.jpg" << "/f/a.jpg" << true << true;
+    QTest::newRow("ascii case") << "/Fotos/IMG.JPG" << "/fotos/img.jpg" << false << true;
+    QTest::newRow("non-ascii case") << "/f/École.jpg" << "/f/école.jpg" << false << false;
+    QTest::newRow("non-ascii equal") << "/f/école.jpg" << "/F/ÉCOLE.JPG" << false << false;
+    QTest::newRow("other letters") << "/f/a.jpg" << "/f/b.jpg" << false << false;
+    QTest::newRow("longer") << "/f/a.jpg" << "/f/a.jpg " << false << false;
+    QTest::newRow("not normalised") << "/f/./a.jpg" << "/f/a.jpg" << false << false;
+    QTest::newRow("symbols next to letters") << "[a]" << "{A}" << false << false;
+    QTest::newRow("both empty") << "" << "" << true << true;
     // clang-format on
 }
 
-void TestDuplicateRule::sameUnderAsciiCase()
+void TestDuplicateRule::samePath()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
-    QTEST(kez::sameUnderAsciiCase(a, b), "same");
-    QTEST(kez::sameUnderAsciiCase(b, a), "same");
+    QTEST(kez::samePath(a, b, LetterCase::Exact), "exact");
+    QTEST(kez::samePath(b, a, LetterCase::Exact), "exact");
+    QTEST(kez::samePath(a, b, LetterCase::IgnoreAscii), "ignoringAscii");
+    QTEST(kez::samePath(b, a, LetterCase::IgnoreAscii), "ignoringAscii");
+}
+
+void TestDuplicateRule::findFirstGivesTheFirstMatch_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("exact");
+    QTest::addColumn<qsizetype>("ignoringAscii");
+
+    const QStringList entries{"/f/x.jpg", "/f/A.jpg", "/f/a.jpg", "/f/a.jpg"};
+    // clang-format off
+    QTest::newRow("same letters") << entries << "/f/a.jpg" << qsizetype(2) << qsizetype(1);
+    QTest::newRow("other case") << entries << "/F/a.JPG" << qsizetype(-1) << qsizetype(1);
+    QTest::newRow("absent") << entries << "/f/y.jpg" << qsizetype(-1) << qsizetype(-1);
+    QTest::newRow("empty list") << QStringList() << "" << qsizetype(-1) << qsizetype(-1);
+    // clang-format on
 }
 
 void TestDuplicateRule::findFirstGivesTheFirstMatch()
 {
-    const QStringList entries{"/f/x.jpg", "/f/A.jpg", "/f/a.jpg"};
-    QCOMPARE(findFirst(entries, u"/F/a.JPG"), 1);
-    QCOMPARE(findFirst(entries, u"/f/y.jpg"), -1);
-    QCOMPARE(findFirst({}, u""), -1);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, text);
+    QTEST(findFirst(entries, text, LetterCase::Exact), "exact");
+    QTEST(findFirst(entries, text, LetterCase::IgnoreAscii), "ignoringAscii");
+}
+
+void TestDuplicateRule::linuxTellsCaseApart()
+{
+#ifdef Q_OS_LINUX
+    QCOMPARE(platformLetterCase(), LetterCase::Exact);
+    QVERIFY(!kez::samePath(u"/f/A.jpg", u"/f/a.jpg"));
+    QCOMPARE(findFirst({"/f/A.jpg", "/f/a.jpg"}, u"/f/a.jpg"), 1);
+#else
+    QSKIP("the rule of this system is not Linux's");
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestDuplicateRule)

@@ -1,17 +1,123 @@
 #include "failure.h"
 #include "filedialogfilter.h"
+#include "fixtures.h"
 #include "listfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #ifdef Q_OS_LINUX
 #include <csignal>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #endif
 
 using namespace kez;
+
+namespace {
+
+const QString mark(QChar(0xFEFF));
+
+QList<ListEntry> namingFiles(const QStringList &texts)
+{
+    QList<ListEntry> entries;
+    for (const QString &text : texts)
+        entries.append({text});
+    return entries;
+}
+
+QString unableToOpenMessage(const QString &name)
+{
+    return QString("Unable to open file \"%1\"").arg(name);
+}
+
+QString unableToCreateMessage(const QString &name)
+{
+    return QString("Unable to create file \"%1\"").arg(name);
+}
+
+// Makes a file system entry of the kind in folder and gives its path, or an empty text when this
+// system or user cannot make it. A device is a node of our own where we may make one: a test
+// that went wrong must never replace the system's devices.
+QString makeSpecialFile(const QString &folder, const QString &kind)
+{
+    const QString path = folder + "/" + QString(kind).replace(' ', '-');
+    const QByteArray name = QFile::encodeName(path);
+    const auto linkTo = [&](const QString &target) {
+        return target.isEmpty() || !QFile::link(target, path) ? QString() : path;
+    };
+    if (kind == "missing")
+        return path;
+    if (kind == "folder")
+        return QDir(folder).mkdir(path) ? path : QString();
+    if (kind == "fifo")
+        return ::mkfifo(name.constData(), 0644) == 0 ? path : QString();
+    if (kind == "socket") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            return {};
+        qstrcpy(address.sun_path, name.constData());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound ? path : QString();
+    }
+    if (kind == "device") {
+#ifdef Q_OS_LINUX
+        // Reads as /dev/zero does: without end.
+        if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+            return path;
+#endif
+        // Only root could replace the system's own.
+        return ::geteuid() == 0 ? QString() : QStringLiteral("/dev/zero");
+    }
+    if (kind == "link to fifo")
+        return linkTo(makeSpecialFile(folder, "fifo"));
+    if (kind == "link to device")
+        return linkTo(makeSpecialFile(folder, "device"));
+    if (kind == "link loop")
+        return linkTo(path);
+    qFatal("unknown kind of file %s", qPrintable(kind));
+}
+
+void addSpecialFileRows()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind :
+         {"folder", "fifo", "socket", "device", "link to fifo", "link to device", "link loop"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+// The kind, identity and link target of each entry of the folder, to show that nothing was
+// replaced, added or removed.
+QStringList shapesIn(const QString &folder)
+{
+    QStringList shapes;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(
+             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        struct stat status = {};
+        ::lstat(QFile::encodeName(info.filePath()).constData(), &status);
+        shapes << QString("%1 %2 %3 -> %4")
+                      .arg(info.fileName())
+                      .arg(status.st_mode, 0, 8)
+                      .arg(status.st_ino)
+                      .arg(info.symLinkTarget());
+    }
+    return shapes;
+}
+
+} // namespace
 
 class TestListFile : public QObject
 {
@@ -23,33 +129,50 @@ private slots:
     void decodeUtf8Lossy_data();
     void decodeUtf8Lossy();
     void formatEndsEveryEntryWithCrLf();
+    void formatThenParseGivesTheSameEntries_data();
+    void formatThenParseGivesTheSameEntries();
     void writeThenReadGivesTheSameEntries();
+    void relativeEntriesAreTakenFromTheListFolder();
     void readFailsWithTheFileName();
+    void readRefusesWhatIsNoRegularFile_data();
+    void readRefusesWhatIsNoRegularFile();
+    void readRefusesLongLines_data();
+    void readRefusesLongLines();
+    void readRefusesLargeFiles();
     void failedWriteKeepsTheEarlierFile();
+    void writeFollowsLinks_data();
+    void writeFollowsLinks();
+    void writeRefusesWhatIsNoRegularFile_data();
+    void writeRefusesWhatIsNoRegularFile();
+    void writeInPlaceWhereTheFolderTakesNoNewFile();
     void nameFiltersForQt();
 };
 
 void TestListFile::parse_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<ListEntry>>("entries");
 
     // clang-format off
-    QTest::newRow("no final line end") << QByteArray("A\r\nB") << QStringList{"A", "B"};
-    QTest::newRow("final crlf") << QByteArray("A\r\nB\r\n") << QStringList{"A", "B"};
-    QTest::newRow("empty last line") << QByteArray("A\r\n\r\n") << QStringList{"A", ""};
-    QTest::newRow("lf cr is two ends") << QByteArray("A\n\rB") << QStringList{"A", "", "B"};
-    QTest::newRow("lone cr and lf") << QByteArray("A\rB\nC") << QStringList{"A", "B", "C"};
-    QTest::newRow("only crlf") << QByteArray("\r\n") << QStringList{""};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("nothing trimmed") << QByteArray(" a \t\r\n") << QStringList{" a \t"};
-    QTest::newRow("duplicates kept") << QByteArray("/f/a.jpg\n/f/a.jpg\n") << QStringList{"/f/a.jpg", "/f/a.jpg"};
-    QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF/f/a.jpg\r\n") << QStringList{"/f/a.jpg"};
-    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QStringList{};
-    QTest::newRow("utf-8 kept") << QByteArray("/f/praia ção.jpg") << QStringList{"/f/praia ção.jpg"};
-    QTest::newRow("latin-1 letter") << QByteArray("/f/ma\xE7\xE3.jpg") << QStringList{"/f/ma??.jpg"};
-    QTest::newRow("nul kept") << QByteArray("a\0b\r\n", 5) << QStringList{QString("a") + QChar(0) + "b"};
-    QTest::newRow("long line") << QByteArray(100000, 'x') << QStringList{QString(100000, 'x')};
+    QTest::newRow("no final line end") << QByteArray("A\r\nB") << namingFiles({"A", "B"});
+    QTest::newRow("final crlf") << QByteArray("A\r\nB\r\n") << namingFiles({"A", "B"});
+    QTest::newRow("empty last line") << QByteArray("A\r\n\r\n") << namingFiles({"A", ""});
+    QTest::newRow("lf cr is two ends") << QByteArray("A\n\rB") << namingFiles({"A", "", "B"});
+    QTest::newRow("lone cr and lf") << QByteArray("A\rB\nC") << namingFiles({"A", "B", "C"});
+    QTest::newRow("only crlf") << QByteArray("\r\n") << namingFiles({""});
+    QTest::newRow("empty file") << QByteArray() << QList<ListEntry>();
+    QTest::newRow("nothing trimmed") << QByteArray(" a \t\r\n") << namingFiles({" a \t"});
+    QTest::newRow("duplicates kept") << QByteArray("/f/a.jpg\n/f/a.jpg\n") << namingFiles({"/f/a.jpg", "/f/a.jpg"});
+    QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF/f/a.jpg\r\n") << namingFiles({"/f/a.jpg"});
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QList<ListEntry>();
+    QTest::newRow("only the first mark dropped") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF/f/a.jpg") << namingFiles({mark + "/f/a.jpg"});
+    QTest::newRow("mark on a later line kept") << QByteArray("/f/a.jpg\r\n\xEF\xBB\xBF/f/b.jpg") << namingFiles({"/f/a.jpg", mark + "/f/b.jpg"});
+    QTest::newRow("utf-8 kept") << QByteArray("/f/praia ção.jpg") << namingFiles({"/f/praia ção.jpg"});
+    QTest::newRow("latin-1 letter") << QByteArray("/f/ma\xE7\xE3.jpg") << QList<ListEntry>{{"/f/ma??.jpg", false}};
+    QTest::newRow("only the malformed line names no file") << QByteArray("/d/a.jpg\n/d/a\xFF.jpg\n/d/b.jpg") << QList<ListEntry>{{"/d/a.jpg"}, {"/d/a?.jpg", false}, {"/d/b.jpg"}};
+    QTest::newRow("mark after a malformed byte kept") << QByteArray("/d/\xFF\xEF\xBB\xBF.jpg") << QList<ListEntry>{{"/d/?" + mark + ".jpg", false}};
+    QTest::newRow("nul kept") << QByteArray("a\0b\r\n", 5) << namingFiles({QString("a") + QChar(0) + "b"});
+    QTest::newRow("long line") << QByteArray(100000, 'x') << namingFiles({QString(100000, 'x')});
     // clang-format on
 }
 
@@ -63,23 +186,31 @@ void TestListFile::decodeUtf8Lossy_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("replaced");
 
     // clang-format off
-    QTest::newRow("ascii") << QByteArray("abc") << "abc";
-    QTest::newRow("two to four bytes") << QByteArray("\xC3\xA7\xE2\x82\xAC\xF0\x9F\x98\x80") << "ç€😀";
-    QTest::newRow("lone continuation") << QByteArray("a\x80z") << "a?z";
-    QTest::newRow("cut-off sequence is one mark") << QByteArray("a\xE2\x82z") << "a?z";
-    QTest::newRow("sequence cut by the end") << QByteArray("a\xF0\x9F\x98") << "a?";
-    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << "??";
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << "???";
-    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << "????";
-    QTest::newRow("two bad bytes") << QByteArray("\xFF\xFE") << "??";
+    QTest::newRow("empty") << QByteArray() << "" << false;
+    QTest::newRow("ascii") << QByteArray("abc") << "abc" << false;
+    QTest::newRow("two to four bytes") << QByteArray("\xC3\xA7\xE2\x82\xAC\xF0\x9F\x98\x80") << "ç€😀" << false;
+    QTest::newRow("mark kept at the start") << QByteArray("\xEF\xBB\xBF" "a") << mark + "a" << false;
+    QTest::newRow("mark kept after a malformed byte") << QByteArray("\x80\xEF\xBB\xBF") << "?" + mark << true;
+    QTest::newRow("lone continuation") << QByteArray("a\x80z") << "a?z" << true;
+    QTest::newRow("cut-off sequence is one mark") << QByteArray("a\xE2\x82z") << "a?z" << true;
+    QTest::newRow("sequence cut by the end") << QByteArray("a\xF0\x9F\x98") << "a?" << true;
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << "??" << true;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << "???" << true;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << "????" << true;
+    QTest::newRow("two bad bytes") << QByteArray("\xFF\xFE") << "??" << true;
     // clang-format on
 }
 
 void TestListFile::decodeUtf8Lossy()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, replaced);
+    bool reported = !replaced; // so that the answer shows it was written
+    QTEST(kez::decodeUtf8Lossy(bytes, &reported), "text");
+    QCOMPARE(reported, replaced);
     QTEST(kez::decodeUtf8Lossy(bytes), "text");
 }
 
@@ -87,31 +218,149 @@ void TestListFile::formatEndsEveryEntryWithCrLf()
 {
     QCOMPARE(formatListFile({}), QByteArray());
     QCOMPARE(formatListFile({"/f/a.jpg", "", "/f/ção.jpg"}), QByteArray("/f/a.jpg\r\n\r\n/f/ção.jpg\r\n"));
+    // Reading drops the first byte-order mark, so an entry that begins with one needs another.
+    QCOMPARE(formatListFile({mark + "/f/a.jpg", mark}),
+             QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF/f/a.jpg\r\n\xEF\xBB\xBF\r\n"));
+}
+
+void TestListFile::formatThenParseGivesTheSameEntries_data()
+{
+    QTest::addColumn<QStringList>("entries");
+
+    // clang-format off
+    QTest::newRow("paths") << QStringList{"/f/b.jpg", "/f/a.jpg", "/f/b.jpg", " spaced ", "", "/f/praia ção.png"};
+    QTest::newRow("mark first") << QStringList{mark + "/f/a.jpg", "/f/b.jpg"};
+    QTest::newRow("mark alone first") << QStringList{mark, mark};
+    QTest::newRow("mark later") << QStringList{"/f/a.jpg", mark + "/f/b.jpg", "/f/" + mark + "c.jpg"};
+    QTest::newRow("empty entries") << QStringList{"", ""};
+    QTest::newRow("no entries") << QStringList{};
+    // clang-format on
+}
+
+void TestListFile::formatThenParseGivesTheSameEntries()
+{
+    QFETCH(QStringList, entries);
+    QCOMPARE(parseListFile(formatListFile(entries)), namingFiles(entries));
 }
 
 void TestListFile::writeThenReadGivesTheSameEntries()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("list.txt");
-    const QStringList entries{"/f/b.jpg", "/f/a.jpg", "/f/b.jpg", " spaced ", "", "/f/praia ção.png"};
+    const QStringList entries{
+        "/f/b.jpg", "/f/a.jpg", "/f/b.jpg", "/f/ spaced ", "", "/f/praia ção.png", "/f/" + mark + "a.jpg"};
     writeListFile(name, entries);
-    QCOMPARE(readListFile(name), entries);
+    QCOMPARE(readListFile(name), namingFiles(entries));
 
     writeListFile(name, {});
     QCOMPARE(QFile(name).size(), 0);
-    QCOMPARE(readListFile(name), QStringList());
+    QCOMPARE(readListFile(name), QList<ListEntry>());
+}
+
+void TestListFile::relativeEntriesAreTakenFromTheListFolder()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    fixtures::writeBytes(dir.filePath("list.txt"), "a.jpg\r\nsub/b.jpg\r\n../c.jpg\r\n./d.jpg\r\n"
+                                                   "/abs/e.jpg\r\n\r\n x \r\n\xEF\xBB\xBF"
+                                                   "f.jpg\r\ng\xFF.jpg\r\n");
+    const QList<ListEntry> expected{{folder + "a.jpg"},
+                                    {folder + "sub/b.jpg"},
+                                    {folder + "../c.jpg"},
+                                    {folder + "./d.jpg"},
+                                    {"/abs/e.jpg"},
+                                    {""},
+                                    {folder + " x "},
+                                    {folder + mark + "f.jpg"},
+                                    {folder + "g?.jpg", false}};
+    QCOMPARE(readListFile(dir.filePath("list.txt")), expected);
+
+    // Named relative to the current folder, the list still gives whole paths.
+    const QString current = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(current); });
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QCOMPARE(readListFile("list.txt"), expected);
 }
 
 void TestListFile::readFailsWithTheFileName()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.txt");
-    try {
-        (void)readListFile(missing);
-        QFAIL("reading a missing file succeeded");
-    } catch (const Failure &failure) {
-        QCOMPARE(failure.message(), QString("Unable to open file \"%1\"").arg(missing));
-    }
+    QCOMPARE(fixtures::failureOf([&] { return readListFile(missing); }), unableToOpenMessage(missing));
+    const QString withNul = dir.filePath("list.txt") + QChar(0) + "x";
+    fixtures::writeBytes(dir.filePath("list.txt"), "/f/a.jpg\r\n");
+    QCOMPARE(fixtures::failureOf([&] { return readListFile(withNul); }), unableToOpenMessage(withNul));
+}
+
+void TestListFile::readRefusesWhatIsNoRegularFile_data()
+{
+    addSpecialFileRows();
+    QTest::newRow("missing") << QString("missing");
+}
+
+void TestListFile::readRefusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString name = makeSpecialFile(dir.path(), kind);
+    if (name.isEmpty())
+        QSKIP("this system or user cannot make such a file");
+    // A FIFO opened for reading would wait here for a writer, and a device would never end.
+    QCOMPARE(fixtures::failureOf([&] { return readListFile(name); }), unableToOpenMessage(name));
+}
+
+void TestListFile::readRefusesLongLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray longest(listLineLengthLimit, 'x');
+    // clang-format off
+    QTest::newRow("longest line") << longest << false;
+    QTest::newRow("longest lines with their ends") << longest + "\r\n" + longest + "\r" + longest + "\n" << false;
+    QTest::newRow("longest line after the mark") << "\xEF\xBB\xBF" + longest << false;
+    QTest::newRow("one byte more") << longest + "x" << true;
+    QTest::newRow("one byte more on a later line") << "/f/a.jpg\r\n" + longest + "x\r\n/f/b.jpg\r\n" << true;
+    QTest::newRow("a mark later counts") << "/f/a.jpg\r\n\xEF\xBB\xBF" + longest << true;
+    // clang-format on
+}
+
+void TestListFile::readRefusesLongLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString name = fixtures::writeBytes(dir.filePath("list.txt"), bytes);
+    const QString message =
+        QString("The list file \"%1\" holds a line longer than 8192 bytes: it is not a list of photos")
+            .arg(name);
+    QCOMPARE(fixtures::failureOf([&] { return readListFile(name); }), refused ? message : QString());
+}
+
+void TestListFile::readRefusesLargeFiles()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("list.txt");
+    const QString message = QString("The list file \"%1\" is too large (over 64 MiB)").arg(name);
+
+    const QByteArray line = QByteArray(listLineLengthLimit - 1, 'x') + "\n";
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (qint64 written = 0; written < listFileSizeLimit; written += line.size())
+        QCOMPARE(file.write(line), line.size());
+    file.close();
+    QCOMPARE(file.size(), qint64(64) * 1024 * 1024);
+    QCOMPARE(readListFile(name).size(), qsizetype(8192));
+
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write("x"), 1);
+    file.close();
+    QCOMPARE(fixtures::failureOf([&] { return readListFile(name); }), message);
+
+    // Holey, so it takes no room; read whole, it would take all the memory there is.
+    if (!file.resize(qint64(1) << 40))
+        QSKIP("this file system cannot hold a file that large");
+    QCOMPARE(fixtures::failureOf([&] { return readListFile(name); }), message);
 }
 
 void TestListFile::failedWriteKeepsTheEarlierFile()
@@ -121,12 +370,8 @@ void TestListFile::failedWriteKeepsTheEarlierFile()
     writeListFile(name, {"/f/keep.jpg"});
 
     const QString inMissingFolder = dir.filePath("gone/list.txt");
-    try {
-        writeListFile(inMissingFolder, {"/f/new.jpg"});
-        QFAIL("writing into a missing folder succeeded");
-    } catch (const Failure &failure) {
-        QCOMPARE(failure.message(), QString("Unable to create file \"%1\"").arg(inMissingFolder));
-    }
+    QCOMPARE(fixtures::failureOf([&] { writeListFile(inMissingFolder, {"/f/new.jpg"}); }),
+             unableToCreateMessage(inMissingFolder));
 
 #ifdef Q_OS_LINUX
     // A file size limit makes the write fail part-way, as a full disk does, whoever runs the
@@ -137,17 +382,90 @@ void TestListFile::failedWriteKeepsTheEarlierFile()
     rlimit small = saved;
     small.rlim_cur = 64;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool failed = false;
-    try {
-        writeListFile(name, QStringList(10, QString(40, 'x')));
-    } catch (const Failure &) {
-        failed = true;
-    }
+    const QString failure =
+        fixtures::failureOf([&] { writeListFile(name, QStringList(10, QString(40, 'x'))); });
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, savedSignal);
-    QVERIFY(failed);
-    QCOMPARE(readListFile(name), QStringList{"/f/keep.jpg"});
+    QCOMPARE(failure, unableToCreateMessage(name));
+    QCOMPARE(readListFile(name), namingFiles({"/f/keep.jpg"}));
 #endif
+}
+
+void TestListFile::writeFollowsLinks_data()
+{
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("link to a list") << true;
+    QTest::newRow("link to a new name") << false;
+}
+
+void TestListFile::writeFollowsLinks()
+{
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("lists/list.txt");
+    const QString link = dir.filePath("link.txt");
+    QVERIFY(QDir(dir.path()).mkdir("lists"));
+    if (targetExists)
+        writeListFile(target, {"/f/old.jpg"});
+    QVERIFY(QFile::link("lists/list.txt", link));
+
+    writeListFile(link, {"/f/new.jpg"});
+    QCOMPARE(QFile::symLinkTarget(link), target);
+    QCOMPARE(readListFile(target), namingFiles({"/f/new.jpg"}));
+    QCOMPARE(QDir(dir.filePath("lists")).entryList(QDir::Files | QDir::Hidden), QStringList{"list.txt"});
+}
+
+void TestListFile::writeRefusesWhatIsNoRegularFile_data()
+{
+    addSpecialFileRows();
+}
+
+void TestListFile::writeRefusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString name = makeSpecialFile(dir.path(), kind);
+    if (name.isEmpty())
+        QSKIP("this system or user cannot make such a file");
+    const QStringList before = shapesIn(dir.path());
+    QCOMPARE(fixtures::failureOf([&] { writeListFile(name, {"/f/a.jpg"}); }), unableToCreateMessage(name));
+    QCOMPARE(shapesIn(dir.path()), before);
+}
+
+void TestListFile::writeInPlaceWhereTheFolderTakesNoNewFile()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("list.txt");
+    writeListFile(name, {"/f/old.jpg"});
+    const QStringList before = shapesIn(dir.path());
+
+    // A folder only read and searched takes no temporary file, though the list in it may be
+    // written.
+    const auto permissions = QFile::permissions(dir.path());
+    const auto restorePermissions = qScopeGuard([&] { QFile::setPermissions(dir.path(), permissions); });
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QString failure;
+    if (::geteuid() != 0) {
+        failure = fixtures::failureOf([&] { writeListFile(name, {"/f/new.jpg"}); });
+    } else {
+#ifdef Q_OS_LINUX
+        // Root writes in any folder, but not as another file system user, which is given the list.
+        const uid_t nobody = 65534;
+        QCOMPARE(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
+        ::setfsuid(nobody);
+        const bool changed = ::setfsuid(nobody) == int(nobody);
+        failure = fixtures::failureOf([&] { writeListFile(name, {"/f/new.jpg"}); });
+        ::setfsuid(0);
+        QVERIFY2(changed, "cannot change the file system user");
+#else
+        QSKIP("root creates files in any folder, and this system has no other file system user to take");
+#endif
+    }
+    QCOMPARE(failure, QString());
+    QCOMPARE(readListFile(name), namingFiles({"/f/new.jpg"}));
+    QCOMPARE(shapesIn(dir.path()), before);
 }
 
 void TestListFile::nameFiltersForQt()

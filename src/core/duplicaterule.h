@@ -5,11 +5,23 @@
 
 namespace kez {
 
-// Two paths name the same photo when they are equal once the ASCII letters a to z are taken as
-// A to Z. Nothing else is folded: other letters must match exactly and paths are not normalised.
-[[nodiscard]] bool sameUnderAsciiCase(QStringView a, QStringView b);
+// Whether two paths that differ only in the case of their letters name the same file. Where the
+// file system ignores case, only ASCII is folded: other letters follow rules of their own on
+// each file system, and a wrong match would call two photos one.
+enum class LetterCase {
+    Exact,      // Linux and other Unix systems: A.jpg and a.jpg are two photos
+    IgnoreAscii // Windows and macOS: a to z are taken as A to Z
+};
 
-// The position of the first entry equal to the text under that rule, or -1 when there is none.
-[[nodiscard]] qsizetype findFirst(const QStringList &entries, QStringView text);
+// The rule of the system the program runs on.
+[[nodiscard]] LetterCase platformLetterCase();
+
+// Two paths name the same photo when they are equal under the letter case rule. Paths are not
+// normalised, so "/f/./a.jpg" and "/f/a.jpg" differ.
+[[nodiscard]] bool samePath(QStringView a, QStringView b, LetterCase letterCase = platformLetterCase());
+
+// The position of the first entry that is the same path as the text, or -1 when there is none.
+[[nodiscard]] qsizetype findFirst(const QStringList &entries, QStringView text,
+                                  LetterCase letterCase = platformLetterCase());
 
 } // namespace kez

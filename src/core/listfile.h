@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDebug>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,25 +11,55 @@
 // and read with any line end (CR LF, CR or LF), so lists edited on any system load.
 namespace kez {
 
+// A list file larger than this is refused without reading it, and one with a line longer than
+// the line limit is refused as well: neither is a list of photos, and taking either in whole
+// would hold the program up.
+inline constexpr qint64 listFileSizeLimit = 64 * 1024 * 1024;
+inline constexpr qsizetype listLineLengthLimit = 8192;
+
+// One entry read from a list file. namesFile is false when the line was not valid UTF-8: its
+// text shows "?" for each malformed sequence and so may name another file than the line did,
+// so the entry stands for no file at all.
+struct ListEntry
+{
+    QString text;
+    bool namesFile = true;
+    friend bool operator==(const ListEntry &, const ListEntry &) = default;
+};
+
+QDebug operator<<(QDebug debug, const ListEntry &entry);
+
 // Cuts a list file's bytes into lines: CR LF, a lone CR and a lone LF each end a line (so LF CR
 // is two line ends); text after the last line end is a last line, and a line end at the very
 // end adds no empty line. Nothing is trimmed.
 [[nodiscard]] QList<QByteArray> splitLines(QByteArrayView text);
 
-// Decodes UTF-8, turning each malformed sequence into one "?".
-[[nodiscard]] QString decodeUtf8Lossy(QByteArrayView bytes);
+// Decodes UTF-8, turning each malformed sequence into one "?"; replaced, when given, tells
+// whether that happened. Every U+FEFF is kept as a character.
+[[nodiscard]] QString decodeUtf8Lossy(QByteArrayView bytes, bool *replaced = nullptr);
 
-// The entries of a list file's bytes. A leading UTF-8 byte-order mark is dropped.
-[[nodiscard]] QStringList parseListFile(QByteArrayView text);
+// The entries of a list file's bytes, as written. A byte-order mark at the very start of the
+// file is dropped; a U+FEFF anywhere else belongs to its entry.
+[[nodiscard]] QList<ListEntry> parseListFile(QByteArrayView text);
 
-// The bytes of a list file: every entry followed by CR LF; an empty list gives no bytes.
+// The bytes of a list file: every entry followed by CR LF; an empty list gives no bytes. A
+// first entry that begins with U+FEFF gets a byte-order mark before it, since reading drops one
+// there.
 [[nodiscard]] QByteArray formatListFile(const QStringList &entries);
 
-// Reads a list file. Throws Failure "Unable to open file "<name>"" when it cannot be read.
-[[nodiscard]] QStringList readListFile(const QString &fileName);
+// Reads a list file. A relative entry is taken relative to the list file's own folder and comes
+// back joined to it; absolute and empty entries come back as written. Only a regular file is
+// read, never a FIFO or a device, even through a link. Throws Failure
+// "Unable to open file "<name>"" when it cannot be read or is not a regular file,
+// "The list file "<name>" is too large (over 64 MiB)" or
+// "The list file "<name>" holds a line longer than 8192 bytes: it is not a list of photos".
+[[nodiscard]] QList<ListEntry> readListFile(const QString &fileName);
 
 // Writes a list file through a temporary file beside it, so that a write that fails part-way
-// leaves an earlier file whole. Throws Failure "Unable to create file "<name>"".
+// leaves an earlier file whole; where the folder takes no new file but the list file may be
+// written, it is written in place instead. A link keeps pointing where it did and its target
+// gets the list. Only a regular file or a new name is written: a device, FIFO or socket, or a
+// link to one, is left alone. Throws Failure "Unable to create file "<name>"".
 void writeListFile(const QString &fileName, const QStringList &entries);
 
 } // namespace kez
