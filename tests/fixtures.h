@@ -106,4 +106,119 @@ inline QByteArray pngHeaderClaiming(quint32 width, quint32 height)
            chunk("IDAT") + chunk("IEND");
 }
 
+// The standard CRC-32 that ends each PNG chunk.
+inline quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+inline QByteArray bigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+inline QByteArray littleEndian16(quint16 value)
+{
+    QByteArray bytes(2, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+inline QByteArray littleEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A whole PNG, black, in RGB at 8 or 16 bits a channel, that decodes for real. Its pixel data is
+// one run of zero bytes, deflated by hand as a literal and then copies of 258 bytes from one byte
+// back, so that a picture of a gigabyte takes a few megabytes here.
+inline QByteArray blackPng(QSize size, int bitsPerChannel = 8)
+{
+    const qint64 rowBytes = 1 + qint64(size.width()) * 3 * bitsPerChannel / 8; // filter byte first
+    const qint64 total = rowBytes * size.height();
+
+    QByteArray deflated;
+    quint64 pending = 0;
+    int pendingBits = 0;
+    const auto put = [&](quint32 value, int bits) {
+        pending |= quint64(value) << pendingBits;
+        for (pendingBits += bits; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+            deflated.append(char(pending & 0xff));
+    };
+    // Huffman codes are stored from their most significant bit.
+    const auto code = [&](quint32 value, int bits) {
+        for (int bit = bits - 1; bit >= 0; --bit)
+            put((value >> bit) & 1, 1);
+    };
+    constexpr quint32 literalZero = 0x30, length258 = 0xc5, distanceOne = 0, endOfBlock = 0;
+    put(1, 1); // the last block
+    put(1, 2); // with the fixed codes
+    code(literalZero, 8);
+    qint64 left = total - 1;
+    for (; left >= 258; left -= 258) {
+        code(length258, 8);
+        code(distanceOne, 5);
+    }
+    for (; left > 0; --left)
+        code(literalZero, 8);
+    code(endOfBlock, 7);
+    if (pendingBits > 0)
+        deflated.append(char(pending & 0xff));
+    // Over zeros the Adler-32 sum stays 1 and its second sum counts the bytes.
+    const quint32 adler = quint32(total % 65521) << 16 | 1;
+    const QByteArray zlib = QByteArray::fromHex("7801") + deflated + bigEndian32(adler);
+
+    const auto chunk = [](const QByteArray &typeAndData) {
+        return bigEndian32(quint32(typeAndData.size() - 4)) + typeAndData + bigEndian32(crc32(typeAndData));
+    };
+    const QByteArray header = bigEndian32(size.width()) + bigEndian32(size.height()) + char(bitsPerChannel) +
+                              QByteArray::fromHex("02000000");
+    return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR" + header) + chunk("IDAT" + zlib) +
+           chunk("IEND");
+}
+
+// A GIF whose screen descriptor gives canvas and whose one frame, at the top left, is frame;
+// the frame holds a single pixel of data.
+inline QByteArray gifOf(QSize canvas, QSize frame)
+{
+    // After the canvas: a table of two colours (red, black).
+    const QByteArray screen = "GIF89a" + littleEndian16(canvas.width()) + littleEndian16(canvas.height()) +
+                              QByteArray::fromHex("800000ff0000000000");
+    // The frame's place and size, then the compressed pixel and the end of the file.
+    const QByteArray image = QByteArray::fromHex("2c00000000") + littleEndian16(frame.width()) +
+                             littleEndian16(frame.height()) + QByteArray::fromHex("0002024401003b");
+    return screen + image;
+}
+
+// An icon (or a cursor) with one entry, whose directory claims the size given and which holds
+// picture, a PNG or a bitmap, as it stands.
+inline QByteArray iconHolding(const QByteArray &picture, QSize claimed = {16, 16}, bool cursor = false)
+{
+    const QByteArray header =
+        QByteArray::fromHex("0000") + littleEndian16(cursor ? 2 : 1) + littleEndian16(1);
+    // Width and height (0 for 256), no palette, 1 plane, 32 bits a pixel, the picture's length
+    // and where it starts: right after this entry.
+    const QByteArray sides = QByteArray(1, char(claimed.width() % 256)) + char(claimed.height() % 256);
+    const QByteArray entry = sides + QByteArray::fromHex("000001002000") + littleEndian32(picture.size()) +
+                             littleEndian32(header.size() + 16);
+    return header + entry + picture;
+}
+
+// An Apple icon holding png as its 128 × 128 picture, whatever the PNG's own size.
+inline QByteArray appleIconHolding(const QByteArray &png)
+{
+    const QByteArray entry = "ic07" + bigEndian32(8 + png.size()) + png;
+    return "icns" + bigEndian32(8 + entry.size()) + entry;
+}
+
 } // namespace fixtures

@@ -43,13 +43,14 @@ class ScriptedFileOperations final : public FileOperations
 {
 public:
     QSet<QString> plainFiles, unicodeFiles;
+    bool everythingTaken = false;
     bool plainRenameWorks = true, unicodeRenameWorks = true;
     mutable QStringList calls;
 
     bool isFile(const QString &path, PathForm form) const override
     {
         calls.append(tag("isFile", form) + path);
-        return (form == PathForm::Plain ? plainFiles : unicodeFiles).contains(path);
+        return everythingTaken || (form == PathForm::Plain ? plainFiles : unicodeFiles).contains(path);
     }
     bool renameNoReplace(const QString &, const QString &to, PathForm form) override
     {
@@ -75,9 +76,10 @@ private slots:
 
     void targetPathJoinsThePartsAsTheyStand_data();
     void targetPathJoinsThePartsAsTheyStand();
-    void separatorsAndNulAreRefused_data();
-    void separatorsAndNulAreRefused();
+    void separatorsAndControlCharactersAreRefused_data();
+    void separatorsAndControlCharactersAreRefused();
     void freeNameCountsBetweenSuffixAndExtension();
+    void freeNameSearchGivesUp();
 
     void threePhotosGetOneNameNumbered();
     void ownNameGetsNumberOne();
@@ -89,6 +91,7 @@ private slots:
     void formsAreTriedInOrder();
 
     void isFileOnlyForFiles();
+    void fileLayerRefusesPathsHoldingNul();
     void renameByLinkingNeverReplaces();
 
 private:
@@ -133,7 +136,7 @@ void TestPhotoRename::targetPathJoinsThePartsAsTheyStand()
     QCOMPARE(targetPath(QStringLiteral("/f/"), newName, counter), expected);
 }
 
-void TestPhotoRename::separatorsAndNulAreRefused_data()
+void TestPhotoRename::separatorsAndControlCharactersAreRefused_data()
 {
     QTest::addColumn<NewName>("newName");
     QTest::addColumn<bool>("onLinux");
@@ -147,19 +150,24 @@ void TestPhotoRename::separatorsAndNulAreRefused_data()
     QTest::newRow("slash in suffix") << NewName{"", "b", "/x", ".jpg"} << false << false;
     QTest::newRow("slash in extension") << NewName{"", "b", "", "./x"} << false << false;
     QTest::newRow("nul in name") << NewName{"", "a" + nul + "b", "", ".jpg"} << false << false;
+    QTest::newRow("line feed in name") << NewName{"", "a\nb", "", ".jpg"} << false << false;
+    QTest::newRow("carriage return in suffix") << NewName{"", "b", "\r", ".jpg"} << false << false;
+    QTest::newRow("tab in prefix") << NewName{"\t", "b", "", ".jpg"} << false << false;
+    QTest::newRow("U+001F in extension") << NewName{"", "b", "", ".jp\x1fg"} << false << false;
+    QTest::newRow("beyond ASCII") << NewName{" ", "Férias 日本", " ", ". JPG"} << true << true;
     QTest::newRow("backslash") << NewName{"", "a\\b", "", ".jpg"} << true << false;
     QTest::newRow("colon") << NewName{"", "12:30", "", ".jpg"} << true << false;
     QTest::newRow("dots only") << NewName{"", "..", "", ""} << true << true;
     // clang-format on
 }
 
-void TestPhotoRename::separatorsAndNulAreRefused()
+void TestPhotoRename::separatorsAndControlCharactersAreRefused()
 {
     QFETCH(NewName, newName);
     QFETCH(bool, onLinux);
     QFETCH(bool, onWindows);
-    QCOMPARE(staysInFolder(newName, posixSeparators), onLinux);
-    QCOMPARE(staysInFolder(newName, windowsSeparators), onWindows);
+    QCOMPARE(isAcceptableName(newName, posixSeparators), onLinux);
+    QCOMPARE(isAcceptableName(newName, windowsSeparators), onWindows);
 }
 
 void TestPhotoRename::freeNameCountsBetweenSuffixAndExtension()
@@ -167,12 +175,32 @@ void TestPhotoRename::freeNameCountsBetweenSuffixAndExtension()
     const NewName newName{"P-", "beach", "-x", ".jpg"};
     QStringList asked;
     const QSet<QString> taken{"/f/P-beach-x.jpg", "/f/P-beach-x_1.jpg", "/f/P-beach-x_3.jpg"};
-    const QString free = freeTargetPath(QStringLiteral("/f/"), newName, [&](const QString &p) {
+    const std::optional<QString> free = freeTargetPath(QStringLiteral("/f/"), newName, [&](const QString &p) {
         asked.append(p);
         return taken.contains(p);
     });
-    QCOMPARE(free, QStringLiteral("/f/P-beach-x_2.jpg"));
+    QCOMPARE(free.value_or("<none>"), QStringLiteral("/f/P-beach-x_2.jpg"));
     QCOMPARE(asked, (QStringList{"/f/P-beach-x.jpg", "/f/P-beach-x_1.jpg", "/f/P-beach-x_2.jpg"}));
+}
+
+void TestPhotoRename::freeNameSearchGivesUp()
+{
+    const NewName x{"", "x", "", ".jpg"};
+    // Every name is taken, up to one beyond the bound, so that a search without one still ends.
+    QStringList asked;
+    const std::optional<QString> free = freeTargetPath(QStringLiteral("/f/"), x, [&](const QString &p) {
+        asked.append(p);
+        return asked.size() <= freeNameTries;
+    });
+    QVERIFY2(!free, qPrintable(free.value_or("")));
+    QCOMPARE(asked.size(), freeNameTries);
+    QCOMPARE(asked.last(), QStringLiteral("/f/x_%1.jpg").arg(freeNameTries - 1));
+
+    // The rename then fails without trying the system.
+    ScriptedFileOperations files;
+    files.everythingTaken = true;
+    QCOMPARE(renamePhoto(files, "/f/a.jpg", x), QString());
+    QVERIFY(files.calls.filter("rename/").isEmpty());
 }
 
 void TestPhotoRename::threePhotosGetOneNameNumbered()
@@ -228,6 +256,10 @@ void TestPhotoRename::refusedOrMissingLeavesEverything_data()
     QTest::newRow("slash leads elsewhere") << "IMG_1.jpg" << NewName{"", "sub/beach", "", ".jpg"};
     QTest::newRow("up and out") << "IMG_1.jpg" << NewName{"../", "beach", "", ".jpg"};
     QTest::newRow("nul") << "IMG_1.jpg" << NewName{"", QStringLiteral("be") + QChar(0) + "ach", "", ".jpg"};
+    QTest::newRow("line break") << "IMG_1.jpg" << NewName{"", "beach\n", "", ".jpg"};
+    // Cut at the NUL, the path names IMG_1.jpg, and every name in the folder after it is that file.
+    QTest::newRow("nul in the photo's path") << QStringLiteral("IMG_1.jpg") + QChar(0) + "/x.jpg"
+                                             << NewName{"", "beach", "", ".jpg"};
     QTest::newRow("name too long") << "IMG_1.jpg" << NewName{"", QString(300, u'x'), "", ".jpg"};
     QTest::newRow("source vanished") << "gone.jpg" << NewName{"", "beach", "", ".jpg"};
     // clang-format on
@@ -298,6 +330,19 @@ void TestPhotoRename::isFileOnlyForFiles()
         QVERIFY(!m_system.isFile(path("folder.jpg"), form));
         QVERIFY(!m_system.isFile(path("missing.jpg"), form));
     }
+}
+
+void TestPhotoRename::fileLayerRefusesPathsHoldingNul()
+{
+    writeFile(path("a.jpg"), "a");
+    const QString nul(QChar(0));
+    for (PathForm form : {PathForm::Plain, PathForm::Unicode}) {
+        QVERIFY(!m_system.isFile(path("a.jpg") + nul + "b.jpg", form));
+        QVERIFY(!m_system.renameNoReplace(path("a.jpg") + nul + "x", path("b.jpg"), form));
+        QVERIFY(!m_system.renameNoReplace(path("a.jpg"), path("b.jpg") + nul + ".txt", form));
+    }
+    QCOMPARE(folderListing(), QStringList{"a.jpg"});
+    QCOMPARE(contents(path("a.jpg")), QByteArray("a"));
 }
 
 void TestPhotoRename::renameByLinkingNeverReplaces()

@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using namespace kez;
 
 namespace {
@@ -14,6 +20,28 @@ namespace {
 QString failureOf(const QString &path)
 {
     return fixtures::failureOf([&] { return readPicture(path); });
+}
+
+// Reads on a worker thread, so that a read that blocks or never ends fails instead of hanging
+// the test. A thread stuck in a system call cannot be stopped, so the test process ends there.
+QString failureWithinWatchdog(const QString &path)
+{
+    auto reading = std::async(std::launch::async, [path] { return failureOf(path); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        qFatal("reading \"%s\" has not ended after 10 s", qPrintable(path));
+    return reading.get();
+}
+
+// The most memory the process has held resident so far.
+qint64 peakMemoryMiB()
+{
+    struct rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+#if defined(Q_OS_MACOS)
+    return usage.ru_maxrss / (1024 * 1024); // in bytes there
+#else
+    return usage.ru_maxrss / 1024; // in KiB
+#endif
 }
 
 } // namespace
@@ -26,9 +54,15 @@ private slots:
     void readsByExtensionOrContent_data();
     void readsByExtensionOrContent();
     void failsWithItsMessages();
+    void opensOnlyRegularFiles_data();
+    void opensOnlyRegularFiles();
     void damagedContentFailsWithTheReadersMessage_data();
     void damagedContentFailsWithTheReadersMessage();
     void refusesAHeaderClaimingEnormousSize();
+    void refusesPicturesThatWouldDecodeTooLarge_data();
+    void refusesPicturesThatWouldDecodeTooLarge();
+    void tellsTheSizeItDecodes_data();
+    void tellsTheSizeItDecodes();
     void readsA45MegapixelPhoto();
     void decodesAtTheSizeDrawn();
     void turnsPhotosUpright();
@@ -89,6 +123,27 @@ void TestPictureReader::failsWithItsMessages()
     QCOMPARE(failureOf(path("album.jpg")), QString("Unable to open file \"%1\"").arg(path("album.jpg")));
 }
 
+void TestPictureReader::opensOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("file");
+
+    // Each of these blocked or never ended, or read another file.
+    QVERIFY(::mkfifo(QFile::encodeName(path("photo.jpg")).constData(), 0600) == 0);
+    QTest::newRow("fifo") << path("photo.jpg");
+    QVERIFY(QFile::link("/dev/zero", path("endless.xpm")));
+    QTest::newRow("link to /dev/zero") << path("endless.xpm");
+    QVERIFY(QDir(m_dir.path()).mkdir("y.png"));
+    QTest::newRow("folder") << path("y.png");
+    fixtures::writePicture(path("a.jpg"), "jpeg");
+    QTest::newRow("nul after a photo's path") << path("a.jpg") + QChar(0) + "b.jpg";
+}
+
+void TestPictureReader::opensOnlyRegularFiles()
+{
+    QFETCH(QString, file);
+    QCOMPARE(failureWithinWatchdog(file), QString("Unable to open file \"%1\"").arg(file));
+}
+
 void TestPictureReader::damagedContentFailsWithTheReadersMessage_data()
 {
     QTest::addColumn<QString>("name");
@@ -137,6 +192,89 @@ void TestPictureReader::refusesAHeaderClaimingEnormousSize()
     const QString message = "The picture is too large to show (100000 × 100000 pixels)";
     QCOMPARE(failureOf(png), message);
     QCOMPARE(fixtures::failureOf([&] { return readPicture(png, {{800, 600}, {}}); }), message);
+}
+
+void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // empty for the reader's own
+
+    const auto tooLarge = [](int width, int height) {
+        return QString("The picture is too large to show (%1 × %2 pixels)").arg(width).arg(height);
+    };
+    // Pictures that would take 0.6 to 1 GB decoded, all within what the readers themselves accept.
+    const QByteArray png = fixtures::blackPng({16000, 16000});
+    const QByteArray iconPng = fixtures::blackPng({16383, 16383});
+    // clang-format off
+    QTest::newRow("png") << "large.png" << png << tooLarge(16000, 16000);
+    QTest::newRow("png at 16 bits a channel") << "deep.png" << fixtures::blackPng({9000, 9000}, 16)
+                                              << tooLarge(9000, 9000);
+    QTest::newRow("gif frame") << "frame.gif" << fixtures::gifOf({0, 0}, {16000, 16000})
+                               << tooLarge(16000, 16000);
+    // The reader tells the size of the first frame, or the one the icon's directory claims, but
+    // decodes at another.
+    QTest::newRow("gif canvas") << "canvas.gif" << fixtures::gifOf({16000, 16000}, {1, 1})
+                                << tooLarge(16000, 16000);
+    QTest::newRow("icon") << "large.ico" << fixtures::iconHolding(iconPng) << tooLarge(16383, 16383);
+    QTest::newRow("cursor") << "large.cur" << fixtures::iconHolding(iconPng, {16, 16}, true)
+                            << tooLarge(16383, 16383);
+    // The reader cannot tell the size before decoding: only the allocation limit stops it.
+    QTest::newRow("apple icon") << "large.icns" << fixtures::appleIconHolding(png) << QString();
+    // clang-format on
+}
+
+void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString file = fixtures::writeBytes(path(name), bytes);
+
+    const qint64 peakBefore = peakMemoryMiB();
+    const QString failure = failureWithinWatchdog(file);
+    const qint64 growth = peakMemoryMiB() - peakBefore;
+
+    QVERIFY2(growth < 256, qPrintable(QString("the peak memory grew by %1 MiB").arg(growth)));
+    if (message.isEmpty())
+        QVERIFY2(!failure.isEmpty(), "the picture was decoded");
+    else
+        QCOMPARE(failure, message);
+}
+
+void TestPictureReader::tellsTheSizeItDecodes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("imageSize");
+
+    const QByteArray gif = fixtures::gifOf({2400, 1600}, {1, 1});
+    const QByteArray png = fixtures::blackPng({300, 200});
+    const QSize whole;
+    // clang-format off
+    QTest::newRow("gif canvas beyond its frame") << "canvas.gif" << gif << whole
+                                                 << QSize(2400, 1600) << QSize(2400, 1600);
+    QTest::newRow("gif canvas for the screen") << "canvas.gif" << gif << QSize(800, 600)
+                                               << QSize(2400, 1600) << QSize(800, 533);
+    QTest::newRow("icon beyond its directory") << "icon.ico" << fixtures::iconHolding(png)
+                                               << whole << QSize(300, 200) << QSize(300, 200);
+    QTest::newRow("cursor beyond its directory") << "icon.cur" << fixtures::iconHolding(png, {0, 0}, true)
+                                                 << whole << QSize(300, 200) << QSize(300, 200);
+    // clang-format on
+}
+
+void TestPictureReader::tellsTheSizeItDecodes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, screen);
+    QFETCH(QSize, size);
+    QFETCH(QSize, imageSize);
+    const Picture picture = readPicture(fixtures::writeBytes(path(name), bytes), {screen, {}}).picture;
+    QCOMPARE(picture.size, size);
+    QCOMPARE(picture.image.size(), imageSize);
 }
 
 void TestPictureReader::readsA45MegapixelPhoto()

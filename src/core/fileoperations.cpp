@@ -32,16 +32,26 @@ QByteArray systemPath(const QString &path, PathForm form)
     return form == PathForm::Plain ? path.toUtf8() : QFile::encodeName(path);
 }
 
+// A system call reads a path only up to a NUL, so such a path names another file: in the search
+// for a free name every form of it was the file before the NUL, and the search never ended.
+bool holdsNul(const QString &path)
+{
+    return path.contains(QChar(0));
+}
+
 } // namespace
 
 bool SystemFileOperations::isFile(const QString &path, PathForm form) const
 {
     struct stat info = {};
-    return ::stat(systemPath(path, form).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return !holdsNul(path) && ::stat(systemPath(path, form).constData(), &info) == 0 &&
+           !S_ISDIR(info.st_mode);
 }
 
 bool SystemFileOperations::renameNoReplace(const QString &from, const QString &to, PathForm form)
 {
+    if (holdsNul(from) || holdsNul(to))
+        return false;
     const QByteArray source = systemPath(from, form);
     const QByteArray target = systemPath(to, form);
     if (atomicRenameNoReplace(source, target))

@@ -18,10 +18,12 @@ public:
     virtual ~FileOperations() = default;
 
     // True only for something that exists and is not a folder; a path to a folder is free.
+    // False for a path holding a NUL, which names nothing.
     [[nodiscard]] virtual bool isFile(const QString &path, PathForm form) const = 0;
 
     // Moves the file within the file system. Never replaces: fails, changing nothing, when the
-    // target exists in any form, even one that appeared a moment ago.
+    // target exists in any form, even one that appeared a moment ago, or when either path holds
+    // a NUL.
     [[nodiscard]] virtual bool renameNoReplace(const QString &from, const QString &to, PathForm form) = 0;
 };
 

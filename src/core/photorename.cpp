@@ -2,11 +2,11 @@
 
 namespace kez {
 
-bool staysInFolder(const NewName &newName, PathSeparators separators)
+bool isAcceptableName(const NewName &newName, PathSeparators separators)
 {
     const auto clean = [separators](QStringView part) {
         for (const QChar c : part) {
-            if (c.isNull() || separators.boundary.contains(c))
+            if (c.unicode() < 0x20 || separators.boundary.contains(c))
                 return false;
         }
         return true;
@@ -22,29 +22,33 @@ QString targetPath(const QString &folder, const NewName &newName, int counter)
     return path + newName.extension;
 }
 
-QString freeTargetPath(const QString &folder, const NewName &newName,
-                       const std::function<bool(const QString &)> &taken)
+std::optional<QString> freeTargetPath(const QString &folder, const NewName &newName,
+                                      const std::function<bool(const QString &)> &taken)
 {
-    int counter = 0;
-    QString path = targetPath(folder, newName);
-    while (taken(path))
-        path = targetPath(folder, newName, ++counter);
-    return path;
+    for (int counter = 0; counter < freeNameTries; ++counter) {
+        QString path = targetPath(folder, newName, counter);
+        if (!taken(path))
+            return path;
+    }
+    return std::nullopt;
 }
 
 QString renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName)
 {
-    if (!staysInFolder(newName))
+    // The system would read the photo's path only up to a NUL, and so rename another file.
+    if (!isAcceptableName(newName) || photoPath.contains(QChar(0)))
         return {};
     const QString folder = folderPart(photoPath);
     // The test that first finds the plain target taken goes on testing; otherwise the Unicode one.
     const PathForm testForm =
         files.isFile(targetPath(folder, newName), PathForm::Plain) ? PathForm::Plain : PathForm::Unicode;
-    const QString target =
+    const std::optional<QString> target =
         freeTargetPath(folder, newName, [&](const QString &path) { return files.isFile(path, testForm); });
-    if (files.renameNoReplace(photoPath, target, PathForm::Plain) ||
-        files.renameNoReplace(photoPath, target, PathForm::Unicode))
-        return target;
+    if (!target)
+        return {};
+    if (files.renameNoReplace(photoPath, *target, PathForm::Plain) ||
+        files.renameNoReplace(photoPath, *target, PathForm::Unicode))
+        return *target;
     return {};
 }
 

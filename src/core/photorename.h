@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kez {
 
@@ -18,19 +19,25 @@ struct NewName
     QString extension; // with its dot when it has one; may be empty
 };
 
-// False when a part holds a folder separator or a NUL, which would lead the photo out of its
-// own folder or cut its name short.
-[[nodiscard]] bool staysInFolder(const NewName &newName, PathSeparators separators = platformSeparators());
+// False when a part holds a folder separator, which would lead the photo out of its own folder,
+// or a control character (below U+0020): a NUL would cut the name short at the system, and a
+// line break would split the photo's path in two in a list file, which holds one path a line.
+[[nodiscard]] bool isAcceptableName(const NewName &newName, PathSeparators separators = platformSeparators());
 
 // folder + prefix + name + suffix, then "_counter" for a counter above 0, then the extension.
 [[nodiscard]] QString targetPath(const QString &folder, const NewName &newName, int counter = 0);
 
-// The first of name, name_1, name_2 ... that taken() turns down.
-[[nodiscard]] QString freeTargetPath(const QString &folder, const NewName &newName,
-                                     const std::function<bool(const QString &)> &taken);
+// How many forms of a name (name, name_1 ... name_99999) are tried before giving up, so that a
+// folder that answers every name as taken cannot keep the search going for ever.
+inline constexpr int freeNameTries = 100'000;
+
+// The first of name, name_1, name_2 ... that taken() turns down; none within freeNameTries.
+[[nodiscard]] std::optional<QString> freeTargetPath(const QString &folder, const NewName &newName,
+                                                    const std::function<bool(const QString &)> &taken);
 
 // Renames the photo within its own folder to the first free form of the new name and gives the
-// new path; empty when the name is refused or the system could not rename. Never replaces a file.
+// new path; empty when the name or the photo's path is refused, no free form was found, or the
+// system could not rename. Never replaces a file.
 [[nodiscard]] QString renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName);
 
 } // namespace kez

@@ -7,13 +7,53 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kez {
 
 namespace {
+
+// A descriptor for reading the regular file named, or -1 for anything else. Looked at before it
+// is opened, because opening a FIFO waits for a writer and a device such as /dev/zero never ends;
+// opened without waiting and looked at again, in case another file took the name in between.
+int openRegularFile(const QByteArray &name)
+{
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return -1;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Opens file, which is named path, for reading; throws when path names no regular file.
+void openPicture(const QString &path, QFile &file)
+{
+    // The system reads a path only up to a NUL, so it would open another file.
+    if (path.isEmpty() || path.contains(QChar(0)))
+        throw Failure(unableToOpen(path));
+    const int descriptor = openRegularFile(QFile::encodeName(path));
+    if (descriptor < 0)
+        throw Failure(unableToOpen(path));
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw Failure(unableToOpen(path));
+    }
+}
 
 const PictureFormat &chooseFormat(const QString &path, QFile &file)
 {
@@ -30,12 +70,78 @@ const PictureFormat &chooseFormat(const QString &path, QFile &file)
     throw Failure(QStringLiteral("Unknown picture format"));
 }
 
-void refuseHugePicture(const QImageReader &reader)
+// Up to count bytes of the open file from offset, without moving the position the reader reads at.
+QByteArray bytesAt(int descriptor, qint64 offset, qsizetype count)
 {
-    constexpr qint64 bytesPerPixel = 4;
+    QByteArray bytes(count, Qt::Uninitialized);
+    const ssize_t got = ::pread(descriptor, bytes.data(), size_t(count), off_t(offset));
+    bytes.truncate(got > 0 ? qsizetype(got) : 0);
+    return bytes;
+}
+
+// A GIF is decoded on its whole canvas, whose size its screen descriptor gives, while the reader
+// tells the size of the first frame: with Qt 6.4 a 35-byte GIF with a 16000 × 16000 canvas and a
+// 1 × 1 frame passed as 1 × 1, then took 1 GB and 2.6 s to decode. A side the canvas leaves at 0
+// is the frame's.
+QSize gifCanvas(QByteArrayView header, QSize frame)
+{
+    if (header.size() < 10)
+        return frame;
+    const auto *bytes = reinterpret_cast<const uchar *>(header.data());
+    const int width = qFromLittleEndian<quint16>(bytes + 6);
+    const int height = qFromLittleEndian<quint16>(bytes + 8);
+    return {width != 0 ? width : frame.width(), height != 0 ? height : frame.height()};
+}
+
+// The size of the PNG that an icon's first picture is, which the reader decodes whole while
+// telling the size the icon's directory claims (at most 256 × 256); empty when the picture is a
+// bitmap, which the reader refuses unless it has the directory's size.
+QSize iconPngSize(int descriptor)
+{
+    // Six bytes of header, then the directory's entries of 16 bytes, each ending with the offset
+    // of its picture. A PNG starts with its signature and then its IHDR chunk: width, height.
+    const QByteArray directory = bytesAt(descriptor, 0, 22);
+    if (directory.size() < 22)
+        return {};
+    const quint32 offset = qFromLittleEndian<quint32>(directory.constData() + 18);
+    const QByteArray png = bytesAt(descriptor, offset, 24);
+    if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1A\n") || png.mid(12, 4) != "IHDR")
+        return {};
+    const auto side = [&png](int at) {
+        return int(std::min<quint32>(qFromBigEndian<quint32>(png.constData() + at), INT_MAX));
+    };
+    return {side(16), side(20)};
+}
+
+// The size that reading decodes the picture at, before any scaling; invalid when it cannot be
+// told before decoding.
+QSize storedSize(const QImageReader &reader, const QByteArray &qtFormat, int descriptor)
+{
+    const QSize told = reader.size();
+    if (qtFormat == "gif")
+        return gifCanvas(bytesAt(descriptor, 0, 10), told);
+    if (qtFormat == "ico" || qtFormat == "cur") {
+        const QSize png = iconPngSize(descriptor);
+        return png.isEmpty() ? told : png;
+    }
+    return told;
+}
+
+// Bytes a pixel of the decoded picture takes: 4, what the view works with, or more where the
+// reader decodes deeper (8 for 16 bits a channel).
+qint64 bytesPerPixel(QImage::Format decodedAs)
+{
+    // The JPEG reader answers an uninitialised format for a file whose header it cannot read
+    // (seen with Qt 6.4 on an empty file), which must not index Qt's table of formats.
+    if (decodedAs <= QImage::Format_Invalid || decodedAs >= QImage::NImageFormats)
+        return 4;
+    return std::max(4, int(QImage::toPixelFormat(decodedAs).bitsPerPixel()) / 8);
+}
+
+void refuseHugePicture(QSize size, QImage::Format decodedAs)
+{
     constexpr qint64 limit = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel > limit) {
+    if (size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel(decodedAs) > limit) {
         throw Failure(QStringLiteral("The picture is too large to show (%1 × %2 pixels)")
                           .arg(size.width())
                           .arg(size.height()));
@@ -46,15 +152,16 @@ void refuseHugePicture(const QImageReader &reader)
 
 LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
 {
-    // Qt's own limit, for readers that cannot tell the size before decoding. Its default of
-    // 128 MiB would refuse a 45-megapixel photo decoded whole.
+    // Caps what Qt's readers allocate for one picture. Measured with Qt 6.4, the readers of all
+    // ten formats keep to it, which covers what the size check below cannot see (an Apple icon
+    // does not tell its size before decoding). The default of 128 MiB would refuse a 45-megapixel
+    // photo decoded whole.
     static const bool limitSet = (QImageReader::setAllocationLimit(pictureMemoryLimitMiB), true);
     Q_UNUSED(limitSet);
 
     // The file is opened before the format is chosen, so a missing file always reports that.
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw Failure(unableToOpen(path));
+    openPicture(path, file);
     // Taken before reading, so that a change made while the file is read shows as a new stamp.
     const std::optional<FileStamp> stamp = fileStamp(file.handle());
     if (!stamp)
@@ -62,15 +169,16 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
 
     // Decoded as it is read, through the reader's small reusable buffer: reading the whole file
     // into fresh memory first measured twice as slow, the new pages costing more than the reads.
-    QImageReader reader(&file, chooseFormat(path, file).qtFormat);
+    const PictureFormat &format = chooseFormat(path, file);
+    QImageReader reader(&file, format.qtFormat);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
-    refuseHugePicture(reader);
+    const QSize stored = storedSize(reader, format.qtFormat, file.handle());
+    refuseHugePicture(stored, reader.imageFormat());
 
     // The reader scales in the file's own orientation and turns the picture afterwards, so
     // only the scaled picture is ever turned.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize stored = reader.size();
     const QSize upright = turned ? stored.transposed() : stored;
     const QSize decoded = decodeSize(upright, target);
     if (decoded != upright)

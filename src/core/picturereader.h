@@ -11,8 +11,9 @@ namespace kez {
 
 // Pictures above this size in memory are refused with a message instead of being decoded, so
 // that a damaged header claiming enormous dimensions cannot exhaust memory; 100-megapixel photos
-// still fit.
-inline constexpr int pictureMemoryLimitMiB = 1024;
+// at 4 bytes a pixel (400 MB) still fit. It is also the most Qt's readers may allocate for one
+// picture, which covers the formats whose size cannot be told before decoding.
+inline constexpr int pictureMemoryLimitMiB = 512;
 
 // A picture as the view holds it: the decoded image, which may be smaller than the photo, and
 // the photo's own upright size, from which the drawing rectangle is worked out.
@@ -34,9 +35,11 @@ struct LoadedPicture
 
 // Reads the picture file at path, upright as its orientation tag asks, decoded at the size that
 // target needs (whole without a target). The format is chosen by the extension (any letter
-// case), or by the content when the name has no extension. Throws Failure with the message the
-// user sees: "Unable to open file "<path>"", "Unknown picture extension", "Unknown picture
-// format", "The picture is too large to show (W × H pixels)" or the reader's own message.
+// case), or by the content when the name has no extension. Only a regular file is opened, and
+// never waited on: a folder, a FIFO, a device or a path holding a NUL "cannot be opened".
+// Throws Failure with the message the user sees: "Unable to open file "<path>"", "Unknown
+// picture extension", "Unknown picture format", "The picture is too large to show (W × H
+// pixels)" or the reader's own message.
 [[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {});
 
 } // namespace kez
