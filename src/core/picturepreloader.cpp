@@ -3,21 +3,12 @@
 #include "failure.h"
 
 #include <QThread>
-#include <QtConcurrent/qtconcurrenttask.h>
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
 namespace kez {
-
-namespace {
-
-// The photo the user asks for goes before the preloads queued for the ones they may ask for next.
-constexpr int requestedPriority = 1;
-constexpr int preloadPriority = 0;
-
-} // namespace
 
 PicturePreloader::PicturePreloader(QObject *parent)
     : QObject(parent)
@@ -30,28 +21,29 @@ PicturePreloader::PicturePreloader(QObject *parent)
 PicturePreloader::~PicturePreloader()
 {
     for (Entry &entry : m_entries)
-        entry.result.cancel();
+        drop(entry);
+    // The workers post their results to this object: it must outlive them.
     m_pool.waitForDone();
 }
 
 std::optional<Decoded> PicturePreloader::ready(const QString &path) const
 {
     const auto entry = m_entries.constFind(path);
-    if (entry == m_entries.constEnd() || !entry->result.isFinished())
+    if (entry == m_entries.constEnd() || !entry->result || entry->result->stamp != fileStamp(path))
         return std::nullopt;
-    Decoded decoded = entry->result.result();
-    if (decoded.stamp != fileStamp(path))
-        return std::nullopt;
-    return decoded;
+    return entry->result;
 }
 
 void PicturePreloader::request(const QString &path, const DecodeTarget &target, QSize view)
 {
-    const auto entry = m_entries.constFind(path);
-    if (entry != m_entries.constEnd() && (!entry->result.isFinished() || ready(path)))
-        return;
+    const auto entry = m_entries.find(path);
+    if (entry != m_entries.end()) {
+        if (!entry->result || ready(path))
+            return;
+        drop(*entry);
+    }
     const DecodeTarget forView = view.isEmpty() ? target : DecodeTarget{view, target.options};
-    m_entries.insert(path, start(path, forView, view, requestedPriority));
+    m_entries.insert(path, start(path, forView, view, true));
 }
 
 void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target, QSize view)
@@ -62,43 +54,56 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
             continue;
         const auto entry = m_entries.find(path);
         const bool onViewUnderWay = path == paths.first() && entry != m_entries.end() &&
-                                    !entry->result.isFinished();
+                                    entry->requested && !entry->result;
         if (entry != m_entries.end() && (onViewUnderWay || upToDate(*entry, path, target))) {
             kept.insert(path, std::move(*entry));
             m_entries.erase(entry);
         } else {
-            kept.insert(path, start(path, target, view, preloadPriority));
+            kept.insert(path, start(path, target, view, false));
         }
     }
     // A decode already running cannot be stopped; its result is simply not kept.
     for (Entry &dropped : m_entries)
-        dropped.result.cancel();
+        drop(dropped);
     m_entries = std::move(kept);
 }
 
 bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const DecodeTarget &target)
 {
-    if (!entry.result.isFinished())
+    if (!entry.result)
         return entry.target == target;
-    const Decoded &decoded = entry.result.result();
+    const Decoded &decoded = *entry.result;
     // A failure does not depend on what it was decoded for: it is not tried again for another
     // target while the file stays as it is.
     return (entry.target == target || !decoded.shows()) && decoded.stamp == fileStamp(path);
 }
 
 PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, QSize view,
-                                                int priority)
+                                                bool requested)
 {
-    Entry entry{target,
-                QtConcurrent::task(&PicturePreloader::decode)
-                    .withArguments(path, target, view)
-                    .onThreadPool(m_pool)
-                    .withPriority(priority)
-                    .spawn(),
-                {}};
-    entry.announced =
-        entry.result.then(this, [this, path](const Decoded &result) { emit decoded(path, result); });
+    Entry entry{target, requested, ++m_serial, std::make_shared<std::atomic_bool>(false), std::nullopt};
+    // Results come back as queued calls to this object. Through QFuture continuations (Qt 6.4),
+    // one decode in a few thousand was never announced under load, leaving the view waiting.
+    const auto work = [this, path, target, view, serial = entry.serial, dropped = entry.dropped] {
+        if (*dropped)
+            return;
+        Decoded result = decode(path, target, view);
+        QMetaObject::invokeMethod(
+            this, [this, path, serial, result = std::move(result)] { finished(path, serial, result); },
+            Qt::QueuedConnection);
+    };
+    // The photo the user asks for goes before the preloads queued for those they may ask for next.
+    m_pool.start(work, requested ? 1 : 0);
     return entry;
+}
+
+void PicturePreloader::finished(const QString &path, quint64 serial, const Decoded &result)
+{
+    const auto entry = m_entries.find(path);
+    if (entry == m_entries.end() || entry->serial != serial)
+        return;
+    entry->result = result;
+    emit decoded(path, result);
 }
 
 Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target, QSize view)

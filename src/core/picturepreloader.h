@@ -4,12 +4,13 @@
 #include "filestamp.h"
 #include "picturereader.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace kez {
@@ -62,18 +63,23 @@ private:
     struct Entry
     {
         DecodeTarget target;
-        QFuture<Decoded> result;
-        // Held as long as the result: Qt 6.4 reaches a continuation, when cancelling, through a
-        // pointer that dies with the continuation's last QFuture.
-        QFuture<void> announced;
+        bool requested = false; // asked for through request(), for the view alone
+        quint64 serial = 0;     // tells this decode from earlier ones of the same path
+        // Set when the entry is dropped, so that a decode still queued does not run.
+        std::shared_ptr<std::atomic_bool> dropped;
+        std::optional<Decoded> result; // once the decode has ended
     };
 
     [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target, QSize view);
-    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, QSize view, int priority);
+    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, QSize view, bool requested);
+    // Takes a decode's result on the UI thread, unless its entry has been dropped or replaced.
+    void finished(const QString &path, quint64 serial, const Decoded &result);
     [[nodiscard]] static bool upToDate(const Entry &entry, const QString &path, const DecodeTarget &target);
+    static void drop(Entry &entry) { *entry.dropped = true; }
 
     QThreadPool m_pool;
     QHash<QString, Entry> m_entries;
+    quint64 m_serial = 0;
 };
 
 } // namespace kez
