@@ -27,23 +27,29 @@ private slots:
 
 private:
     kez::PicturePreloader *preloader() const { return m_window->findChild<kez::PicturePreloader *>(); }
-    // Adds the photos through "Add images...", shows the first, and waits for the preloads.
-    void addAndPreload(const QStringList &photos, int preloads)
+    // Adds the photos through "Add images...", shows the first, and waits for it and its
+    // neighbours to be decoded.
+    void addAndPreload(const QStringList &photos)
     {
-        QSignalSpy decoded(preloader(), &kez::PicturePreloader::decoded);
         m_dialogs->fileAnswers.enqueue(photos);
         m_window->MenuItem13Click();
-        QTRY_COMPARE(decoded.count(), preloads);
+        waitForPicture();
+        for (const QString &path : photos)
+            QTRY_VERIFY(preloader()->ready(path));
     }
     QColor shownColour() const { return img()->image().pixelColor(0, 0); }
-    void clickNext() const { find<QPushButton>("btNext")->click(); }
+    void clickNext() const
+    {
+        find<QPushButton>("btNext")->click();
+        waitForPicture();
+    }
 };
 
 void TestDisplay::aPhotoChangedAfterItsPreloadShowsAsItIsNow()
 {
     const QString a = photo("a.png", {40, 30}, Qt::red);
     const QString b = photo("b.png", {40, 30}, Qt::green);
-    addAndPreload({a, b, photo("c.png", {40, 30}, Qt::blue)}, 2);
+    addAndPreload({a, b, photo("c.png", {40, 30}, Qt::blue)});
 
     photo("b.png", {60, 20}, Qt::yellow);
     clickNext();
@@ -56,15 +62,16 @@ void TestDisplay::aPhotoChangedAfterItsPreloadShowsAsItIsNow()
 void TestDisplay::aPhotoDeletedAfterItsPreloadFailsAsBefore()
 {
     const QString b = photo("b.png", {40, 30}, Qt::green);
-    addAndPreload({photo("a.png", {40, 30}, Qt::red), b, photo("c.png", {40, 30}, Qt::blue)}, 2);
+    addAndPreload({photo("a.png", {40, 30}, Qt::red), b, photo("c.png", {40, 30}, Qt::blue)});
 
     QVERIFY(QFile::remove(b));
     clickNext();
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(b));
     QCOMPARE(m_dialogs->messages[0].caption, "Ops...");
-    // As ever after a failed read: the view keeps its photo, the boxes name the selected one.
-    QCOMPARE(shownColour(), QColor(Qt::red));
+    // The boxes name the selected photo, and the view shows no picture of another one.
+    QVERIFY(!img()->hasPicture());
+    QCOMPARE(img()->notice(), "This photo cannot be shown");
     QCOMPARE(nome()->text(), "b");
     QCOMPARE(m_window->currentPhotoPath(), b);
 }
@@ -86,6 +93,7 @@ void TestDisplay::clearingOrLoadingWhilePreloadsRunShowsTheRightPhoto()
     kez::writeListFile(list, {c, b});
     m_dialogs->fileAnswers.enqueue({list});
     m_window->MenuItem16Click();
+    waitForPicture();
     QCOMPARE(shownColour(), QColor(Qt::blue));
     clickNext();
     QCOMPARE(shownColour(), QColor(Qt::yellow));
@@ -104,6 +112,7 @@ void TestDisplay::aTurnedPhotoIsShownUpright()
         fixtures::writeBytes(file("turned.jpg"), fixtures::jpegTurnedClockwise({400, 200}));
     m_dialogs->fileAnswers.enqueue({turned});
     m_window->MenuItem13Click();
+    waitForPicture();
     QCOMPARE(img()->pictureSize(), QSize(200, 400));
     // The rule works from the upright size: 200 × 400 in the 650 × 468 view.
     QCOMPARE(img()->size(), QSize(650, 468));
@@ -119,6 +128,7 @@ void TestDisplay::a45MegapixelPhotoShows()
     const QString big = fixtures::writePicture(file("camera.jpg"), "jpeg", camera, Qt::darkCyan);
     m_dialogs->fileAnswers.enqueue({big});
     m_window->MenuItem13Click();
+    waitForPicture();
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(img()->pictureSize(), camera);
     QCOMPARE(img()->drawingRect(), kez::drawingRect(camera, img()->size(), {}));
@@ -130,11 +140,11 @@ void TestDisplay::anEnormousHeaderFailsWithAMessage()
 {
     const QString a = photo("a.png", {40, 30}, Qt::red);
     const QString huge = fixtures::writeBytes(file("huge.png"), fixtures::pngHeaderClaiming(100000, 100000));
-    addAndPreload({a, huge}, 1);
+    addAndPreload({a, huge});
     clickNext();
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].text, "The picture is too large to show (100000 × 100000 pixels)");
-    QCOMPARE(shownColour(), QColor(Qt::red));
+    QVERIFY(!img()->hasPicture());
 }
 
 void TestDisplay::anotherScreenOrDrawingAtOwnSizeDecodesAgain()
@@ -148,10 +158,10 @@ void TestDisplay::anotherScreenOrDrawingAtOwnSizeDecodesAgain()
     const QString wide = photo("wide.png", {4000, 2000}, Qt::darkGreen);
     m_dialogs->fileAnswers.enqueue({wide});
     m_window->MenuItem13Click();
-    // Not preloaded: decoded at once just as large as drawn, then for the screen on a worker.
+    // Not preloaded: decoded first just as large as drawn, then for the screen.
+    waitForPicture();
     const QRect drawn = img()->drawingRect();
     QCOMPARE(drawn, QRect(0, 0, 650, 325));
-    QCOMPARE(img()->image().size(), QSize(650, 325));
     QTRY_COMPARE(img()->image().size(), QSize(800, 400));
     QCOMPARE(img()->drawingRect(), drawn);
 

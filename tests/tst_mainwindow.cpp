@@ -182,6 +182,7 @@ void TestMainWindow::resizeFitsThePictureAgain()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_dialogs->fileAnswers.enqueue({photo("wide.png", {2000, 500})});
     m_window->MenuItem13Click();
+    waitForPicture();
 
     const int listWidth = lista()->width();
     const QSize before = img()->size();
@@ -205,13 +206,13 @@ void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
     m_window->MenuItem13Click();
     QCOMPARE(lista()->entries(), (QStringList{a, b}));
 
-    // The same path in other ASCII case is already listed; the same path twice in one choice
-    // is added once.
+    // A listed path is not added again, nor the same path twice in one choice. Letters in
+    // other case name another file on Linux, where file names keep their case.
     const QString bUpper = m_dir->path() + "/B.PNG";
-    m_dialogs->fileAnswers.enqueue({bUpper, c, c});
+    m_dialogs->fileAnswers.enqueue({bUpper, b, c, c});
     lista()->setSelectionIndex(1);
     m_window->MenuItem13Click();
-    QCOMPARE(lista()->entries(), (QStringList{a, b, c}));
+    QCOMPARE(lista()->entries(), (QStringList{a, b, bUpper, c}));
     QCOMPARE(lista()->selectionIndex(), 0);
     QCOMPARE(m_window->currentPhotoPath(), a);
     QCOMPARE(nome()->text(), "a");
@@ -318,6 +319,7 @@ void TestMainWindow::loadingAnEmptyFileKeepsTheView()
     const QString a = photo("a.png");
     m_dialogs->fileAnswers.enqueue({a});
     m_window->MenuItem13Click();
+    waitForPicture();
 
     m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("empty.txt"), {})});
     find<QAction>("MenuItem16")->trigger();
@@ -345,11 +347,12 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     QCOMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages[1].text, QString("Unable to create file \"%1\"").arg(unwritable));
 
-    // A list file with odd bytes loads whatever lines they make; the first fails to show.
+    // A list file with odd bytes loads whatever lines they make, relative ones taken in the
+    // list file's folder; the first fails to show.
     m_dialogs->fileAnswers.enqueue(
         {fixtures::writeBytes(file("odd.txt"), QByteArray("\0\xff\r\n", 4) + a.toUtf8())});
     find<QAction>("MenuItem16")->trigger();
-    QCOMPARE(lista()->entries(), (QStringList{QString(QChar(0)) + "?", a}));
+    QCOMPARE(lista()->entries(), (QStringList{file(QString(QChar(0)) + "?"), a}));
     QCOMPARE(m_dialogs->messages.size(), 3);
     QVERIFY(m_dialogs->messages[2].text.startsWith("Unable to open file"));
 }
@@ -361,6 +364,8 @@ void TestMainWindow::displayShowsThePhotoAndFillsTheBoxes()
     const QString red = photo("IMG_0001.png", {40, 30}, Qt::red);
     m_dialogs->fileAnswers.enqueue({red});
     m_window->MenuItem13Click();
+    QCOMPARE(nome()->text(), "IMG_0001");
+    waitForPicture();
 
     QCOMPARE(img()->pictureSize(), QSize(40, 30));
     QCOMPARE(nome()->text(), "IMG_0001");
@@ -387,40 +392,40 @@ void TestMainWindow::displayShowsThePhotoAndFillsTheBoxes()
 
 void TestMainWindow::displayFailureStillFillsTheBoxes()
 {
-    // At start the instruction picture stays on view.
+    // The view shows no picture of another photo beside the boxes, not even the instructions.
     const QString missing = file("gone.jpg");
+    const QString a = photo("a.png", {20, 20});
     m_window->FormDropFiles({missing});
-    lista()->setSelectionIndex(0);
-    QVERIFY_THROWS_EXCEPTION(kez::Failure, m_window->listaClick());
-    QCOMPARE(img()->pictureSize(), QSize(1680, 1260));
+    m_window->FormDropFiles({a});
+    const auto display = [this](int row) {
+        lista()->setSelectionIndex(row);
+        m_window->guard([this] { m_window->listaClick(); });
+        waitForPicture();
+    };
+    display(0);
+    QVERIFY(!img()->hasPicture());
+    QCOMPARE(img()->notice(), "This photo cannot be shown");
     QCOMPARE(nome()->text(), "gone");
     QCOMPARE(extensao()->text(), ".jpg");
     QCOMPARE(m_window->currentPhotoPath(), missing);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(missing));
 
-    // After a photo, that photo stays; after clearing, the view stays empty.
-    const QString a = photo("a.png", {20, 20});
-    m_window->FormDropFiles({a});
-    lista()->setSelectionIndex(1);
-    m_window->listaClick();
+    // After a photo, the same; the failure is known at once now.
+    display(1);
+    QCOMPARE(img()->pictureSize(), QSize(20, 20));
+    QVERIFY(img()->notice().isEmpty());
     lista()->setSelectionIndex(0);
     QVERIFY_THROWS_EXCEPTION(kez::Failure, m_window->listaClick());
-    QCOMPARE(img()->pictureSize(), QSize(20, 20));
-    QCOMPARE(nome()->text(), "gone");
-
-    m_window->LimpaTudo();
-    QVERIFY_THROWS_EXCEPTION(kez::Failure, m_window->listaClick());
     QVERIFY(!img()->hasPicture());
+    QCOMPARE(img()->notice(), "This photo cannot be shown");
+    QCOMPARE(nome()->text(), "gone");
 
     // An empty entry names no file at all.
     m_window->FormDropFiles({QString()});
-    lista()->setSelectionIndex(2);
     nome()->setText("typed");
-    try {
-        m_window->listaClick();
-        QFAIL("an empty entry was shown");
-    } catch (const kez::Failure &failure) {
-        QCOMPARE(failure.message(), "Unable to open file \"\"");
-    }
+    display(2);
+    QCOMPARE(m_dialogs->messages.last().text, "Unable to open file \"\"");
     QVERIFY(nome()->text().isEmpty() && extensao()->text().isEmpty());
     QVERIFY(m_window->currentPhotoPath().isEmpty());
 
@@ -451,6 +456,7 @@ void TestMainWindow::userSelectionShowsButProgramSelectionDoesNot()
     const QRect second = lista()->visualItemRect(lista()->item(1));
     QTest::mouseClick(lista()->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(m_window->currentPhotoPath(), b);
+    waitForPicture();
     QCOMPARE(img()->pictureSize(), QSize(20, 20));
 
     lista()->setSelectionIndex(-1);
@@ -468,12 +474,12 @@ void TestMainWindow::errorBoxShowsEachFailureOnce()
     m_window->FormDropFiles({file("notas.txt")});
     lista()->setFocus();
     QTest::keyClick(lista(), Qt::Key_Down);
-    QCOMPARE(m_dialogs->messages.size(), 1);
+    QTRY_COMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(file("a")));
     QCOMPARE(m_dialogs->messages[0].caption, "Ops...");
     QCOMPARE(m_dialogs->messages[0].flags, int(MB_ICONERROR));
     QTest::keyClick(lista(), Qt::Key_Down);
-    QCOMPARE(m_dialogs->messages.size(), 2);
+    QTRY_COMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages[1].text, "Unknown picture extension");
 
     m_window->guard([] { throw kez::SilentCancel(); });

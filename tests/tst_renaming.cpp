@@ -36,9 +36,10 @@ private:
         m_window->show();
         if (!QTest::qWaitForWindowActive(m_window.get()))
             return false;
-        lista()->replaceAll(paths);
+        setEntries(paths);
         lista()->setSelectionIndex(selected);
         m_window->listaClick();
+        waitForPicture();
         return true;
     }
     QStringList filesOnDisk() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
@@ -324,16 +325,16 @@ void TestRenaming::withoutDroppingTheRenamedEntryStays()
     pressReturn();
     QCOMPARE(filesOnDisk(), (QStringList{"y.png", "z.png"}));
     QCOMPARE(lista()->selectionIndex(), 1);
-    QCOMPARE(m_dialogs->messages.size(), 1);
+    QTRY_COMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].caption, QStringLiteral("Ops..."));
 }
 
 void TestRenaming::sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows()
 {
-    // The earlier entry differs only in letter case, so it names the photo on view and goes; the
-    // selection lands on its place, the renamed photo's own entry, which can no longer be shown.
+    // The earlier entry names the photo on view too, so it goes; the selection lands on its
+    // place, the renamed photo's own entry, which can no longer be shown.
     const QString a = photo("a.png");
-    QVERIFY(showList({a.toUpper(), a}, 1));
+    QVERIFY(showList({a, a}, 1));
     nome()->setFocus();
     nome()->setText("z");
     pressReturn();
@@ -341,11 +342,12 @@ void TestRenaming::sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows()
     QCOMPARE(filesOnDisk(), QStringList{"z.png"});
     QCOMPARE(lista()->entries(), QStringList{a});
     QCOMPARE(lista()->selectionIndex(), 0);
+    waitForPicture();
     QVERIFY(m_dialogs->messages.isEmpty());
-    // The display step filled the boxes before it failed; the name box was not made ready.
+    // The boxes name the entry, and the view shows that it cannot be shown.
     QCOMPARE(nome()->text(), QStringLiteral("a"));
     QCOMPARE(m_window->currentPhotoPath(), a);
-    QVERIFY(nome()->selectedText().isEmpty());
+    QCOMPARE(img()->notice(), QStringLiteral("This photo cannot be shown"));
 }
 
 void TestRenaming::typedSpacesBecomeUnderscores()

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QObject>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -50,6 +51,16 @@ protected:
         return fixtures::writePicture(m_dir->filePath(name), "png", size, colour);
     }
     QString file(const QString &name) const { return m_dir->filePath(name); }
+    // Fills the list with these paths, as a list file holding them would.
+    void setEntries(const QStringList &paths) const
+    {
+        QList<kez::ListEntry> entries;
+        for (const QString &path : paths)
+            entries.append({path});
+        lista()->replaceAll(entries);
+    }
+    // Waits until the view shows the current photo's picture, or that it cannot be shown.
+    void waitForPicture() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->pictureAwaited(), 10000); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;

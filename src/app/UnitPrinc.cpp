@@ -2,6 +2,7 @@
 
 #include "UnitSobre.h"
 #include "failure.h"
+#include "filemessages.h"
 #include "handlerguard.h"
 #include "listfile.h"
 #include "pathrules.h"
@@ -15,10 +16,12 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QStringDecoder>
 #include <QWindow>
 
-#include <exception>
+#include <algorithm>
 
 namespace {
 
@@ -38,14 +41,28 @@ bool toggleOption(bool &option, QAction *item)
     return option;
 }
 
+// The local files among the dropped addresses. A file name that is not valid UTF-8 reaches Qt
+// with U+FFFD in place of its bad bytes, a text that could name another file: such a file is
+// refused rather than added.
 QStringList localFiles(const QMimeData *data)
 {
     QStringList files;
     for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
+        if (!url.isLocalFile())
+            continue;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)utf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        if (utf8.hasError())
+            throw kez::Failure(QStringLiteral("Unable to add \"%1\": its name is not valid UTF-8").arg(url.toLocalFile()));
+        files.append(url.toLocalFile());
     }
     return files;
+}
+
+bool hasLocalFiles(const QMimeData *data)
+{
+    const QList<QUrl> urls = data->urls();
+    return std::ranges::any_of(urls, &QUrl::isLocalFile);
 }
 
 } // namespace
@@ -66,6 +83,12 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     ui->Splitter1->setStretchFactor(1, 0);
     ui->Splitter1->setSizes({ui->img->width(), ui->lista->width()});
     move(screen()->availableGeometry().center() - rect().center());
+    // A file dropped on an edit box goes to the photo list, as anywhere on the window, instead
+    // of putting its path text into the box.
+    for (QLineEdit *box : {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo})
+        box->setAcceptDrops(false);
+    // The first control of the tab order, ready for the first name.
+    ui->nome->setFocus();
     wire();
     FormCreate();
     FormSobre = new TFormSobre(
@@ -100,14 +123,16 @@ void TfrmKezRenomeia::wire()
     connect(ui->btPrev, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btPrevClick));
     connect(ui->btNext, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btNextClick));
     ui->nome->installEventFilter(this);
-    // Only the user's moves reach this: the list's own operations keep it quiet.
-    connect(ui->lista, &QListWidget::currentRowChanged, this, guarded(&TfrmKezRenomeia::listaClick));
+    // Only the user's choices reach this: the list's own operations keep it quiet.
+    connect(ui->lista, &QListWidget::itemSelectionChanged, this, guarded(&TfrmKezRenomeia::listaClick));
     connect(ui->menuSobre, &QAction::triggered, this, guarded(&TfrmKezRenomeia::menuSobreClick));
     connect(ui->MenuItem3, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem3Click));
     connect(ui->MenuItem10, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem10Click));
     connect(ui->MenuItem11, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem11Click));
     connect(&m_pictures, &kez::PicturePreloader::decoded, this,
-            [this](const QString &path) { guard([this, &path] { pictureDecoded(path); }); });
+            [this](const QString &path, const kez::Decoded &decoded) {
+                guard([&] { pictureDecoded(path, decoded); });
+            });
     // The window's screen is watched from its first showing on, when the window system has it.
 }
 
@@ -174,7 +199,7 @@ void TfrmKezRenomeia::MenuItem16Click()
     if (chosen.isEmpty())
         return;
     const QString &fileName = chosen.first();
-    QStringList entries;
+    QList<kez::ListEntry> entries;
     try {
         entries = kez::readListFile(fileName);
     } catch (const kez::Failure &) {
@@ -196,22 +221,57 @@ void TfrmKezRenomeia::listaClick()
     const int selected = ui->lista->selectionIndex();
     if (selected < 0)
         return;
-    const QString path = ui->lista->entryAt(selected);
-    std::exception_ptr failure;
-    try {
-        const kez::LoadedPicture loaded = m_pictures.read(path, decodeTarget(), ui->img->size());
-        ui->img->setPicture(loaded.picture);
-        m_shown = Shown{path, loaded.stamp};
-    } catch (...) {
-        failure = std::current_exception();
-    }
     // The boxes name the selected photo even when it cannot be shown, so it can still be renamed.
-    m_currentPhotoPath = path;
-    ui->nome->setText(kez::baseName(path));
-    ui->extensao->setText(kez::extension(path));
+    m_currentPhotoPath = ui->lista->entryAt(selected);
+    m_currentNamesFile = ui->lista->namesFile(selected);
+    ui->nome->setText(kez::baseName(m_currentPhotoPath));
+    ui->extensao->setText(kez::extension(m_currentPhotoPath));
+    showCurrentPicture();
+}
+
+void TfrmKezRenomeia::showCurrentPicture()
+{
+    const std::optional<QString> failure = putUpCurrentPicture();
     preloadNeighbours();
     if (failure)
-        std::rethrow_exception(failure);
+        throw kez::Failure(*failure);
+}
+
+std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture()
+{
+    m_awaited.reset();
+    if (!m_currentNamesFile) {
+        // Whatever file bears the entry's text, it is not the one its list line named.
+        present(m_currentPhotoPath, {{}, std::nullopt, {}, kez::unableToOpen(m_currentPhotoPath)});
+        return kez::unableToOpen(m_currentPhotoPath);
+    }
+    const std::optional<kez::Decoded> ready = m_pictures.ready(m_currentPhotoPath);
+    if (!ready) {
+        m_shown.reset();
+        ui->img->clearPicture();
+        m_awaited = Awaited{m_currentPhotoPath, m_reportDisplayFailures};
+        m_pictures.request(m_currentPhotoPath, decodeTarget(), ui->img->size());
+        return std::nullopt;
+    }
+    present(m_currentPhotoPath, *ready);
+    return ready->shows() ? std::nullopt : std::optional(ready->failure);
+}
+
+void TfrmKezRenomeia::present(const QString &path, const kez::Decoded &decoded)
+{
+    m_shown = Shown{path, decoded.stamp};
+    if (decoded.shows())
+        ui->img->setPicture(decoded.picture);
+    else
+        ui->img->showNotice(QStringLiteral("This photo cannot be shown"));
+}
+
+bool TfrmKezRenomeia::replacedSinceShown() const
+{
+    if (!m_shown || m_shown->path != m_currentPhotoPath || !m_shown->stamp)
+        return false;
+    const std::optional<kez::FileStamp> now = kez::fileStamp(m_currentPhotoPath);
+    return now && *now != *m_shown->stamp;
 }
 
 kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
@@ -233,15 +293,24 @@ void TfrmKezRenomeia::preloadNeighbours()
     m_pictures.keepOnly(paths, decodeTarget(), ui->img->size());
 }
 
-void TfrmKezRenomeia::pictureDecoded(const QString &path)
+void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
 {
-    if (!m_shown || m_shown->path != path)
+    if (m_awaited && m_awaited->path == path) {
+        const bool report = m_awaited->reportFailure;
+        m_awaited.reset();
+        present(path, decoded);
+        // On view now, so it is decoded for the screen next.
+        preloadNeighbours();
+        if (report && !decoded.shows())
+            throw kez::Failure(decoded.failure);
         return;
-    const std::optional<kez::LoadedPicture> again = m_pictures.preloaded(path, decodeTarget());
-    if (!again || again->stamp != m_shown->stamp ||
-        again->picture.image.cacheKey() == ui->img->image().cacheKey())
-        return;
-    ui->img->setPicture(again->picture);
+    }
+    // Decoded again for the screen (after a decode for the view alone, or for another screen or
+    // other options), the photo on view is shown sharper, provided that it comes from the same
+    // file as the picture shown.
+    if (m_shown && m_shown->path == path && ui->img->hasPicture() && decoded.shows() &&
+        decoded.stamp == m_shown->stamp && decoded.target == decodeTarget())
+        ui->img->setPicture(decoded.picture);
 }
 
 void TfrmKezRenomeia::btPrevClick()
@@ -285,9 +354,15 @@ void TfrmKezRenomeia::btVaiClick()
 {
     if (ui->lista->selectionIndex() < 0 || ui->nome->text().isEmpty())
         return;
+    if (replacedSinceShown()) {
+        // The name was typed for the picture on view, not for the file that has taken its place:
+        // that is shown instead, the boxes keep what was typed, and Return renames it.
+        showCurrentPicture();
+        return;
+    }
     const kez::NewName newName{ui->txtPrefixo->text(), ui->nome->text(), ui->txtSufixo->text(),
                                ui->extensao->text()};
-    if (kez::renamePhoto(m_files, m_currentPhotoPath, newName).isEmpty()) {
+    if (!m_currentNamesFile || kez::renamePhoto(m_files, m_currentPhotoPath, newName).isEmpty()) {
         m_dialogs.messageBox(this, renameFailedMessage, QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
         return;
     }
@@ -297,6 +372,7 @@ void TfrmKezRenomeia::btVaiClick()
     }
     // The photo is renamed; what follows only moves the list on, so a photo that will not show
     // must not make it look as if the rename had failed.
+    const QScopedValueRollback quiet(m_reportDisplayFailures, false);
     try {
         const int position = ui->lista->findFirst(m_currentPhotoPath);
         ui->lista->removeAt(position);
@@ -312,7 +388,7 @@ void TfrmKezRenomeia::btVaiClick()
             ui->lista->setSelectionIndex(position);
             VaiPraFoto(0, true);
         }
-    } catch (...) {
+    } catch (const kez::Failure &) {
     }
 }
 
@@ -352,7 +428,9 @@ void TfrmKezRenomeia::LimpaTudo()
     ui->nome->clear();
     ui->extensao->clear();
     m_currentPhotoPath.clear();
+    m_currentNamesFile = true;
     m_shown.reset();
+    m_awaited.reset();
     preloadNeighbours();
 }
 
@@ -408,21 +486,22 @@ void TfrmKezRenomeia::resizeEvent(QResizeEvent *event)
 
 void TfrmKezRenomeia::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!localFiles(event->mimeData()).isEmpty())
+    if (hasLocalFiles(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void TfrmKezRenomeia::dropEvent(QDropEvent *event)
 {
-    const QStringList files = localFiles(event->mimeData());
-    guard([this, &files] { FormDropFiles(files); });
     event->acceptProposedAction();
+    guard([this, event] { FormDropFiles(localFiles(event->mimeData())); });
 }
 
 void TfrmKezRenomeia::menuSobreClick()
 {
     FormSobre->setWindowTitle(windowTitle());
     FormSobre->setNameAndVersion(applicationTitle + u' ' + versionLabel);
+    // Centred on the screen, not over the main window, where a dialog goes by default.
+    FormSobre->move(screen()->availableGeometry().center() - FormSobre->rect().center());
     m_dialogs.showModal(*FormSobre);
 }
 

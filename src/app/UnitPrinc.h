@@ -40,6 +40,8 @@ public:
     [[nodiscard]] const Options &options() const { return m_options; }
     // The photo whose names stand in the name and extension boxes; empty when none.
     [[nodiscard]] const QString &currentPhotoPath() const { return m_currentPhotoPath; }
+    // True while the view waits for a worker to decode the current photo.
+    [[nodiscard]] bool pictureAwaited() const { return m_awaited.has_value(); }
 
     // The handlers, public so that tests drive the window as its controls do.
     void MenuItem13Click(); // "Add images..."
@@ -73,8 +75,10 @@ public:
     // The notice that the end of the list has been reached.
     void PerguntaSeQuerAbrirPasta();
 
-    // Shows the selected photo and puts its base name and extension into the boxes. When the
-    // picture cannot be read the boxes are filled all the same, and then the failure goes on.
+    // Puts the selected photo's base name and extension into the boxes and shows its picture: at
+    // once when it is decoded already, else the moment a worker has decoded it, while the user
+    // types. When the picture is known at once to be unreadable the boxes are filled all the
+    // same, and then the failure goes on; one found out later goes to the error box.
     void listaClick();
     // Clears the view and the name boxes and forgets the current photo.
     void LimpaTudo();
@@ -97,15 +101,26 @@ private:
     void wire();
     template <typename Handler> auto guarded(Handler handler);
 
+    // Shows the current photo's picture, then has its neighbours decoded; throws when the photo
+    // is known at once to be unreadable.
+    void showCurrentPicture();
+    // Puts the current photo's picture on view, or has it decoded and leaves the view empty
+    // meanwhile, so that no picture of another photo stands beside this one's name. Gives the
+    // failure when it is known at once.
+    [[nodiscard]] std::optional<QString> putUpCurrentPicture();
+    // Shows a decode's picture, or a notice that the photo cannot be shown.
+    void present(const QString &path, const kez::Decoded &decoded);
+    // True when the file at the current photo path is no longer the one that was shown.
+    [[nodiscard]] bool replacedSinceShown() const;
+
     // What pictures are decoded for: this window's screen and the drawing options.
     [[nodiscard]] kez::DecodeTarget decodeTarget() const;
     // Keeps the photo on view decoded together with those that ">>", Return and "<<" show next,
     // and lets every other preload go.
     void preloadNeighbours();
-    // Once the photo on view is decoded for the screen (it may have been decoded just for the
-    // view, or for another screen or other options), that takes the place of the picture shown,
-    // provided that it comes from the same file as it was then.
-    void pictureDecoded(const QString &path);
+    // A worker has decoded a photo: the one the view waits for is put up, and one on view that
+    // was decoded again for the screen takes the place of its picture.
+    void pictureDecoded(const QString &path, const kez::Decoded &decoded);
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
@@ -119,15 +134,26 @@ private:
 
     Options m_options;
     QString m_currentPhotoPath;
+    // False when the current entry's text cannot name its file (a list line that was not UTF-8).
+    bool m_currentNamesFile = true;
     QSize m_minimumSize;
 
     kez::PicturePreloader m_pictures;
-    // The photo the view shows and the file it was read from.
+    // The photo the view shows, or shows a notice for, and the file as it was read.
     struct Shown
     {
         QString path;
-        kez::FileStamp stamp;
+        std::optional<kez::FileStamp> stamp;
     };
     std::optional<Shown> m_shown;
+    // The photo whose picture the view waits for, and whether its failure goes to the error box.
+    struct Awaited
+    {
+        QString path;
+        bool reportFailure = true;
+    };
+    std::optional<Awaited> m_awaited;
+    // Off while a rename moves the list on, which passes over a photo that will not show.
+    bool m_reportDisplayFailures = true;
     QMetaObject::Connection m_screenWatch;
 };

@@ -14,6 +14,7 @@ void ImageView::setPicture(const kez::Picture &picture)
 {
     m_picture = picture;
     m_scaled = picture.fitted;
+    m_notice.clear();
     update();
 }
 
@@ -26,6 +27,12 @@ void ImageView::setPicture(const QPixmap &picture)
 void ImageView::clearPicture()
 {
     setPicture(kez::Picture{});
+}
+
+void ImageView::showNotice(const QString &text)
+{
+    clearPicture();
+    m_notice = text;
 }
 
 void ImageView::setStretch(bool on)
@@ -49,12 +56,15 @@ QRect ImageView::drawingRect() const
 
 void ImageView::paintEvent(QPaintEvent *)
 {
-    if (!hasPicture())
+    QPainter painter(this);
+    if (!m_notice.isEmpty()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_notice);
         return;
+    }
     const QRect target = drawingRect();
     if (target.isEmpty())
         return;
-    QPainter painter(this);
     // Only what lies inside the view is painted; the rest of a large picture is cut off.
     const QImage &image = m_picture.image;
     if (target.size() == image.size()) {

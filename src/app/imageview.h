@@ -19,8 +19,12 @@ public:
     void setPicture(const kez::Picture &picture);
     // For the window description, which gives the view its first picture as a pixmap.
     void setPicture(const QPixmap &picture);
+    // Shows only the window's background.
     void clearPicture();
+    // No picture, and a plain line of text in the middle instead.
+    void showNotice(const QString &text);
     [[nodiscard]] bool hasPicture() const { return !m_picture.image.isNull(); }
+    [[nodiscard]] const QString &notice() const { return m_notice; }
     // The photo's own size, which the drawing rectangle follows; the image held may be smaller.
     [[nodiscard]] QSize pictureSize() const { return m_picture.size; }
     [[nodiscard]] const QImage &image() const { return m_picture.image; }
@@ -38,6 +42,7 @@ protected:
 
 private:
     kez::Picture m_picture;
+    QString m_notice;
     kez::DrawingOptions m_options;
     // The image scaled to the last drawing size, so that repaints at the same size only blit;
     // a picture can come with it made in advance.

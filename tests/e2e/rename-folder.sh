@@ -79,9 +79,10 @@ type_name beach
 after_three="beach.jpg=IMG_1.jpg beach_1.jpg=IMG_2.jpg beach_2.jpg=IMG_3.jpg IMG_4.jpg=IMG_4.jpg IMG_5.jpg=IMG_5.jpg"
 expect_files "the third photo renamed to beach_2.jpg" "$after_three"
 
-# A name that would leave the folder: the error box, and every file stays where it was.
+# A name that would leave the folder: the error box, captioned "Erro" alone, and every file
+# stays where it was.
 type_name "../away"
-wait_for 10 "the 'Erro' box" box_up "Erro — $title"
+wait_for 10 "the 'Erro' box" box_up "Erro"
 expect_files "every file left in place after the refused name" "$after_three"
 [[ ! -e "$tmp/away.jpg" ]] || fail "the refused name moved a photo out of its folder"
 close_box
