@@ -1,0 +1,382 @@
+#include "windowtest.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QTest>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString renameFailed = QStringLiteral(
+    "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não pode "
+    "usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode no "
+    "caminho do arquivo.");
+
+// Ends the whole test run when a step has not finished in time: a window that waits on a file
+// would otherwise hang the test, not fail it.
+class Watchdog
+{
+public:
+    explicit Watchdog(const char *step, std::chrono::seconds limit = std::chrono::seconds(20))
+        : m_thread([this, step, limit] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::fprintf(stderr, "FAIL: the window did not answer within %llds: %s\n",
+                             static_cast<long long>(limit.count()), step);
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// What a folder holds, name by name: a file's checksum, or what else stands there. Links are not
+// followed, so a link that was replaced or a device written to shows.
+QMap<QString, QString> contentsOf(const QString &folder)
+{
+    QMap<QString, QString> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QString what;
+        if (info.isSymLink()) {
+            what = "link to " + info.symLinkTarget();
+        } else if (info.isDir()) {
+            what = "folder";
+        } else if (info.isFile()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(path));
+            what = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+        } else {
+            what = "special file";
+        }
+        contents.insert(QDir(folder).relativeFilePath(path), what);
+    }
+    return contents;
+}
+
+} // namespace
+
+// Inputs that real disks hold and that must neither freeze the window nor touch any file but the
+// one on view: driven through the window's handlers, checked on disk.
+class TestOddInputs : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void aPhotoThatCannotBeShownTouchesNothing_data();
+    void aPhotoThatCannotBeShownTouchesNothing();
+    void oddListFilesAreRefused_data();
+    void oddListFilesAreRefused();
+    void listsAreSavedOnlyOntoRegularFiles();
+    void relativeEntriesAreTakenInTheListFilesFolder();
+    void lettersInOtherCaseNameAnotherPhoto();
+    void namesThatWouldBreakTheListAreRefused_data();
+    void namesThatWouldBreakTheListAreRefused();
+    void thePictureAndTheBoxesNameTheSamePhoto();
+    void aPhotoReplacedAfterItWasShownIsShownAfresh();
+
+private:
+    void pressGo(const QString &name)
+    {
+        nome()->setText(name);
+        find<QPushButton>("btVai")->click();
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto &message : m_dialogs->messages)
+            texts.append(message.text);
+        return texts;
+    }
+};
+
+void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing_data()
+{
+    QTest::addColumn<QByteArray>("line");     // the list file's line, after the folder
+    QTest::addColumn<QString>("message");     // the error box, with %1 for the entry
+    QTest::addColumn<bool>("namesNoFile");    // then Return renames nothing at all
+
+    const QString unableToOpen = "Unable to open file \"%1\"";
+    QTest::newRow("not UTF-8, a namesake exists") << QByteArray("a\xff.png") << unableToOpen << true;
+    QTest::newRow("NUL in the name") << QByteArray("a.png\0b.png", 11) << unableToOpen << true;
+    QTest::newRow("NUL, then another folder") << QByteArray("a.png\0/q/b.png", 14) << unableToOpen << true;
+    QTest::newRow("FIFO") << QByteArray("fifo.jpg") << unableToOpen << false;
+    QTest::newRow("device") << QByteArray("zero.xpm") << unableToOpen << false;
+    QTest::newRow("folder") << QByteArray("folder.png") << unableToOpen << false;
+    QTest::newRow("PNG bomb") << QByteArray("bomb.png")
+                              << "The picture is too large to show (16000 × 16000 pixels)" << false;
+    QTest::newRow("GIF bomb") << QByteArray("bomb.gif")
+                              << "The picture is too large to show (16000 × 16000 pixels)" << false;
+    QTest::newRow("icon holding a huge PNG")
+        << QByteArray("bomb.ico") << "The picture is too large to show (16383 × 16383 pixels)" << false;
+    QTest::newRow("damaged JPEG") << QByteArray("damaged.jpg") << QString() << false;
+}
+
+void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, message);
+    QFETCH(bool, namesNoFile);
+
+    photo("a.png");
+    photo("a?.png");
+    QVERIFY(::mkfifo(QFile::encodeName(file("fifo.jpg")).constData(), 0600) == 0);
+    QVERIFY(QFile::link("/dev/zero", file("zero.xpm")));
+    QVERIFY(QDir(m_dir->path()).mkdir("folder.png"));
+    fixtures::writeBytes(file("damaged.jpg"), QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(200, '\x11'));
+    // Bombs only where they are the row's own: each takes megabytes to write.
+    if (line == "bomb.png")
+        fixtures::writeBytes(file("bomb.png"), fixtures::blackPng({16000, 16000}));
+    if (line == "bomb.gif")
+        fixtures::writeBytes(file("bomb.gif"), fixtures::gifOf({16000, 16000}, {1, 1}));
+    if (line == "bomb.ico")
+        fixtures::writeBytes(file("bomb.ico"), fixtures::iconHolding(fixtures::blackPng({16383, 16383})));
+    const QString list = fixtures::writeBytes(file("list.txt"), m_dir->path().toUtf8() + '/' + line + "\r\n");
+    const QMap<QString, QString> before = contentsOf(m_dir->path());
+
+    {
+        const Watchdog watchdog("showing the entry");
+        m_dialogs->fileAnswers.enqueue({list});
+        find<QAction>("MenuItem16")->trigger();
+        waitForPicture();
+    }
+    const QString entry = lista()->entryAt(0);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    if (message.isEmpty())
+        QVERIFY(!m_dialogs->messages[0].text.isEmpty());
+    else
+        QCOMPARE(m_dialogs->messages[0].text, message.contains("%1") ? message.arg(entry) : message);
+    QCOMPARE(m_dialogs->messages[0].caption, "Ops...");
+    QVERIFY(!img()->hasPicture());
+    QCOMPARE(img()->notice(), "This photo cannot be shown");
+    QCOMPARE(m_window->currentPhotoPath(), entry);
+
+    if (namesNoFile) {
+        const Watchdog watchdog("renaming the entry");
+        pressGo("renamed");
+        QCOMPARE(m_dialogs->messages.size(), 2);
+        QCOMPARE(m_dialogs->messages[1].text, renameFailed);
+        QCOMPARE(m_dialogs->messages[1].caption, "Erro");
+        QCOMPARE(lista()->entries(), QStringList{entry});
+    }
+    QCOMPARE(contentsOf(m_dir->path()), before);
+}
+
+void TestOddInputs::oddListFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("FIFO") << "fifo.txt" << "Unable to open file \"%1\"";
+    QTest::newRow("device") << "zero.txt" << "Unable to open file \"%1\"";
+    QTest::newRow("too large") << "huge.txt" << "The list file \"%1\" is too large (over 64 MiB)";
+    QTest::newRow("one endless line")
+        << "line.txt" << "The list file \"%1\" holds a line longer than 8192 bytes: it is not a list of photos";
+}
+
+void TestOddInputs::oddListFilesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QVERIFY(::mkfifo(QFile::encodeName(file("fifo.txt")).constData(), 0600) == 0);
+    QVERIFY(QFile::link("/dev/zero", file("zero.txt")));
+    QFile huge(file("huge.txt"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+    huge.close();
+    fixtures::writeBytes(file("line.txt"), QByteArray(100000, 'x'));
+    const QString a = photo("a.png");
+    m_window->FormDropFiles({a});
+    const QMap<QString, QString> before = contentsOf(m_dir->path());
+
+    {
+        const Watchdog watchdog("loading the list");
+        m_dialogs->fileAnswers.enqueue({file(name)});
+        find<QAction>("MenuItem16")->trigger();
+    }
+    QCOMPARE(messageTexts(), QStringList{message.arg(file(name))});
+    QCOMPARE(lista()->entries(), QStringList{a});
+    QCOMPARE(contentsOf(m_dir->path()), before);
+}
+
+void TestOddInputs::listsAreSavedOnlyOntoRegularFiles()
+{
+    const QString a = photo("a.png");
+    m_window->FormDropFiles({a});
+    QVERIFY(::mkfifo(QFile::encodeName(file("fifo.txt")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(file("fifo.txt"), file("to-fifo.txt")));
+    fixtures::writeBytes(file("kept.txt"), "old");
+    QVERIFY(QFile::link(file("kept.txt"), file("to-kept.txt")));
+    const QMap<QString, QString> before = contentsOf(m_dir->path());
+
+    for (const QString name : {"fifo.txt", "to-fifo.txt"}) {
+        const Watchdog watchdog("saving the list");
+        m_dialogs->fileAnswers.enqueue({file(name)});
+        find<QAction>("MenuItem17")->trigger();
+        QCOMPARE(m_dialogs->messages.last().text, QString("Unable to create file \"%1\"").arg(file(name)));
+    }
+    QCOMPARE(contentsOf(m_dir->path()), before);
+
+    // Through a link, the file it points at gets the list, and the link stays a link.
+    m_dialogs->fileAnswers.enqueue({file("to-kept.txt")});
+    find<QAction>("MenuItem17")->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QVERIFY(QFileInfo(file("to-kept.txt")).isSymLink());
+    QFile kept(file("kept.txt"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), a.toUtf8() + "\r\n");
+}
+
+void TestOddInputs::relativeEntriesAreTakenInTheListFilesFolder()
+{
+    // The program runs in another folder that holds a photo of the same name.
+    QTemporaryDir elsewhere;
+    const QString decoy = fixtures::writePicture(elsewhere.filePath("IMG_1.png"), "png", {8, 8}, Qt::blue);
+    QVERIFY(QDir(m_dir->path()).mkdir("trip"));
+    photo("trip/IMG_1.png");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const QMap<QString, QString> decoyBefore = contentsOf(elsewhere.path());
+
+    m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("trip/list.txt"), "IMG_1.png\r\n")});
+    find<QAction>("MenuItem16")->trigger();
+    QCOMPARE(lista()->entries(), QStringList{file("trip/IMG_1.png")});
+    waitForPicture();
+    QCOMPARE(img()->image().pixelColor(0, 0), QColor(Qt::red));
+    pressGo("beach");
+    QVERIFY(QDir::setCurrent(previous));
+
+    QVERIFY(QFileInfo::exists(file("trip/beach.png")));
+    QVERIFY(!QFileInfo::exists(file("trip/IMG_1.png")));
+    QCOMPARE(contentsOf(elsewhere.path()), decoyBefore);
+    QVERIFY(QFileInfo::exists(decoy));
+}
+
+void TestOddInputs::lettersInOtherCaseNameAnotherPhoto()
+{
+    // On Linux A.png and a.png are two photos: both are added, and renaming one leaves the
+    // other's entry alone.
+    const QString upper = photo("A.png"), lower = photo("a.png");
+    m_dialogs->fileAnswers.enqueue({upper, lower});
+    find<QAction>("MenuItem13")->trigger();
+    QCOMPARE(lista()->entries(), (QStringList{upper, lower}));
+    lista()->setSelectionIndex(1);
+    m_window->listaClick();
+    waitForPicture();
+    pressGo("beach");
+    QCOMPARE(lista()->entries(), QStringList{upper});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), (QStringList{"A.png", "beach.png"}));
+}
+
+void TestOddInputs::namesThatWouldBreakTheListAreRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line feed in the name") << "nome" << "be\nach";
+    QTest::newRow("carriage return in the prefix") << "txtPrefixo" << "P\r";
+    QTest::newRow("tab in the suffix") << "txtSufixo" << "\t";
+    QTest::newRow("escape in the extension") << "extensao" << ".p\x1bng";
+}
+
+void TestOddInputs::namesThatWouldBreakTheListAreRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    setEntries({photo("a.png")});
+    lista()->setSelectionIndex(0);
+    m_window->listaClick();
+    waitForPicture();
+    const QMap<QString, QString> before = contentsOf(m_dir->path());
+    nome()->setText("beach");
+    find<QLineEdit>(box.toLatin1())->setText(text);
+    find<QPushButton>("btVai")->click();
+    QCOMPARE(messageTexts(), QStringList{renameFailed});
+    QCOMPARE(contentsOf(m_dir->path()), before);
+}
+
+void TestOddInputs::thePictureAndTheBoxesNameTheSamePhoto()
+{
+    // After Return, a next photo that cannot be shown: its name, no picture of the one before,
+    // and no box, as the rename itself went through.
+    const QString good = photo("good.png", {40, 30}, Qt::red);
+    const QString damaged = fixtures::writeBytes(file("damaged.png"), "\x89PNG\r\n\x1a\n broken");
+    const QString other = photo("other.png", {40, 30}, Qt::green);
+    setEntries({good, damaged, other});
+    lista()->setSelectionIndex(0);
+    m_window->listaClick();
+    waitForPicture();
+    QVERIFY(img()->hasPicture());
+    pressGo("beach");
+    waitForPicture();
+    QCOMPARE(nome()->text(), "damaged");
+    QCOMPARE(m_window->currentPhotoPath(), damaged);
+    QVERIFY(!img()->hasPicture());
+    QCOMPARE(img()->notice(), "This photo cannot be shown");
+    QVERIFY(m_dialogs->messages.isEmpty());
+
+    // ">>" onto it from another photo: the same, with the error box.
+    find<QPushButton>("btNext")->click();
+    waitForPicture();
+    QVERIFY(img()->hasPicture());
+    find<QPushButton>("btNext")->click();
+    waitForPicture();
+    QCOMPARE(m_window->currentPhotoPath(), damaged);
+    QVERIFY(!img()->hasPicture());
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages[0].text, "Done:)");
+    QCOMPARE(m_dialogs->messages[1].caption, "Ops...");
+}
+
+void TestOddInputs::aPhotoReplacedAfterItWasShownIsShownAfresh()
+{
+    const QString a = photo("a.png", {40, 30}, Qt::red);
+    setEntries({a});
+    lista()->setSelectionIndex(0);
+    m_window->listaClick();
+    waitForPicture();
+
+    // Another file takes its place: Return renames nothing, and shows the newcomer instead.
+    const QString newcomer = photo("newcomer.png", {40, 30}, Qt::blue);
+    QVERIFY(::rename(QFile::encodeName(newcomer).constData(), QFile::encodeName(a).constData()) == 0);
+    pressGo("beach");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"a.png"});
+    waitForPicture();
+    QCOMPARE(img()->image().pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(nome()->text(), "beach");
+    QVERIFY(m_dialogs->messages.isEmpty());
+
+    // Seen now, it is renamed on the next Return.
+    find<QPushButton>("btVai")->click();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"beach.png"});
+}
+
+QTEST_MAIN(TestOddInputs)
+#include "tst_oddinputs.moc"
