@@ -20,10 +20,10 @@ public:
 
     QStringList errors;
 
-    void messageBox(QWidget *, const QString &text, const QString &, int flags) override
+    void messageBox(QWidget *, const QString &text, const QString &, int flags, const QString &details) override
     {
         if (flags & MB_ICONERROR)
-            errors.append(text);
+            errors.append(details.isEmpty() ? text : text + u' ' + details);
     }
     QStringList chooseFiles(QWidget *, const FileDialogOptions &) override { return {m_listFile}; }
     bool openUrl(const QUrl &) override { return false; }

@@ -2,6 +2,7 @@
 // photos of common sizes, set against what decoding alone costs. Timings are printed, never
 // judged: the machine decides them.
 
+#include "loopblocking.h"
 #include "offscreenscreen.h"
 #include "photogenerator.h"
 #include "references.h"
@@ -74,9 +75,12 @@ int run(const QDir &work, const Settings &settings)
         results.append(result);
     }
 
+    const bench::LoopBlocking blocking = bench::measureLoopBlocking(work, settings.quick);
+
     std::printf("\n");
     for (const bench::KindResult &result : results)
         std::printf("%s\n", qPrintable(bench::summaryLine(result)));
+    std::printf("%s\n", qPrintable(bench::blockingLine(blocking)));
     return 0;
 }
 

@@ -69,4 +69,14 @@ QString summaryLine(const KindResult &result)
              mib(window.peakMiB));
 }
 
+QString blockingLine(const LoopBlocking &blocking)
+{
+    return QStringLiteral("event loop blocked: at most %1 ms stepping (n=%2), %3 ms renaming (n=%4); "
+                          "target under 50 ms")
+        .arg(number(blocking.steppingMs))
+        .arg(blocking.steps)
+        .arg(number(blocking.renamingMs))
+        .arg(blocking.renames);
+}
+
 } // namespace bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loopblocking.h"
 #include "references.h"
 #include "windowrun.h"
 
@@ -19,5 +20,8 @@ void printDetails(const KindResult &result);
 
 // "24MP-jpeg: hit 4.1 ms = 1.3x floor; miss 214 ms = 1.05x scaled decode; peak 190 MiB"
 [[nodiscard]] QString summaryLine(const KindResult &result);
+
+// "event loop blocked: at most 3.2 ms stepping (n=22), 4.5 ms renaming (n=11); target under 50 ms"
+[[nodiscard]] QString blockingLine(const LoopBlocking &blocking);
 
 } // namespace bench

@@ -85,13 +85,15 @@ Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo,
     Timings floor;
     for (int i = 0; i < runs; ++i) {
         const kez::NewName name{{}, QStringLiteral("floor-%1").arg(i), {}, extension};
+        kez::RenameResult renamed;
         floor.add(timeMs([&] {
-            photo = kez::renamePhoto(files, photo, name);
+            renamed = kez::renamePhoto(files, photo, name);
             view.setPicture(picture);
             view.repaint();
         }));
-        if (photo.isEmpty())
-            fail(QStringLiteral("the floor's rename to %1 failed").arg(name.name));
+        if (!renamed.renamed())
+            fail(QStringLiteral("the floor's rename to %1 failed: %2").arg(name.name, renamed.reason));
+        photo = renamed.newPath;
     }
     return floor;
 }
@@ -137,6 +139,9 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
         QTest::keyClicks(nome, newName(i));
         const double ms = timeMs([&] {
             QTest::keyClick(nome, Qt::Key_Return);
+            // A photo that was not decoded yet comes up once a worker has it.
+            while (window.pictureAwaited())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             img->repaint();
         });
         // The last Return leaves the list empty and brings up no photo, so it is not timed.

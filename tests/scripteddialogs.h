@@ -19,6 +19,7 @@ public:
         QString text;
         QString caption;
         int flags = 0;
+        QString details;
     };
 
     // A window shown modally, with the caption it had when it was shown.
@@ -39,9 +40,10 @@ public:
     QList<QUrl> openedUrls;
     QList<ShownWindow> shownWindows;
 
-    void messageBox(QWidget *, const QString &text, const QString &caption, int flags) override
+    void messageBox(QWidget *, const QString &text, const QString &caption, int flags,
+                    const QString &details) override
     {
-        messages.append({text, caption, flags});
+        messages.append({text, caption, flags, details});
         if (onMessage)
             onMessage(messages.last());
     }

@@ -62,6 +62,11 @@ void TestAbout::opensTheSameWindowWithFreshTexts()
     QCOMPARE(m_dialogs->shownWindows[1].caption, "Kez Photo Voreruz");
     QCOMPARE(label("lblNomeVer")->text(), nameAndVersion);
     QVERIFY(m_dialogs->messages.isEmpty());
+
+    // Centred on the screen, wherever the main window stands.
+    m_window->move(0, 0);
+    action("menuSobre")->trigger();
+    QCOMPARE(about()->geometry().center(), m_window->screen()->availableGeometry().center());
 }
 
 void TestAbout::laidOutAsDescribed()

@@ -3,6 +3,7 @@
 #include "windowtest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -35,6 +36,7 @@ private slots:
     void displayShowsThePhotoAndFillsTheBoxes();
     void displayFailureStillFillsTheBoxes();
     void userSelectionShowsButProgramSelectionDoesNot();
+    void onlyChoosingAnotherEntryMovesTheSelection();
     void errorBoxShowsEachFailureOnce();
 };
 
@@ -70,6 +72,9 @@ void TestMainWindow::startsAsDescribed()
     QCOMPARE(panel->width(), m_window->width());
     QCOMPARE(lista()->width(), 229);
     QVERIFY(img()->geometry().right() < lista()->mapTo(m_window.get(), QPoint(0, 0)).x());
+    // The name box, first in the tab order, is ready for typing.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), nome());
 }
 
 void TestMainWindow::menusHoldTheirItemsInOrder()
@@ -258,6 +263,22 @@ void TestMainWindow::dropAppendsOnlyTheFirstFile()
     QCoreApplication::sendEvent(m_window.get(), &drop);
     QCOMPARE(lista()->entries().last(), file("d1.jpg"));
     QCOMPARE(lista()->count(), 4);
+
+    // A name that is not UTF-8 reaches Qt with U+FFFD, a text that could name another file: the
+    // drop is refused with a message.
+    QMimeData odd;
+    odd.setUrls({QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(m_dir->path(), "/") + "/a%FF.png")});
+    QDragEnterEvent oddEnter(QPoint(100, 100), Qt::CopyAction, &odd, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &oddEnter);
+    QDropEvent oddDrop(QPointF(100, 100), Qt::CopyAction, &odd, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &oddDrop);
+    QCOMPARE(lista()->count(), 4);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages[0].text.endsWith(": its name is not valid UTF-8"));
+
+    // The edit boxes take no drops, so a file dropped on one goes to the window, and the list.
+    for (const char *name : {"nome", "extensao", "txtPrefixo", "txtSufixo"})
+        QVERIFY(!find<QLineEdit>(name)->acceptDrops());
 }
 
 void TestMainWindow::clearListEmptiesListAndView()
@@ -462,6 +483,35 @@ void TestMainWindow::userSelectionShowsButProgramSelectionDoesNot()
     lista()->setSelectionIndex(-1);
     QCOMPARE(lista()->selectedItems().size(), 0);
     QCOMPARE(m_window->currentPhotoPath(), b);
+}
+
+void TestMainWindow::onlyChoosingAnotherEntryMovesTheSelection()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QString a = photo("a.png", {10, 10}), b = photo("b.png", {20, 20});
+    setEntries({a, b});
+
+    // Tabbing into the list chooses nothing; the first Down chooses the first entry.
+    lista()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(lista()->selectionIndex(), -1);
+    QVERIFY(m_window->currentPhotoPath().isEmpty());
+    QTest::keyClick(lista(), Qt::Key_Down);
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->currentPhotoPath(), a);
+
+    // Ctrl+click on the selected entry, or a click beside the entries, keeps it selected.
+    const QRect first = lista()->visualItemRect(lista()->item(0));
+    QTest::mouseClick(lista()->viewport(), Qt::LeftButton, Qt::ControlModifier, first.center());
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QTest::mouseClick(lista()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(first.center().x(), lista()->viewport()->height() - 5));
+    QCOMPARE(lista()->selectionIndex(), 0);
+    QTest::mouseClick(lista()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      lista()->visualItemRect(lista()->item(1)).center());
+    QCOMPARE(lista()->selectionIndex(), 1);
+    QCOMPARE(m_window->currentPhotoPath(), b);
+    waitForPicture();
 }
 
 void TestMainWindow::errorBoxShowsEachFailureOnce()

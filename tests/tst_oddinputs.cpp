@@ -177,6 +177,9 @@ void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing()
     else
         QCOMPARE(m_dialogs->messages[0].text, message.contains("%1") ? message.arg(entry) : message);
     QCOMPARE(m_dialogs->messages[0].caption, "Ops...");
+    // The box says which file, below a message that does not.
+    const auto &shown = m_dialogs->messages[0];
+    QCOMPARE(shown.details, shown.text.contains(entry) ? QString() : entry);
     QVERIFY(!img()->hasPicture());
     QCOMPARE(img()->notice(), "This photo cannot be shown");
     QCOMPARE(m_window->currentPhotoPath(), entry);
@@ -187,6 +190,7 @@ void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing()
         QCOMPARE(m_dialogs->messages.size(), 2);
         QCOMPARE(m_dialogs->messages[1].text, renameFailed);
         QCOMPARE(m_dialogs->messages[1].caption, "Erro");
+        QVERIFY(!m_dialogs->messages[1].details.isEmpty());
         QCOMPARE(lista()->entries(), QStringList{entry});
     }
     QCOMPARE(contentsOf(m_dir->path()), before);

@@ -33,6 +33,12 @@ const QString renameFailedMessage = QStringLiteral(
 const QString imageFilter =
     QStringLiteral("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
 
+// A picture that cannot be shown, and which file that is when the message does not say.
+kez::Failure pictureFailure(const QString &path, const QString &message)
+{
+    return kez::Failure(message, message.contains(path) ? QString() : path);
+}
+
 // Flips an option and its check mark together; gives the option's new value.
 bool toggleOption(bool &option, QAction *item)
 {
@@ -50,10 +56,10 @@ QStringList localFiles(const QMimeData *data)
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)utf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString path = utf8.decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
         if (utf8.hasError())
-            throw kez::Failure(QStringLiteral("Unable to add \"%1\": its name is not valid UTF-8").arg(url.toLocalFile()));
+            throw kez::Failure(QStringLiteral("Unable to add \"%1\": its name is not valid UTF-8").arg(path));
         files.append(url.toLocalFile());
     }
     return files;
@@ -150,12 +156,14 @@ void TfrmKezRenomeia::FormCreate()
 
 void TfrmKezRenomeia::guard(const std::function<void()> &handler)
 {
-    runGuarded(handler, [this](const QString &message) { ApplicationProperties1Exception(message); });
+    runGuarded(handler, [this](const QString &message, const QString &details) {
+        ApplicationProperties1Exception(message, details);
+    });
 }
 
-void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message)
+void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, const QString &details)
 {
-    m_dialogs.messageBox(this, message, QStringLiteral("Ops..."), MB_ICONERROR | MB_OK);
+    m_dialogs.messageBox(this, message, QStringLiteral("Ops..."), MB_ICONERROR | MB_OK, details);
 }
 
 void TfrmKezRenomeia::MenuItem13Click()
@@ -234,7 +242,7 @@ void TfrmKezRenomeia::showCurrentPicture()
     const std::optional<QString> failure = putUpCurrentPicture();
     preloadNeighbours();
     if (failure)
-        throw kez::Failure(*failure);
+        throw pictureFailure(m_currentPhotoPath, *failure);
 }
 
 std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture()
@@ -302,7 +310,7 @@ void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &de
         // On view now, so it is decoded for the screen next.
         preloadNeighbours();
         if (report && !decoded.shows())
-            throw kez::Failure(decoded.failure);
+            throw pictureFailure(path, decoded.failure);
         return;
     }
     // Decoded again for the screen (after a decode for the view alone, or for another screen or
@@ -362,8 +370,13 @@ void TfrmKezRenomeia::btVaiClick()
     }
     const kez::NewName newName{ui->txtPrefixo->text(), ui->nome->text(), ui->txtSufixo->text(),
                                ui->extensao->text()};
-    if (!m_currentNamesFile || kez::renamePhoto(m_files, m_currentPhotoPath, newName).isEmpty()) {
-        m_dialogs.messageBox(this, renameFailedMessage, QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
+    const kez::RenameResult renamed =
+        m_currentNamesFile ? kez::renamePhoto(m_files, m_currentPhotoPath, newName)
+                           : kez::RenameResult{{}, QStringLiteral("The list file named it in bytes that are not "
+                                                                  "UTF-8, so it stands for no file")};
+    if (!renamed.renamed()) {
+        m_dialogs.messageBox(this, renameFailedMessage, QStringLiteral("Erro"), MB_ICONERROR | MB_OK,
+                             renamed.reason);
         return;
     }
     if (!m_options.dropRenamed) {

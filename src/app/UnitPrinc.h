@@ -84,7 +84,7 @@ public:
     void LimpaTudo();
 
     // The application-wide error box for failures that escape a handler.
-    void ApplicationProperties1Exception(const QString &message);
+    void ApplicationProperties1Exception(const QString &message, const QString &details = {});
 
     // Runs a handler so that whatever escapes it ends up in the error box.
     void guard(const std::function<void()> &handler);

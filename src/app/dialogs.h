@@ -31,8 +31,10 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
 
-    // Shows a modal message box; flags combine MessageFlags.
-    virtual void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags) = 0;
+    // Shows a modal message box; flags combine MessageFlags. The details, when there are any,
+    // stand below the text as the box's secondary text.
+    virtual void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags,
+                            const QString &details = {}) = 0;
 
     // Runs a modal file dialog; the chosen files as full paths, none when the user cancels.
     virtual QStringList chooseFiles(QWidget *parent, const FileDialogOptions &options) = 0;

@@ -3,18 +3,18 @@
 #include "failure.h"
 
 void runGuarded(const std::function<void()> &handler,
-                const std::function<void(const QString &)> &showError) noexcept
+                const std::function<void(const QString &message, const QString &details)> &showError) noexcept
 {
     try {
         try {
             handler();
         } catch (const kez::SilentCancel &) {
         } catch (const kez::Failure &failure) {
-            showError(failure.message());
+            showError(failure.message(), failure.details());
         } catch (const std::exception &error) {
-            showError(QString::fromLocal8Bit(error.what()));
+            showError(QString::fromLocal8Bit(error.what()), {});
         } catch (...) {
-            showError(QStringLiteral("Unknown error"));
+            showError(QStringLiteral("Unknown error"), {});
         }
     } catch (...) {
         // Showing the box itself failed (out of memory): nothing more can be told to the user.

@@ -7,10 +7,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-void QtDialogs::messageBox(QWidget *parent, const QString &text, const QString &caption, int flags)
+void QtDialogs::messageBox(QWidget *parent, const QString &text, const QString &caption, int flags,
+                           const QString &details)
 {
     const QMessageBox::Icon icon = (flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.setInformativeText(details);
     box.exec();
 }
 

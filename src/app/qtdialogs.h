@@ -6,7 +6,8 @@
 class QtDialogs final : public Dialogs
 {
 public:
-    void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override;
+    void messageBox(QWidget *parent, const QString &text, const QString &caption, int flags,
+                    const QString &details) override;
     QStringList chooseFiles(QWidget *parent, const FileDialogOptions &options) override;
     bool openUrl(const QUrl &url) override;
     void showModal(QDialog &dialog) override;

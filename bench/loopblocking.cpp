@@ -1,0 +1,136 @@
+#include "loopblocking.h"
+
+#include "UnitPrinc.h"
+#include "benchdialogs.h"
+#include "fileoperations.h"
+#include "fixtures.h"
+#include "listfile.h"
+#include "measurements.h"
+#include "photogenerator.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+namespace bench {
+namespace {
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// Measures the longest stretch between two turns of the event loop: a timer that asks to run
+// every millisecond runs late by as long as anything held the loop.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longestNs = std::max(m_longestNs, m_sinceLast.nsecsElapsed());
+            m_sinceLast.restart();
+        });
+    }
+    void start()
+    {
+        m_longestNs = 0;
+        m_sinceLast.start();
+        m_timer.start(1);
+    }
+    // The longest stretch since start, in milliseconds.
+    [[nodiscard]] double stop()
+    {
+        m_timer.stop();
+        return double(std::max(m_longestNs, m_sinceLast.nsecsElapsed())) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceLast;
+    qint64 m_longestNs = 0;
+};
+
+QStringList makeOddList(const QDir &folder, bool quick)
+{
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            fail(QStringLiteral("cannot write %1").arg(path));
+        return path;
+    };
+    const QString fifo = folder.filePath(QStringLiteral("fifo.jpg"));
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+        fail(QStringLiteral("cannot make the FIFO %1").arg(fifo));
+    // A 16000 × 16000 PNG of a few megabytes, a JPEG cut off after its header, and a FIFO
+    // named like a photo, among photos.
+    const QStringList odd{write(QStringLiteral("enormous.png"), fixtures::blackPng({16000, 16000})), fifo,
+                          write(QStringLiteral("damaged.jpg"), QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(64, '\x11'))};
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        const QString path = folder.filePath(QStringLiteral("photo-%1.jpg").arg(i + 1));
+        if (!writePhoto(path, quick ? QSize(900, 600) : QSize(6000, 4000), "jpg", 100 + i))
+            fail(QStringLiteral("cannot write %1").arg(path));
+        paths.append(path);
+        if (i % 2 == 0 && i / 2 < odd.size())
+            paths.append(odd[i / 2]);
+    }
+    return paths;
+}
+
+} // namespace
+
+LoopBlocking measureLoopBlocking(const QDir &work, bool quick)
+{
+    QDir folder(work.filePath(QStringLiteral("odd-list")));
+    if (!folder.mkpath(QStringLiteral(".")))
+        fail(QStringLiteral("cannot make the folder %1").arg(folder.path()));
+    const QStringList paths = makeOddList(folder, quick);
+    const QString listFile = folder.filePath(QStringLiteral("photos.txt"));
+    kez::writeListFile(listFile, paths);
+
+    BenchDialogs dialogs(listFile);
+    kez::SystemFileOperations files;
+    TfrmKezRenomeia window(dialogs, files);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        fail(QStringLiteral("the main window did not show"));
+    window.MenuItem16Click();
+    processEventsFor(1000);
+
+    auto *next = window.findChild<QPushButton *>(QStringLiteral("btNext"));
+    auto *nome = window.findChild<QLineEdit *>(QStringLiteral("nome"));
+    LoopBlocking result;
+    LoopWatch watch;
+
+    // Through the list twice, a step every 40 ms: quicker than most of it can be decoded.
+    watch.start();
+    for (qsizetype i = 0; i < 2 * paths.size(); ++i, ++result.steps) {
+        next->click();
+        processEventsFor(40);
+    }
+    result.steppingMs = watch.stop();
+
+    // Every entry renamed, one Return every 20 ms.
+    watch.start();
+    while (!window.currentPhotoPath().isEmpty()) {
+        nome->setText(QStringLiteral("fast-%1").arg(++result.renames));
+        QTest::keyClick(nome, Qt::Key_Return);
+        processEventsFor(20);
+        if (result.renames > 2 * paths.size())
+            fail(QStringLiteral("the list was not worked through: %1").arg(dialogs.errors.join(u' ')));
+    }
+    result.renamingMs = watch.stop();
+    folder.removeRecursively();
+    return result;
+}
+
+} // namespace bench
