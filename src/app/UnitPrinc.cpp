@@ -304,6 +304,11 @@ void TfrmKezRenomeia::preloadNeighbours()
 void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
 {
     if (m_awaited && m_awaited->path == path) {
+        // Read before the file changed, was replaced or went: the view waits for it as it is now.
+        if (decoded.stamp != kez::fileStamp(path)) {
+            m_pictures.request(path, decodeTarget(), ui->img->size());
+            return;
+        }
         const bool report = m_awaited->reportFailure;
         m_awaited.reset();
         present(path, decoded);
