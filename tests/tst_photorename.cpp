@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
 using namespace kez;
 
 Q_DECLARE_METATYPE(kez::NewName)
+Q_DECLARE_METATYPE(kez::NoReplaceWay)
 
 namespace {
 
@@ -26,16 +29,28 @@ void writeFile(const QString &path, const QByteArray &bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// Someone else's file turns up at the target between the free-name test and the rename.
+// Someone else's file turns up at each of the first few targets between the free-name test and
+// the rename.
 class RacingFileOperations final : public SystemFileOperations
 {
 public:
-    bool renameNoReplace(const QString &from, const QString &to, PathForm form) override
+    RacingFileOperations(NoReplaceWay way, int arrivals)
+        : SystemFileOperations(way)
+        , m_arrivals(arrivals)
     {
-        if (!QFile::exists(to))
+    }
+
+    RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
+    {
+        if (m_arrivals > 0 && !QFile::exists(to)) {
+            --m_arrivals;
             writeFile(to, "arrived meanwhile");
+        }
         return SystemFileOperations::renameNoReplace(from, to, form);
     }
+
+private:
+    int m_arrivals;
 };
 
 // Answers from a script and records every call, to show which form each step uses.
@@ -44,7 +59,7 @@ class ScriptedFileOperations final : public FileOperations
 public:
     QSet<QString> plainFiles, unicodeFiles;
     bool everythingTaken = false;
-    bool plainRenameWorks = true, unicodeRenameWorks = true;
+    int plainRenameError = 0, unicodeRenameError = 0;
     mutable QStringList calls;
 
     bool isFile(const QString &path, PathForm form) const override
@@ -52,10 +67,10 @@ public:
         calls.append(tag("isFile", form) + path);
         return everythingTaken || (form == PathForm::Plain ? plainFiles : unicodeFiles).contains(path);
     }
-    bool renameNoReplace(const QString &, const QString &to, PathForm form) override
+    RenameStatus renameNoReplace(const QString &, const QString &to, PathForm form) override
     {
         calls.append(tag("rename", form) + to);
-        return form == PathForm::Plain ? plainRenameWorks : unicodeRenameWorks;
+        return {form == PathForm::Plain ? plainRenameError : unicodeRenameError};
     }
 
 private:
@@ -80,6 +95,7 @@ private slots:
     void separatorsAndControlCharactersAreRefused();
     void freeNameCountsBetweenSuffixAndExtension();
     void freeNameSearchGivesUp();
+    void namesTakenAtTheRenameCountTowardsTheBound();
 
     void threePhotosGetOneNameNumbered();
     void ownNameGetsNumberOne();
@@ -87,12 +103,17 @@ private slots:
     void folderOfThatNameFailsWithoutANumber();
     void refusedOrMissingLeavesEverything_data();
     void refusedOrMissingLeavesEverything();
+    void fileArrivingBeforeTheRenameIsNeverReplaced_data();
     void fileArrivingBeforeTheRenameIsNeverReplaced();
     void formsAreTriedInOrder();
+    void systemFailuresAreToldInPlainWords_data();
+    void systemFailuresAreToldInPlainWords();
 
     void isFileOnlyForFiles();
     void fileLayerRefusesPathsHoldingNul();
-    void renameByLinkingNeverReplaces();
+    void everyWayNeverReplaces_data();
+    void everyWayNeverReplaces();
+    void placeholderGoesWhenTheRenameFails();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -199,8 +220,24 @@ void TestPhotoRename::freeNameSearchGivesUp()
     // The rename then fails without trying the system.
     ScriptedFileOperations files;
     files.everythingTaken = true;
-    QCOMPARE(renamePhoto(files, "/f/a.jpg", x), QString());
+    const RenameResult result = renamePhoto(files, "/f/a.jpg", x);
+    QCOMPARE(result.newPath, QString());
+    QCOMPARE(result.reason, QStringLiteral("No free name was found"));
     QVERIFY(files.calls.filter("rename/").isEmpty());
+}
+
+void TestPhotoRename::namesTakenAtTheRenameCountTowardsTheBound()
+{
+    // Every name is free to the test and taken by the time of the rename: the search goes on,
+    // never in the Unicode form, and gives up at the same bound.
+    ScriptedFileOperations files;
+    files.plainRenameError = EEXIST;
+    const RenameResult result = renamePhoto(files, "/f/a.jpg", {"", "x", "", ".jpg"});
+    QVERIFY(!result.renamed());
+    QCOMPARE(result.reason, QStringLiteral("No free name was found"));
+    const QStringList renames = files.calls.filter("rename/");
+    QCOMPARE(renames.size(), freeNameTries);
+    QCOMPARE(renames.last(), QStringLiteral("rename/plain /f/x_%1.jpg").arg(freeNameTries - 1));
 }
 
 void TestPhotoRename::threePhotosGetOneNameNumbered()
@@ -209,9 +246,9 @@ void TestPhotoRename::threePhotosGetOneNameNumbered()
     for (const char *name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"})
         writeFile(path(name), name);
 
-    QCOMPARE(renamePhoto(m_system, path("IMG_1.jpg"), beach), path("beach.jpg"));
-    QCOMPARE(renamePhoto(m_system, path("IMG_2.jpg"), beach), path("beach_1.jpg"));
-    QCOMPARE(renamePhoto(m_system, path("IMG_3.jpg"), beach), path("beach_2.jpg"));
+    QCOMPARE(renamePhoto(m_system, path("IMG_1.jpg"), beach).newPath, path("beach.jpg"));
+    QCOMPARE(renamePhoto(m_system, path("IMG_2.jpg"), beach).newPath, path("beach_1.jpg"));
+    QCOMPARE(renamePhoto(m_system, path("IMG_3.jpg"), beach).newPath, path("beach_2.jpg"));
 
     QCOMPARE(folderListing(), (QStringList{"beach.jpg", "beach_1.jpg", "beach_2.jpg"}));
     QCOMPARE(contents(path("beach.jpg")), QByteArray("IMG_1.jpg"));
@@ -221,7 +258,9 @@ void TestPhotoRename::threePhotosGetOneNameNumbered()
 void TestPhotoRename::ownNameGetsNumberOne()
 {
     writeFile(path("sea.png"), "sea");
-    QCOMPARE(renamePhoto(m_system, path("sea.png"), {"", "sea", "", ".png"}), path("sea_1.png"));
+    const RenameResult result = renamePhoto(m_system, path("sea.png"), {"", "sea", "", ".png"});
+    QCOMPARE(result.newPath, path("sea_1.png"));
+    QCOMPARE(result.reason, QString());
     QCOMPARE(folderListing(), QStringList{"sea_1.png"});
 }
 
@@ -230,7 +269,8 @@ void TestPhotoRename::nonAsciiNamesKeepTheirLetters()
     writeFile(path(QStringLiteral("Férias 日本.jpg")), "photo");
     writeFile(path(QStringLiteral("Praia ção.jpg")), "taken");
     QCOMPARE(renamePhoto(m_system, path(QStringLiteral("Férias 日本.jpg")),
-                         {"", QStringLiteral("Praia ção"), "", ".jpg"}),
+                         {"", QStringLiteral("Praia ção"), "", ".jpg"})
+                 .newPath,
              path(QStringLiteral("Praia ção_1.jpg")));
     QCOMPARE(contents(path(QStringLiteral("Praia ção_1.jpg"))), QByteArray("photo"));
     QCOMPARE(contents(path(QStringLiteral("Praia ção.jpg"))), QByteArray("taken"));
@@ -241,7 +281,9 @@ void TestPhotoRename::folderOfThatNameFailsWithoutANumber()
     writeFile(path("IMG_1.jpg"), "photo");
     QVERIFY(QDir(m_dir->path()).mkdir("beach.jpg"));
     // Were the folder taken, the photo would have become beach_1.jpg.
-    QCOMPARE(renamePhoto(m_system, path("IMG_1.jpg"), {"", "beach", "", ".jpg"}), QString());
+    const RenameResult result = renamePhoto(m_system, path("IMG_1.jpg"), {"", "beach", "", ".jpg"});
+    QCOMPARE(result.newPath, QString());
+    QCOMPARE(result.reason, QStringLiteral("A folder has that name"));
     QCOMPARE(folderListing(), (QStringList{"beach.jpg", "IMG_1.jpg"}));
     QCOMPARE(contents(path("IMG_1.jpg")), QByteArray("photo"));
     QVERIFY(QDir(path("beach.jpg")).isEmpty());
@@ -251,17 +293,22 @@ void TestPhotoRename::refusedOrMissingLeavesEverything_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<NewName>("newName");
+    QTest::addColumn<QString>("reason");
 
+    const QString refused = QStringLiteral("The name may not hold a slash or a control character");
     // clang-format off
-    QTest::newRow("slash leads elsewhere") << "IMG_1.jpg" << NewName{"", "sub/beach", "", ".jpg"};
-    QTest::newRow("up and out") << "IMG_1.jpg" << NewName{"../", "beach", "", ".jpg"};
-    QTest::newRow("nul") << "IMG_1.jpg" << NewName{"", QStringLiteral("be") + QChar(0) + "ach", "", ".jpg"};
-    QTest::newRow("line break") << "IMG_1.jpg" << NewName{"", "beach\n", "", ".jpg"};
+    QTest::newRow("slash leads elsewhere") << "IMG_1.jpg" << NewName{"", "sub/beach", "", ".jpg"} << refused;
+    QTest::newRow("up and out") << "IMG_1.jpg" << NewName{"../", "beach", "", ".jpg"} << refused;
+    QTest::newRow("nul") << "IMG_1.jpg" << NewName{"", QStringLiteral("be") + QChar(0) + "ach", "", ".jpg"} << refused;
+    QTest::newRow("line break") << "IMG_1.jpg" << NewName{"", "beach\n", "", ".jpg"} << refused;
     // Cut at the NUL, the path names IMG_1.jpg, and every name in the folder after it is that file.
     QTest::newRow("nul in the photo's path") << QStringLiteral("IMG_1.jpg") + QChar(0) + "/x.jpg"
-                                             << NewName{"", "beach", "", ".jpg"};
-    QTest::newRow("name too long") << "IMG_1.jpg" << NewName{"", QString(300, u'x'), "", ".jpg"};
-    QTest::newRow("source vanished") << "gone.jpg" << NewName{"", "beach", "", ".jpg"};
+                                             << NewName{"", "beach", "", ".jpg"}
+                                             << "The photo's path holds a NUL character";
+    QTest::newRow("name too long") << "IMG_1.jpg" << NewName{"", QString(300, u'x'), "", ".jpg"}
+                                   << "The name is too long";
+    QTest::newRow("source vanished") << "gone.jpg" << NewName{"", "beach", "", ".jpg"}
+                                     << "The photo no longer exists";
     // clang-format on
 }
 
@@ -269,11 +316,14 @@ void TestPhotoRename::refusedOrMissingLeavesEverything()
 {
     QFETCH(QString, source);
     QFETCH(NewName, newName);
+    QFETCH(QString, reason);
     writeFile(path("IMG_1.jpg"), "photo");
     QVERIFY(QDir(m_dir->path()).mkdir("sub"));
     const QStringList parentBefore = QDir(m_dir->path() + "/..").entryList();
 
-    QCOMPARE(renamePhoto(m_system, path(source), newName), QString());
+    const RenameResult result = renamePhoto(m_system, path(source), newName);
+    QCOMPARE(result.newPath, QString());
+    QCOMPARE(result.reason, reason);
 
     QCOMPARE(folderListing(), (QStringList{"IMG_1.jpg", "sub"}));
     QCOMPARE(contents(path("IMG_1.jpg")), QByteArray("photo"));
@@ -281,13 +331,31 @@ void TestPhotoRename::refusedOrMissingLeavesEverything()
     QCOMPARE(QDir(m_dir->path() + "/..").entryList(), parentBefore);
 }
 
+void TestPhotoRename::fileArrivingBeforeTheRenameIsNeverReplaced_data()
+{
+    QTest::addColumn<NoReplaceWay>("way");
+    QTest::newRow("atomic") << NoReplaceWay::Atomic;
+    QTest::newRow("linking") << NoReplaceWay::Linking;
+    QTest::newRow("placeholder") << NoReplaceWay::Placeholder;
+}
+
 void TestPhotoRename::fileArrivingBeforeTheRenameIsNeverReplaced()
 {
+    QFETCH(NoReplaceWay, way);
     writeFile(path("IMG_1.jpg"), "photo");
-    RacingFileOperations racing;
-    QCOMPARE(renamePhoto(racing, path("IMG_1.jpg"), {"", "beach", "", ".jpg"}), QString());
-    QCOMPARE(contents(path("IMG_1.jpg")), QByteArray("photo"));
+    writeFile(path("beach_1.jpg"), "there before");
+    // beach.jpg, then beach_2.jpg and beach_3.jpg are each taken just after the test found them free.
+    RacingFileOperations racing(way, 3);
+    const RenameResult result = renamePhoto(racing, path("IMG_1.jpg"), {"", "beach", "", ".jpg"});
+    QCOMPARE(result.newPath, path("beach_4.jpg"));
+    QCOMPARE(result.reason, QString());
+    QCOMPARE(contents(path("beach_4.jpg")), QByteArray("photo"));
     QCOMPARE(contents(path("beach.jpg")), QByteArray("arrived meanwhile"));
+    QCOMPARE(contents(path("beach_1.jpg")), QByteArray("there before"));
+    QCOMPARE(contents(path("beach_2.jpg")), QByteArray("arrived meanwhile"));
+    QCOMPARE(contents(path("beach_3.jpg")), QByteArray("arrived meanwhile"));
+    QCOMPARE(folderListing(),
+             (QStringList{"beach.jpg", "beach_1.jpg", "beach_2.jpg", "beach_3.jpg", "beach_4.jpg"}));
 }
 
 void TestPhotoRename::formsAreTriedInOrder()
@@ -297,7 +365,7 @@ void TestPhotoRename::formsAreTriedInOrder()
         // The plain test finds the first name taken: it goes on testing in the plain form.
         ScriptedFileOperations files;
         files.plainFiles = {"/f/b.jpg"};
-        QCOMPARE(renamePhoto(files, "/f/a.jpg", b), QStringLiteral("/f/b_1.jpg"));
+        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_1.jpg"));
         QCOMPARE(files.calls, (QStringList{"isFile/plain /f/b.jpg", "isFile/plain /f/b.jpg",
                                            "isFile/plain /f/b_1.jpg", "rename/plain /f/b_1.jpg"}));
     }
@@ -306,17 +374,53 @@ void TestPhotoRename::formsAreTriedInOrder()
         // the Unicode one succeeds.
         ScriptedFileOperations files;
         files.unicodeFiles = {"/f/b.jpg"};
-        files.plainRenameWorks = false;
-        QCOMPARE(renamePhoto(files, "/f/a.jpg", b), QStringLiteral("/f/b_1.jpg"));
+        files.plainRenameError = EIO;
+        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_1.jpg"));
         QCOMPARE(files.calls,
                  (QStringList{"isFile/plain /f/b.jpg", "isFile/unicode /f/b.jpg", "isFile/unicode /f/b_1.jpg",
                               "rename/plain /f/b_1.jpg", "rename/unicode /f/b_1.jpg"}));
     }
     {
         ScriptedFileOperations files;
-        files.plainRenameWorks = files.unicodeRenameWorks = false;
-        QCOMPARE(renamePhoto(files, "/f/a.jpg", b), QString());
+        files.plainRenameError = files.unicodeRenameError = EIO;
+        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QString());
     }
+}
+
+void TestPhotoRename::systemFailuresAreToldInPlainWords_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+
+    // clang-format off
+    QTest::newRow("EACCES") << EACCES << "Permission denied";
+    QTest::newRow("EPERM") << EPERM << "Permission denied";
+    QTest::newRow("ENOSPC") << ENOSPC << "No space left on device";
+    QTest::newRow("EROFS") << EROFS << "The file system is read-only";
+    QTest::newRow("ENOENT") << ENOENT << "The photo no longer exists";
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "The name is too long";
+    QTest::newRow("EISDIR") << EISDIR << "A folder has that name";
+    QTest::newRow("EINVAL") << EINVAL << "The file system refused the name";
+    QTest::newRow("EILSEQ") << EILSEQ << "The file system refused the name";
+    // The rarer ones in the system's own words.
+    QTest::newRow("EIO") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
+    QTest::newRow("EDQUOT") << EDQUOT << QString::fromLocal8Bit(std::strerror(EDQUOT));
+    // clang-format on
+}
+
+void TestPhotoRename::systemFailuresAreToldInPlainWords()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    ScriptedFileOperations files;
+    files.plainRenameError = files.unicodeRenameError = error;
+    const RenameResult result = renamePhoto(files, "/f/a.jpg", {"", "b", "", ".jpg"});
+    QVERIFY(!result.renamed());
+    QCOMPARE(result.newPath, QString());
+    QCOMPARE(result.reason, reason);
+    // Only a name taken sends the search on.
+    QCOMPARE(files.calls.filter("rename/"),
+             (QStringList{"rename/plain /f/b.jpg", "rename/unicode /f/b.jpg"}));
 }
 
 void TestPhotoRename::isFileOnlyForFiles()
@@ -338,29 +442,52 @@ void TestPhotoRename::fileLayerRefusesPathsHoldingNul()
     const QString nul(QChar(0));
     for (PathForm form : {PathForm::Plain, PathForm::Unicode}) {
         QVERIFY(!m_system.isFile(path("a.jpg") + nul + "b.jpg", form));
-        QVERIFY(!m_system.renameNoReplace(path("a.jpg") + nul + "x", path("b.jpg"), form));
-        QVERIFY(!m_system.renameNoReplace(path("a.jpg"), path("b.jpg") + nul + ".txt", form));
+        QCOMPARE(m_system.renameNoReplace(path("a.jpg") + nul + "x", path("b.jpg"), form).error, EINVAL);
+        QCOMPARE(m_system.renameNoReplace(path("a.jpg"), path("b.jpg") + nul + ".txt", form).error, EINVAL);
     }
     QCOMPARE(folderListing(), QStringList{"a.jpg"});
     QCOMPARE(contents(path("a.jpg")), QByteArray("a"));
 }
 
-void TestPhotoRename::renameByLinkingNeverReplaces()
+void TestPhotoRename::everyWayNeverReplaces_data()
 {
+    fileArrivingBeforeTheRenameIsNeverReplaced_data();
+}
+
+void TestPhotoRename::everyWayNeverReplaces()
+{
+    QFETCH(NoReplaceWay, way);
+    SystemFileOperations files(way);
     writeFile(path("a.jpg"), "a");
     writeFile(path("b.jpg"), "b");
-    const auto bytes = [this](const char *name) { return QFile::encodeName(path(name)); };
+    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+    const auto rename = [&](const char *from, const char *to) {
+        return files.renameNoReplace(path(from), path(to), PathForm::Unicode).error;
+    };
 
-    QVERIFY(!renameByLinking(bytes("a.jpg"), bytes("b.jpg")));
+    QCOMPARE(rename("a.jpg", "b.jpg"), EEXIST);
     QCOMPARE(contents(path("a.jpg")), QByteArray("a"));
     QCOMPARE(contents(path("b.jpg")), QByteArray("b"));
+    QCOMPARE(rename("a.jpg", "sub"), EISDIR);
+    QVERIFY(QDir(path("sub")).isEmpty());
 
-    QVERIFY(renameByLinking(bytes("a.jpg"), bytes("c.jpg")));
-    QCOMPARE(folderListing(), (QStringList{"b.jpg", "c.jpg"}));
+    QCOMPARE(rename("a.jpg", "c.jpg"), 0);
+    QCOMPARE(folderListing(), (QStringList{"b.jpg", "c.jpg", "sub"}));
     QCOMPARE(contents(path("c.jpg")), QByteArray("a"));
 
-    QVERIFY(!renameByLinking(bytes("a.jpg"), bytes("d.jpg")));
-    QCOMPARE(folderListing(), (QStringList{"b.jpg", "c.jpg"}));
+    QCOMPARE(rename("a.jpg", "d.jpg"), ENOENT);
+    QCOMPARE(folderListing(), (QStringList{"b.jpg", "c.jpg", "sub"}));
+}
+
+void TestPhotoRename::placeholderGoesWhenTheRenameFails()
+{
+    // A folder cannot be renamed over a file, so the rename over the placeholder fails.
+    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+    writeFile(path("sub/photo.jpg"), "photo");
+    QCOMPARE(renameOverPlaceholder(QFile::encodeName(path("sub")), QFile::encodeName(path("c.jpg"))).error,
+             ENOTDIR);
+    QCOMPARE(folderListing(), QStringList{"sub"});
+    QCOMPARE(contents(path("sub/photo.jpg")), QByteArray("photo"));
 }
 
 QTEST_GUILESS_MAIN(TestPhotoRename)

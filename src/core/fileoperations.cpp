@@ -2,9 +2,10 @@
 
 #include <QFile>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,18 +13,57 @@ namespace kez {
 
 namespace {
 
-// The atomic rename that refuses an existing target. False with errno set on failure; errno
-// EINVAL or ENOTSUP/ENOSYS means the file system cannot do it atomically.
-bool atomicRenameNoReplace(const QByteArray &from, const QByteArray &to)
+RenameStatus lastError()
+{
+    return {errno};
+}
+
+// The atomic rename that refuses an existing target.
+RenameStatus atomicRenameNoReplace(const QByteArray &from, const QByteArray &to)
 {
 #if defined(Q_OS_LINUX)
-    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
 #elif defined(Q_OS_MACOS)
-    return ::renamex_np(from.constData(), to.constData(), RENAME_EXCL) == 0;
+    if (::renamex_np(from.constData(), to.constData(), RENAME_EXCL) == 0)
+        return {};
 #else
     errno = ENOSYS;
-    return false;
 #endif
+    return lastError();
+}
+
+bool failedWithAnyOf(RenameStatus status, std::initializer_list<int> errors)
+{
+    return std::find(errors.begin(), errors.end(), status.error) != errors.end();
+}
+
+// The answers of a file system that has no atomic no-replace rename, rather than a real failure.
+bool lacksAtomicRename(RenameStatus status)
+{
+    return failedWithAnyOf(status, {EINVAL, ENOTSUP, EOPNOTSUPP, ENOSYS});
+}
+
+// The answers of a file system, or a file, that takes no further hard link.
+bool lacksHardLinks(RenameStatus status)
+{
+    return failedWithAnyOf(status, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EMLINK});
+}
+
+// Each way that the file system turns down as unsupported falls back on the next.
+RenameStatus renameFrom(NoReplaceWay firstWay, const QByteArray &from, const QByteArray &to)
+{
+    if (firstWay == NoReplaceWay::Atomic) {
+        const RenameStatus status = atomicRenameNoReplace(from, to);
+        if (!lacksAtomicRename(status))
+            return status;
+    }
+    if (firstWay != NoReplaceWay::Placeholder) {
+        const RenameStatus status = renameByLinking(from, to);
+        if (!lacksHardLinks(status))
+            return status;
+    }
+    return renameOverPlaceholder(from, to);
 }
 
 // The path as the system call receives it.
@@ -39,6 +79,21 @@ bool holdsNul(const QString &path)
     return path.contains(QChar(0));
 }
 
+bool isFolder(const QByteArray &path)
+{
+    struct stat info = {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether the path still names the placeholder created there, empty: not another file put in its
+// place, nor written into by someone else.
+bool holdsOurPlaceholder(const QByteArray &path, const struct stat &created)
+{
+    struct stat now = {};
+    return ::lstat(path.constData(), &now) == 0 && now.st_dev == created.st_dev &&
+           now.st_ino == created.st_ino && now.st_size == 0;
+}
+
 } // namespace
 
 bool SystemFileOperations::isFile(const QString &path, PathForm form) const
@@ -48,30 +103,62 @@ bool SystemFileOperations::isFile(const QString &path, PathForm form) const
            !S_ISDIR(info.st_mode);
 }
 
-bool SystemFileOperations::renameNoReplace(const QString &from, const QString &to, PathForm form)
+// Not QFile::rename: when the system rename fails it copies the photo to the new name and removes
+// the original, and it looks for an existing target before renaming, which leaves a moment in
+// which a file arriving there is replaced.
+RenameStatus SystemFileOperations::renameNoReplace(const QString &from, const QString &to, PathForm form)
 {
     if (holdsNul(from) || holdsNul(to))
-        return false;
+        return {EINVAL};
     const QByteArray source = systemPath(from, form);
     const QByteArray target = systemPath(to, form);
-    if (atomicRenameNoReplace(source, target))
-        return true;
-    if (errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
-        return false;
-    return renameByLinking(source, target);
+    const RenameStatus status = renameFrom(m_firstWay, source, target);
+    // A folder of that name is not a file that took the name a moment ago: no other number mends it.
+    if (status.targetTaken() && isFolder(target))
+        return {EISDIR};
+    return status;
 }
 
-bool renameByLinking(const QByteArray &from, const QByteArray &to)
+RenameStatus renameByLinking(const QByteArray &from, const QByteArray &to)
 {
     if (::link(from.constData(), to.constData()) != 0)
-        return false;
+        return lastError();
     if (::unlink(from.constData()) == 0)
-        return true;
+        return {};
     // Keep the photo under its old name alone rather than under two.
-    const int cause = errno;
+    const RenameStatus cause = lastError();
     ::unlink(to.constData());
-    errno = cause;
-    return false;
+    return cause;
+}
+
+// Between the placeholder's creation and the rename, another program may write into the
+// placeholder or put a file of its own in its place: that content is then replaced by the photo
+// and lost. The check just before the rename narrows that moment but cannot close it, and the
+// same holds for removing the placeholder after a failed rename. A crash
+// between the two steps leaves the empty placeholder behind under the new name, and until the
+// rename others see an empty file there.
+RenameStatus renameOverPlaceholder(const QByteArray &from, const QByteArray &to)
+{
+    const int placeholder = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (placeholder < 0)
+        return lastError();
+    struct stat created = {};
+    if (::fstat(placeholder, &created) != 0) {
+        const RenameStatus cause = lastError();
+        ::close(placeholder);
+        ::unlink(to.constData());
+        return cause;
+    }
+    ::close(placeholder);
+    // Someone else has taken the name: it is theirs now, as if their file had been there first.
+    if (!holdsOurPlaceholder(to, created))
+        return {EEXIST};
+    if (::rename(from.constData(), to.constData()) == 0)
+        return {};
+    const RenameStatus cause = lastError();
+    if (holdsOurPlaceholder(to, created))
+        ::unlink(to.constData());
+    return cause;
 }
 
 } // namespace kez

@@ -3,12 +3,25 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
+
 namespace kez {
 
 // How a path reaches the system: its UTF-8 bytes as they stand, or through the system's Unicode
 // file interface. Where file names are UTF-8 byte strings, as on Linux and macOS, both are the
 // same call; the renaming still tries them in turn, which matters where they differ.
 enum class PathForm { Plain, Unicode };
+
+// How a rename ended: 0 when it was done, otherwise the system's error number (an errno value),
+// so that a target found taken (EEXIST), which the next free name mends, can be told from the
+// failures the user must be told about.
+struct RenameStatus
+{
+    int error = 0;
+
+    [[nodiscard]] bool done() const { return error == 0; }
+    [[nodiscard]] bool targetTaken() const { return error == EEXIST; }
+};
 
 // The file operations the renaming needs, behind an interface so that tests can step between
 // them, for instance to create the target after it was found free.
@@ -22,21 +35,42 @@ public:
     [[nodiscard]] virtual bool isFile(const QString &path, PathForm form) const = 0;
 
     // Moves the file within the file system. Never replaces: fails, changing nothing, when the
-    // target exists in any form, even one that appeared a moment ago, or when either path holds
-    // a NUL.
-    [[nodiscard]] virtual bool renameNoReplace(const QString &from, const QString &to, PathForm form) = 0;
+    // target exists in any form, even one that appeared a moment ago. The target taken by a
+    // folder gives EISDIR, by anything else EEXIST; a path holding a NUL gives EINVAL.
+    [[nodiscard]] virtual RenameStatus renameNoReplace(const QString &from, const QString &to,
+                                                       PathForm form) = 0;
 };
+
+// The ways of renaming without replacing, from the atomic one down to the last resort; each
+// file system gets the first way it supports. Only the last is not atomic: it narrows, but cannot
+// close, the moment in which another program's file can take the target and be replaced.
+enum class NoReplaceWay { Atomic, Linking, Placeholder };
 
 // The operations of the system the program runs on.
 class SystemFileOperations : public FileOperations
 {
 public:
+    // Starting from a later way puts a fallback to work on a file system that would not need it.
+    explicit SystemFileOperations(NoReplaceWay firstWay = NoReplaceWay::Atomic)
+        : m_firstWay(firstWay)
+    {
+    }
+
     [[nodiscard]] bool isFile(const QString &path, PathForm form) const override;
-    [[nodiscard]] bool renameNoReplace(const QString &from, const QString &to, PathForm form) override;
+    [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
+                                               PathForm form) override;
+
+private:
+    NoReplaceWay m_firstWay;
 };
 
 // The no-replace rename for file systems that refuse the atomic flag: a hard link, which fails
 // when the target exists, then the old name unlinked. Never leaves both names behind.
-[[nodiscard]] bool renameByLinking(const QByteArray &from, const QByteArray &to);
+[[nodiscard]] RenameStatus renameByLinking(const QByteArray &from, const QByteArray &to);
+
+// The last resort, for file systems with neither the atomic flag nor hard links: the target is
+// reserved by creating it empty, exclusively, and the file is then renamed over that placeholder.
+// Not atomic: see fileoperations.cpp for what it cannot rule out.
+[[nodiscard]] RenameStatus renameOverPlaceholder(const QByteArray &from, const QByteArray &to);
 
 } // namespace kez

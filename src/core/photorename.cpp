@@ -1,6 +1,57 @@
 #include "photorename.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kez {
+
+namespace {
+
+QString refusedNameReason()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("The name may not hold a slash, a backslash, a colon or a control character");
+#else
+    return QStringLiteral("The name may not hold a slash or a control character");
+#endif
+}
+
+// The system's reason in words the user can act on; the system's own text for the rarer ones.
+QString reasonFor(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Permission denied");
+    case ENOSPC:
+        return QStringLiteral("No space left on device");
+    case EROFS:
+        return QStringLiteral("The file system is read-only");
+    case ENOENT:
+        // The target is in the photo's own folder, so only the photo can be missing.
+        return QStringLiteral("The photo no longer exists");
+    case ENAMETOOLONG:
+        return QStringLiteral("The name is too long");
+    case EISDIR:
+        return QStringLiteral("A folder has that name");
+    case EINVAL:
+    case EILSEQ:
+        return QStringLiteral("The file system refused the name");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// The plain form first, then the Unicode one, unless the plain one found the name taken.
+RenameStatus renameInEitherForm(FileOperations &files, const QString &from, const QString &to)
+{
+    const RenameStatus plain = files.renameNoReplace(from, to, PathForm::Plain);
+    if (plain.done() || plain.targetTaken())
+        return plain;
+    return files.renameNoReplace(from, to, PathForm::Unicode);
+}
+
+} // namespace
 
 bool isAcceptableName(const NewName &newName, PathSeparators separators)
 {
@@ -33,23 +84,32 @@ std::optional<QString> freeTargetPath(const QString &folder, const NewName &newN
     return std::nullopt;
 }
 
-QString renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName)
+RenameResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName)
 {
+    if (!isAcceptableName(newName))
+        return {{}, refusedNameReason()};
     // The system would read the photo's path only up to a NUL, and so rename another file.
-    if (!isAcceptableName(newName) || photoPath.contains(QChar(0)))
-        return {};
+    if (photoPath.contains(QChar(0)))
+        return {{}, QStringLiteral("The photo's path holds a NUL character")};
     const QString folder = folderPart(photoPath);
     // The test that first finds the plain target taken goes on testing; otherwise the Unicode one.
     const PathForm testForm =
         files.isFile(targetPath(folder, newName), PathForm::Plain) ? PathForm::Plain : PathForm::Unicode;
-    const std::optional<QString> target =
-        freeTargetPath(folder, newName, [&](const QString &path) { return files.isFile(path, testForm); });
+    // Each form found free is renamed to at once. One that a file took since the test counts as
+    // taken as well, so the search goes on to the next number, within the same bound, exactly as
+    // if that file had been there from the start.
+    RenameStatus status;
+    const std::optional<QString> target = freeTargetPath(folder, newName, [&](const QString &path) {
+        if (files.isFile(path, testForm))
+            return true;
+        status = renameInEitherForm(files, photoPath, path);
+        return status.targetTaken();
+    });
     if (!target)
-        return {};
-    if (files.renameNoReplace(photoPath, *target, PathForm::Plain) ||
-        files.renameNoReplace(photoPath, *target, PathForm::Unicode))
-        return *target;
-    return {};
+        return {{}, QStringLiteral("No free name was found")};
+    if (!status.done())
+        return {{}, reasonFor(status.error)};
+    return {*target, {}};
 }
 
 } // namespace kez

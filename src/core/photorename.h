@@ -35,9 +35,20 @@ inline constexpr int freeNameTries = 100'000;
 [[nodiscard]] std::optional<QString> freeTargetPath(const QString &folder, const NewName &newName,
                                                     const std::function<bool(const QString &)> &taken);
 
-// Renames the photo within its own folder to the first free form of the new name and gives the
-// new path; empty when the name or the photo's path is refused, no free form was found, or the
-// system could not rename. Never replaces a file.
-[[nodiscard]] QString renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName);
+// What came of renaming a photo: its new path, or why it kept its name.
+struct RenameResult
+{
+    QString newPath; // empty when the photo was not renamed
+    QString reason;  // in plain English, for the user; empty when the photo was renamed
+
+    [[nodiscard]] bool renamed() const { return !newPath.isEmpty(); }
+};
+
+// Renames the photo within its own folder to the first free form of the new name. A form that a
+// file takes between the search and the rename counts as taken, and the search goes on from
+// there. Fails, with the reason, when the name or the photo's path is refused, no free form was
+// found, or the system could not rename. Never replaces a file.
+[[nodiscard]] RenameResult renamePhoto(FileOperations &files, const QString &photoPath,
+                                       const NewName &newName);
 
 } // namespace kez
