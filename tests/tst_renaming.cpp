@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,6 +29,7 @@ private slots:
     void withoutDroppingTheRenamedEntryStays();
     void sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows();
     void typedSpacesBecomeUnderscores();
+    void theFinalNameShowsBeforeReturn();
 
 private:
     // Shows the window holding the photos, with one of them selected and on view; false when
@@ -372,6 +375,38 @@ void TestRenaming::typedSpacesBecomeUnderscores()
     nome()->setFocus();
     QTest::keyClicks(nome(), " e");
     QCOMPARE(nome()->text(), QStringLiteral("my photo_a_bc d e"));
+}
+
+void TestRenaming::theFinalNameShowsBeforeReturn()
+{
+    photo("beach.png");
+    QVERIFY(showList({photo("a.png"), photo("b.png")}, 0));
+    const auto hint = [this] { return nome()->accessibleDescription(); };
+    QTRY_COMPARE(hint(), QStringLiteral("→ a_1.png"));
+
+    // A taken name is seen numbered before Return, and Return gives that very name.
+    nome()->selectAll();
+    QTest::keyClicks(nome(), "beach");
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach_1.png"));
+    find<QLineEdit>("txtPrefixo")->setText("P-");
+    QTRY_COMPARE(hint(), QStringLiteral("→ P-beach.png"));
+    find<QLineEdit>("txtPrefixo")->clear();
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach_1.png"));
+    QTest::keyClicks(nome(), "/x");
+    QCOMPARE(hint(), QStringLiteral("no slashes"));
+    QTest::keyClick(nome(), Qt::Key_Backspace);
+    QTest::keyClick(nome(), Qt::Key_Backspace);
+    pressReturn();
+    QVERIFY(QFileInfo::exists(file("beach_1.png")));
+
+    // The next photo's hint counts the name just taken.
+    QTest::keyClicks(nome(), "beach");
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach_2.png"));
+    // The hint is drawn inside the box, and the typed text stops short of it.
+    const auto *label = nome()->findChild<QLabel *>();
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), hint());
+    QVERIFY(nome()->textMargins().right() > label->fontMetrics().horizontalAdvance(label->text()));
 }
 
 QTEST_MAIN(TestRenaming)

@@ -2,6 +2,7 @@
 
 #include "UnitSobre.h"
 #include "failure.h"
+#include "finalnamehint.h"
 #include "filemessages.h"
 #include "handlerguard.h"
 #include "listfile.h"
@@ -82,6 +83,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}}
     , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt")}
     , m_pictures(this)
+    , m_finalNames(files)
 {
     ui->setupUi(this);
     // The list keeps its width when the window grows; the picture takes the extra room.
@@ -95,6 +97,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
         box->setAcceptDrops(false);
     // The first control of the tab order, ready for the first name.
     ui->nome->setFocus();
+    m_finalNameHint = new FinalNameHint(ui->nome);
     wire();
     FormCreate();
     FormSobre = new TFormSobre(
@@ -139,6 +142,13 @@ void TfrmKezRenomeia::wire()
             [this](const QString &path, const kez::Decoded &decoded) {
                 guard([&] { pictureDecoded(path, decoded); });
             });
+    for (QLineEdit *box : {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo})
+        connect(box, &QLineEdit::textChanged, this, guarded(&TfrmKezRenomeia::refreshFinalName));
+    connect(&m_finalNames, &kez::FinalNamePreview::answered, this, [this](const kez::RenameResult &planned) {
+        m_finalNameHint->showHint(planned.renamed()
+                                      ? QStringLiteral("→ ") + planned.newPath.sliced(kez::folderPart(planned.newPath).size())
+                                      : planned.reason);
+    });
     // The window's screen is watched from its first showing on, when the window system has it.
 }
 
@@ -234,6 +244,8 @@ void TfrmKezRenomeia::listaClick()
     m_currentNamesFile = ui->lista->namesFile(selected);
     ui->nome->setText(kez::baseName(m_currentPhotoPath));
     ui->extensao->setText(kez::extension(m_currentPhotoPath));
+    // Also when the boxes kept their texts: the folder may have changed.
+    refreshFinalName();
     showCurrentPicture();
 }
 
@@ -272,6 +284,22 @@ void TfrmKezRenomeia::present(const QString &path, const kez::Decoded &decoded)
         ui->img->setPicture(decoded.picture);
     else
         ui->img->showNotice(QStringLiteral("This photo cannot be shown"));
+}
+
+kez::NewName TfrmKezRenomeia::typedName() const
+{
+    return {ui->txtPrefixo->text(), ui->nome->text(), ui->txtSufixo->text(), ui->extensao->text()};
+}
+
+void TfrmKezRenomeia::refreshFinalName()
+{
+    const kez::NewName name = typedName();
+    // An answer to an earlier question would be stale: nothing is shown until this one's comes.
+    m_finalNames.forget();
+    const QString refused = kez::refusalHint(name);
+    m_finalNameHint->showHint(refused);
+    if (refused.isEmpty() && !m_currentPhotoPath.isEmpty() && m_currentNamesFile && !name.name.isEmpty())
+        m_finalNames.ask(m_currentPhotoPath, name);
 }
 
 bool TfrmKezRenomeia::replacedSinceShown() const
@@ -373,10 +401,8 @@ void TfrmKezRenomeia::btVaiClick()
         showCurrentPicture();
         return;
     }
-    const kez::NewName newName{ui->txtPrefixo->text(), ui->nome->text(), ui->txtSufixo->text(),
-                               ui->extensao->text()};
     const kez::RenameResult renamed =
-        m_currentNamesFile ? kez::renamePhoto(m_files, m_currentPhotoPath, newName)
+        m_currentNamesFile ? kez::renamePhoto(m_files, m_currentPhotoPath, typedName())
                            : kez::RenameResult{{}, QStringLiteral("The list file named it in bytes that are not "
                                                                   "UTF-8, so it stands for no file")};
     if (!renamed.renamed()) {
@@ -447,6 +473,7 @@ void TfrmKezRenomeia::LimpaTudo()
     ui->extensao->clear();
     m_currentPhotoPath.clear();
     m_currentNamesFile = true;
+    refreshFinalName();
     m_shown.reset();
     m_awaited.reset();
     preloadNeighbours();

@@ -4,6 +4,8 @@
 #include "drawingrect.h"
 #include "fileoperations.h"
 #include "filestamp.h"
+#include "finalnamepreview.h"
+#include "photorename.h"
 #include "picturepreloader.h"
 
 #include <QMainWindow>
@@ -17,6 +19,7 @@ namespace Ui {
 class TfrmKezRenomeia;
 }
 class TFormSobre;
+class FinalNameHint;
 
 // The main window: the photo drawn large on the left, the photo list on the right, and below
 // them the boxes where the user types the photo's new name.
@@ -112,6 +115,10 @@ private:
     void present(const QString &path, const kez::Decoded &decoded);
     // True when the file at the current photo path is no longer the one that was shown.
     [[nodiscard]] bool replacedSinceShown() const;
+    // The new name as the four boxes give it.
+    [[nodiscard]] kez::NewName typedName() const;
+    // Asks again for the file name Return would give, which the name box shows at its end.
+    void refreshFinalName();
 
     // What pictures are decoded for: this window's screen and the drawing options.
     [[nodiscard]] kez::DecodeTarget decodeTarget() const;
@@ -153,6 +160,9 @@ private:
         bool reportFailure = true;
     };
     std::optional<Awaited> m_awaited;
+
+    kez::FinalNamePreview m_finalNames;
+    FinalNameHint *m_finalNameHint = nullptr; // owned by the name box
     // Off while a rename moves the list on, which passes over a photo that will not show.
     bool m_reportDisplayFailures = true;
     QMetaObject::Connection m_screenWatch;

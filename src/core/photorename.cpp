@@ -1,5 +1,8 @@
 #include "photorename.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -84,17 +87,33 @@ std::optional<QString> freeTargetPath(const QString &folder, const NewName &newN
     return std::nullopt;
 }
 
-RenameResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName)
+namespace {
+
+// Why the photo cannot take the new name at all; empty when it can.
+QString refusal(const QString &photoPath, const NewName &newName)
 {
     if (!isAcceptableName(newName))
-        return {{}, refusedNameReason()};
+        return refusedNameReason();
     // The system would read the photo's path only up to a NUL, and so rename another file.
     if (photoPath.contains(QChar(0)))
-        return {{}, QStringLiteral("The photo's path holds a NUL character")};
+        return QStringLiteral("The photo's path holds a NUL character");
+    return {};
+}
+
+// The test that first finds the plain target taken goes on testing; otherwise the Unicode one.
+PathForm takenTestForm(const FileOperations &files, const QString &folder, const NewName &newName)
+{
+    return files.isFile(targetPath(folder, newName), PathForm::Plain) ? PathForm::Plain : PathForm::Unicode;
+}
+
+} // namespace
+
+RenameResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName)
+{
+    if (QString reason = refusal(photoPath, newName); !reason.isEmpty())
+        return {{}, reason};
     const QString folder = folderPart(photoPath);
-    // The test that first finds the plain target taken goes on testing; otherwise the Unicode one.
-    const PathForm testForm =
-        files.isFile(targetPath(folder, newName), PathForm::Plain) ? PathForm::Plain : PathForm::Unicode;
+    const PathForm testForm = takenTestForm(files, folder, newName);
     // Each form found free is renamed to at once. One that a file took since the test counts as
     // taken as well, so the search goes on to the next number, within the same bound, exactly as
     // if that file had been there from the start.
@@ -110,6 +129,32 @@ RenameResult renamePhoto(FileOperations &files, const QString &photoPath, const 
     if (!status.done())
         return {{}, reasonFor(status.error)};
     return {*target, {}};
+}
+
+RenameResult plannedRename(const FileOperations &files, const QString &photoPath, const NewName &newName)
+{
+    if (QString reason = refusal(photoPath, newName); !reason.isEmpty())
+        return {{}, reason};
+    const QString folder = folderPart(photoPath);
+    const PathForm testForm = takenTestForm(files, folder, newName);
+    const std::optional<QString> target =
+        freeTargetPath(folder, newName, [&](const QString &path) { return files.isFile(path, testForm); });
+    if (!target)
+        return {{}, QStringLiteral("No free name was found")};
+    return {*target, {}};
+}
+
+QString refusalHint(const NewName &newName, PathSeparators separators)
+{
+    const auto holds = [&newName](const auto &test) {
+        return std::ranges::any_of(QStringList{newName.prefix, newName.name, newName.suffix, newName.extension},
+                                   [&test](const QString &part) { return std::ranges::any_of(part, test); });
+    };
+    if (holds([separators](QChar c) { return separators.boundary.contains(c); }))
+        return separators.boundary.contains(u':') ? QStringLiteral("no slashes or colons") : QStringLiteral("no slashes");
+    if (holds([](QChar c) { return c.unicode() < 0x20; }))
+        return QStringLiteral("no control characters");
+    return {};
 }
 
 } // namespace kez

@@ -51,4 +51,13 @@ struct RenameResult
 [[nodiscard]] RenameResult renamePhoto(FileOperations &files, const QString &photoPath,
                                        const NewName &newName);
 
+// The path renamePhoto would give the photo with the folder as it stands now, or why it would
+// refuse: what the user sees before pressing Return. Only looks at the folder.
+[[nodiscard]] RenameResult plannedRename(const FileOperations &files, const QString &photoPath,
+                                         const NewName &newName);
+
+// A few words on what a refused name holds that it may not ("no slashes"); empty for a name
+// that isAcceptableName takes.
+[[nodiscard]] QString refusalHint(const NewName &newName, PathSeparators separators = platformSeparators());
+
 } // namespace kez

@@ -1,0 +1,95 @@
+#include "finalnamepreview.h"
+
+#include <QSemaphore>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kez;
+
+namespace {
+
+// A folder that holds the given names, and whose first answer can be held back, as a slow
+// network share would.
+class SlowFolder final : public FileOperations
+{
+public:
+    QSet<QString> names;
+    mutable QSemaphore firstAnswer{0};
+    mutable bool holdFirst = false;
+
+    bool isFile(const QString &path, PathForm) const override
+    {
+        if (holdFirst) {
+            holdFirst = false;
+            firstAnswer.acquire();
+        }
+        return names.contains(path);
+    }
+    RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
+};
+
+RenameResult answerOf(const QSignalSpy &spy, qsizetype i)
+{
+    return spy.at(i).at(0).value<RenameResult>();
+}
+
+} // namespace
+
+class TestFinalNamePreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void givesTheNameReturnWouldGive();
+    void neverGivesAStaleAnswer();
+};
+
+void TestFinalNamePreview::givesTheNameReturnWouldGive()
+{
+    SlowFolder folder;
+    folder.names = {"/f/beach.jpg", "/f/beach_1.jpg"};
+    FinalNamePreview preview(folder);
+    QSignalSpy answered(&preview, &FinalNamePreview::answered);
+
+    preview.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 0).newPath, "/f/beach_2.jpg");
+    preview.ask("/f/IMG_1.jpg", {"P-", "sea", {}, ".jpg"});
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 1).newPath, "/f/P-sea.jpg");
+    preview.ask("/f/IMG_1.jpg", {{}, "a/b", {}, ".jpg"});
+    QVERIFY(answered.wait());
+    QVERIFY(!answerOf(answered, 2).renamed());
+    QCOMPARE(refusalHint({{}, "a/b", {}, ".jpg"}), "no slashes");
+    QCOMPARE(refusalHint({{}, "a", "\t", ".jpg"}), "no control characters");
+    QCOMPARE(refusalHint({{}, "a:b", {}, ".jpg"}, windowsSeparators), "no slashes or colons");
+    QCOMPARE(refusalHint({{}, "a:b", {}, ".jpg"}, posixSeparators), QString());
+}
+
+void TestFinalNamePreview::neverGivesAStaleAnswer()
+{
+    // The first question is held up in a slow folder while the user types on: its answer, when
+    // it comes, is dropped, and only the latest question is answered.
+    SlowFolder folder;
+    folder.holdFirst = true;
+    FinalNamePreview preview(folder);
+    QSignalSpy answered(&preview, &FinalNamePreview::answered);
+    preview.ask("/f/IMG_1.jpg", {{}, "b", {}, ".jpg"});
+    QTest::qWait(20);
+    preview.ask("/f/IMG_1.jpg", {{}, "be", {}, ".jpg"});
+    preview.ask("/f/IMG_1.jpg", {{}, "bea", {}, ".jpg"});
+    folder.firstAnswer.release();
+    QVERIFY(answered.wait());
+    QTest::qWait(50);
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(answerOf(answered, 0).newPath, "/f/bea.jpg");
+
+    // Forgotten questions are not answered at all.
+    preview.ask("/f/IMG_1.jpg", {{}, "sea", {}, ".jpg"});
+    preview.forget();
+    QVERIFY(!answered.wait(200));
+}
+
+QTEST_GUILESS_MAIN(TestFinalNamePreview)
+#include "tst_finalnamepreview.moc"
