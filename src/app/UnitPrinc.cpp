@@ -180,8 +180,12 @@ void TfrmKezRenomeia::MenuItem13Click()
 {
     abreMulti.filter = imageFilter;
     const QStringList chosen = m_dialogs.chooseFiles(this, abreMulti);
-    if (chosen.isEmpty())
-        return;
+    if (!chosen.isEmpty())
+        addImages(chosen);
+}
+
+void TfrmKezRenomeia::addImages(const QStringList &chosen)
+{
     for (const QString &path : chosen) {
         if (!ListaContem(*ui->lista, path))
             ui->lista->append(path);
@@ -214,9 +218,12 @@ void TfrmKezRenomeia::MenuItem17Click()
 void TfrmKezRenomeia::MenuItem16Click()
 {
     const QStringList chosen = m_dialogs.chooseFiles(this, abre);
-    if (chosen.isEmpty())
-        return;
-    const QString &fileName = chosen.first();
+    if (!chosen.isEmpty())
+        loadList(chosen.first());
+}
+
+void TfrmKezRenomeia::loadList(const QString &fileName)
+{
     QList<kez::ListEntry> entries;
     try {
         entries = kez::readListFile(fileName);
@@ -380,9 +387,29 @@ void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
     }
     // Shown again even when the selection stayed, so the photo is read afresh.
     listaClick();
-    if (focusName) {
-        ui->nome->selectAll();
-        ui->nome->setFocus();
+    if (focusName)
+        prepareNameBox();
+}
+
+void TfrmKezRenomeia::prepareNameBox()
+{
+    ui->nome->selectAll();
+    ui->nome->setFocus();
+}
+
+void TfrmKezRenomeia::openFromCommandLine(const QString &listFile, const QStringList &photos,
+                                          const QStringList &problems)
+{
+    guard([&] {
+        if (!listFile.isEmpty())
+            loadList(listFile);
+        if (!photos.isEmpty())
+            addImages(photos);
+        prepareNameBox();
+    });
+    if (!problems.isEmpty()) {
+        ApplicationProperties1Exception(QStringLiteral("Some of the files given could not be opened"),
+                                        problems.join(u'\n'));
     }
 }
 

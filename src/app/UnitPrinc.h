@@ -50,6 +50,12 @@ public:
     void MenuItem13Click(); // "Add images..."
     void MenuItem17Click(); // "Save list..."
     void MenuItem16Click(); // "Load list..."
+    // What "Add images..." does with the files chosen, and "Load list..." with the file chosen.
+    void addImages(const QStringList &chosen);
+    void loadList(const QString &fileName);
+    // Opens what the command line names: the list file, then the photos, the first on view with
+    // its name ready to be typed over. The paths that could not be opened are told in one box.
+    void openFromCommandLine(const QString &listFile, const QStringList &photos, const QStringList &problems);
     void MenuItem8Click();  // "Clear list"
     void FormDropFiles(const QStringList &fileNames);
     void menuManterProporcaoClick();
@@ -77,6 +83,8 @@ public:
     void VaiPraFoto(int step, bool focusName);
     // The notice that the end of the list has been reached.
     void PerguntaSeQuerAbrirPasta();
+    // Selects the name box's text and gives it the focus, so that typing replaces the name.
+    void prepareNameBox();
 
     // Puts the selected photo's base name and extension into the boxes and shows its picture: at
     // once when it is decoded already, else the moment a worker has decoded it, while the user

@@ -1,16 +1,70 @@
 #include "UnitPrinc.h"
+#include "commandlinephotos.h"
 #include "fileoperations.h"
 #include "programinfo.h"
 #include "qtdialogs.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+QStringList arguments(int argc, char *argv[])
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list.append(QString::fromLocal8Bit(argv[i]));
+    return list;
+}
+
+// Qt aborts with a message about plugins when there is no display to open the window on.
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // Read before the application is made, so that --help and --version need no display.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Renames photos one at a time while you look at them: type a name, press Return, and the next "
+        "photo comes up."));
+    parser.addPositionalArgument(QStringLiteral("paths"),
+                                 QStringLiteral("Photos to add to the list, or folders whose pictures to add."),
+                                 QStringLiteral("[FILE|FOLDER...]"));
+    const QCommandLineOption listOption(QStringLiteral("list"),
+                                        QStringLiteral("Load a list file, as \"Load list...\" does."),
+                                        QStringLiteral("FILE"));
+    parser.addOption(listOption);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    if (!parser.parse(arguments(argc, argv))) {
+        std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("kez-photo-voreruz %s\n", qPrintable(programVersion));
+        return 0;
+    }
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "kez-photo-voreruz needs a graphical session, and none is open (DISPLAY is not "
+                             "set). To run the tests without one: ./scripts/test.sh\n");
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kez-photo-voreruz"));
     QApplication::setApplicationVersion(programVersion);
@@ -27,6 +81,15 @@ int main(int argc, char *argv[])
     kez::SystemFileOperations files;
     TfrmKezRenomeia frmKezRenomeia(dialogs, files);
     frmKezRenomeia.show();
+
+    const kez::CommandLinePhotos named = kez::photosToOpen(parser.positionalArguments());
+    for (const QString &problem : named.problems)
+        std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(problem));
+    // Once the window is up, so that a box stands over it.
+    QTimer::singleShot(0, &frmKezRenomeia, [&] {
+        frmKezRenomeia.openFromCommandLine(parser.value(listOption), named.photos, named.problems);
+    });
+
     const int status = QApplication::exec();
     // The window is closed, and nothing is written at exit. A worker may still be decoding a
     // photo (a large one, or one on a stalled network share), which cannot be interrupted: the

@@ -109,8 +109,9 @@ start_xvfb() {
     export DISPLAY=":$n"
 }
 
-# start_app: the program, shielded from the user's settings, desktop theme and scaling; waits
-# for its main window with the right title and size to be drawn. Sets win, win_x, win_y.
+# start_app [ARG...]: the program with these arguments, shielded from the user's settings, desktop
+# theme and scaling; waits for its main window with the right title and size to be drawn. Sets
+# win, win_x, win_y.
 start_app() {
     mkdir -p "$tmp/home" "$tmp/runtime" && chmod 700 "$tmp/runtime"
     unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
@@ -118,7 +119,7 @@ start_app() {
         DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
         XDG_CONFIG_HOME="$tmp/home/.config" XDG_CACHE_HOME="$tmp/home/.cache" XDG_DATA_HOME="$tmp/home/.local/share"
-    (cd "$tmp" && exec "$app") >"$tmp/app.log" 2>&1 &
+    (cd "$tmp" && exec "$app" "$@") >"$tmp/app.log" 2>&1 &
     app_pid=$!
 
     find_main() { win=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) && [[ -n "$win" ]]; }
