@@ -8,6 +8,9 @@ BUILD_DEPS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
 RUN_DEPS=(qt6-qpa-plugins fonts-dejavu-core)
 # Extras for the end-to-end test: a virtual X server, input driving, screenshots.
 TEST_DEPS=(xvfb xauth xdotool imagemagick fonts-dejavu-core)
+# And for the package check: the desktop entry's and metainfo's validators, the Debian package's
+# tools (dpkg-shlibdeps), and what reads the icons' sizes and formats the manual page.
+TEST_DEPS+=(desktop-file-utils appstream dpkg-dev file groff-base)
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/ensure-deps.sh"

@@ -297,8 +297,10 @@ int main(int argc, char *argv[])
                                "(install fonts-dejavu-core)\n";
 
     bool ok = save(instructionsImage(), dir, QStringLiteral("instructions.png"));
+    // The logo is also the icon's 512 px size in the desktop's icon theme.
     ok = save(logoImage(512), dir, QStringLiteral("logo-512.png")) && ok;
-    for (const int size : {16, 32, 48, 128})
+    // The window carries 16, 32, 48 and 128; the icon theme takes 64 and 256 as well.
+    for (const int size : {16, 32, 48, 64, 128, 256})
         ok = save(logoImage(size), dir, QStringLiteral("icon-%1.png").arg(size)) && ok;
     return ok ? 0 : 1;
 }
