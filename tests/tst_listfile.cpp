@@ -117,6 +117,16 @@ QStringList shapesIn(const QString &folder)
     return shapes;
 }
 
+// Lines of paths that fill size bytes, the last of them without its end, so that what follows
+// goes on from there.
+QByteArray linesFilling(qsizetype size)
+{
+    QByteArray lines;
+    while (size - lines.size() > 4096)
+        lines += "/" + QByteArray(4094, 'x') + "\n";
+    return lines + "/" + QByteArray(size - lines.size() - 1, 'x');
+}
+
 } // namespace
 
 class TestListFile : public QObject
@@ -128,10 +138,14 @@ private slots:
     void parse();
     void decodeUtf8Lossy_data();
     void decodeUtf8Lossy();
+    void entryUtf8KeepsEveryText_data();
+    void entryUtf8KeepsEveryText();
     void formatEndsEveryEntryWithCrLf();
     void formatThenParseGivesTheSameEntries_data();
     void formatThenParseGivesTheSameEntries();
     void writeThenReadGivesTheSameEntries();
+    void readAndWriteAcrossPieces_data();
+    void readAndWriteAcrossPieces();
     void relativeEntriesAreTakenFromTheListFolder();
     void readFailsWithTheFileName();
     void readRefusesWhatIsNoRegularFile_data();
@@ -214,6 +228,30 @@ void TestListFile::decodeUtf8Lossy()
     QTEST(kez::decodeUtf8Lossy(bytes), "text");
 }
 
+void TestListFile::entryUtf8KeepsEveryText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("utf8");
+
+    const QChar high(0xD83D), low(0xDE00);
+    // clang-format off
+    QTest::newRow("ascii") << "/f/a.jpg" << QByteArray("/f/a.jpg");
+    QTest::newRow("two to four bytes") << "ç€😀" << QByteArray("\xC3\xA7\xE2\x82\xAC\xF0\x9F\x98\x80");
+    QTest::newRow("mark and nul") << mark + QChar(0) << QByteArray("\xEF\xBB\xBF\0", 4);
+    QTest::newRow("lone high surrogate") << QString("a") + high << QByteArray("a\xED\xA0\xBD");
+    QTest::newRow("lone low surrogate") << QString(low) + "a" << QByteArray("\xED\xB8\x80" "a");
+    QTest::newRow("surrogates the wrong way round") << QString(low) + high << QByteArray("\xED\xB8\x80\xED\xA0\xBD");
+    // clang-format on
+}
+
+void TestListFile::entryUtf8KeepsEveryText()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, utf8);
+    QCOMPARE(entryUtf8(text), utf8);
+    QCOMPARE(entryText(utf8), text);
+}
+
 void TestListFile::formatEndsEveryEntryWithCrLf()
 {
     QCOMPARE(formatListFile({}), QByteArray());
@@ -255,6 +293,41 @@ void TestListFile::writeThenReadGivesTheSameEntries()
     writeListFile(name, {});
     QCOMPARE(QFile(name).size(), 0);
     QCOMPARE(readListFile(name), QList<ListEntry>());
+}
+
+void TestListFile::readAndWriteAcrossPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    // What follows begins shift bytes from the end of the first piece read.
+    const auto linePast = [](qsizetype shift) { return linesFilling(listFilePieceSize + shift); };
+    for (const qsizetype shift : {-2, -1, 0}) {
+        for (const char *end : {"\r\n", "\r", "\n", "\n\r"}) {
+            const QByteArray escaped = QByteArray(end).replace("\r", "CR").replace("\n", "LF");
+            QTest::addRow("%s at %lld", escaped.constData(), qlonglong(shift))
+                << linePast(shift) + end + "/f/b.jpg" + end + "/f/c.jpg";
+        }
+    }
+    QTest::newRow("a letter across") << linePast(-1) + "ção.jpg\r\n/f/b.jpg";
+    QTest::newRow("a malformed letter across") << linePast(-1) + "\xC3\r\n/f/b.jpg";
+    QTest::newRow("many pieces") << QByteArray("/f/entry.jpg\r\n").repeated(3 * listFilePieceSize / 14);
+}
+
+void TestListFile::readAndWriteAcrossPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QList<ListEntry> entries = parseListFile(bytes);
+    QCOMPARE(readListFile(fixtures::writeBytes(dir.filePath("list.txt"), bytes)), entries);
+
+    QStringList texts;
+    for (const ListEntry &entry : entries)
+        texts.append(entry.text);
+    const QString written = dir.filePath("written.txt");
+    writeListFile(written, texts);
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), formatListFile(texts));
 }
 
 void TestListFile::relativeEntriesAreTakenFromTheListFolder()
@@ -322,6 +395,11 @@ void TestListFile::readRefusesLongLines_data()
     QTest::newRow("one byte more") << longest + "x" << true;
     QTest::newRow("one byte more on a later line") << "/f/a.jpg\r\n" + longest + "x\r\n/f/b.jpg\r\n" << true;
     QTest::newRow("a mark later counts") << "/f/a.jpg\r\n\xEF\xBB\xBF" + longest << true;
+    // Read in pieces, a line is measured whole however the pieces cut it.
+    const QByteArray before = linesFilling(listFilePieceSize - 100) + "\n";
+    QTest::newRow("longest line across pieces") << before + longest + "\r\n" << false;
+    QTest::newRow("one byte more across pieces") << before + longest + "x\r\n" << true;
+    QTest::newRow("one byte more at the end") << before + longest + "x" << true;
     // clang-format on
 }
 

@@ -1,14 +1,17 @@
 #include "duplicaterule.h"
 
+#include <QHashFunctions>
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace kez {
 
 namespace {
 
-constexpr char16_t asciiUpper(char16_t c)
+template <typename Unit> constexpr Unit asciiUpper(Unit c)
 {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
+    return (c >= 'a' && c <= 'z') ? Unit(c - 'a' + 'A') : c;
 }
 
 } // namespace
@@ -30,6 +33,22 @@ bool samePath(QStringView a, QStringView b, LetterCase letterCase)
     // lengths and units mean equal UTF-8 byte lengths and bytes.
     return std::ranges::equal(
         a, b, [](QChar x, QChar y) { return asciiUpper(x.unicode()) == asciiUpper(y.unicode()); });
+}
+
+bool samePathUtf8(QByteArrayView a, QByteArrayView b, LetterCase letterCase)
+{
+    if (letterCase == LetterCase::Exact)
+        return a == b;
+    return std::ranges::equal(a, b, [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
+}
+
+size_t pathHash(QByteArrayView utf8, LetterCase letterCase, size_t seed)
+{
+    if (letterCase == LetterCase::Exact)
+        return qHash(utf8, seed);
+    QVarLengthArray<char, 512> folded(utf8.size());
+    std::ranges::transform(utf8, folded.begin(), [](char c) { return asciiUpper(c); });
+    return qHash(QByteArrayView(folded.data(), folded.size()), seed);
 }
 
 qsizetype findFirst(const QStringList &entries, QStringView text, LetterCase letterCase)

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,28 +24,67 @@ QByteArrayView withoutByteOrderMark(QByteArrayView text)
     return text.startsWith(byteOrderMark) ? text.sliced(byteOrderMark.size()) : text;
 }
 
-// Hands each line of text to take, by the rules of splitLines.
+// Cuts text into lines by the rules of splitLines as it comes, a piece at a time: a line that a
+// piece cuts short is held until its end comes, and a CR at the end of a piece waits to see
+// whether an LF begins the next.
+class LineSplitter
+{
+public:
+    // Hands take each line that ends within the piece.
+    template <typename Take> void feed(QByteArrayView piece, Take take)
+    {
+        qsizetype start = 0;
+        if (m_afterCr && !piece.isEmpty()) {
+            start = piece.front() == '\n' ? 1 : 0;
+            m_afterCr = false;
+        }
+        for (qsizetype i = start; i < piece.size(); ++i) {
+            const char c = piece[i];
+            if (c != '\r' && c != '\n')
+                continue;
+            takeLine(piece.sliced(start, i - start), take);
+            if (c == '\r' && i + 1 == piece.size())
+                m_afterCr = true;
+            else if (c == '\r' && piece[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        m_held.append(piece.sliced(start));
+    }
+
+    // Hands take the text after the last line end, which is a last line unless it is empty.
+    template <typename Take> void finish(Take take)
+    {
+        if (!m_held.isEmpty())
+            take(QByteArrayView(m_held));
+        m_held.clear();
+    }
+
+    // How much of a line the pieces so far have cut short.
+    [[nodiscard]] qsizetype heldLength() const { return m_held.size(); }
+
+private:
+    template <typename Take> void takeLine(QByteArrayView rest, Take take)
+    {
+        if (m_held.isEmpty()) {
+            take(rest);
+            return;
+        }
+        m_held.append(rest);
+        take(QByteArrayView(m_held));
+        m_held.resize(0);
+    }
+
+    QByteArray m_held;
+    bool m_afterCr = false;
+};
+
+// Hands each line of a whole text to take.
 template <typename Take> void forEachLine(QByteArrayView text, Take take)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        take(text.sliced(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        take(text.sliced(start));
-}
-
-qsizetype longestLineLength(QByteArrayView text)
-{
-    qsizetype longest = 0;
-    forEachLine(text, [&longest](QByteArrayView line) { longest = std::max(longest, line.size()); });
-    return longest;
+    LineSplitter lines;
+    lines.feed(text, take);
+    lines.finish(take);
 }
 
 bool isContinuation(unsigned char c)
@@ -56,7 +94,9 @@ bool isContinuation(unsigned char c)
 
 // Length of the well-formed UTF-8 sequence at the front of bytes, or 0 when it is malformed;
 // then skip is the length of the malformed part to replace (its maximal valid prefix, at least 1).
-qsizetype wellFormedLength(QByteArrayView bytes, qsizetype &skip)
+// With surrogates, the three-byte forms of U+D800 to U+DFFF count as well formed, as they do in
+// the form entries are kept in.
+qsizetype wellFormedLength(QByteArrayView bytes, qsizetype &skip, bool surrogates = false)
 {
     const auto lead = static_cast<unsigned char>(bytes[0]);
     qsizetype length = 0;
@@ -67,8 +107,8 @@ qsizetype wellFormedLength(QByteArrayView bytes, qsizetype &skip)
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+        low = lead == 0xE0 ? 0xA0 : 0x80;                 // no overlong forms
+        high = lead == 0xED && !surrogates ? 0x9F : 0xBF; // surrogates only where asked for
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         low = lead == 0xF0 ? 0x90 : 0x80;
@@ -107,6 +147,81 @@ void appendCodePoint(QString &text, char32_t c)
     } else {
         text += QChar(char16_t(c));
     }
+}
+
+bool isWellFormedUtf8(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        qsizetype skip = 1;
+        const qsizetype length = wellFormedLength(bytes.sliced(i), skip);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// Decodes UTF-8 as decodeUtf8Lossy does; with surrogates, as entryText does.
+QString decodeUtf8(QByteArrayView bytes, bool surrogates, bool *replaced)
+{
+    // Decoded here rather than by QString::fromUtf8, which drops a U+FEFF at the start of each
+    // piece it converts.
+    QString text;
+    text.reserve(bytes.size());
+    bool anyReplaced = false;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        qsizetype skip = 1;
+        const qsizetype length = wellFormedLength(bytes.sliced(i), skip, surrogates);
+        if (length > 0) {
+            appendCodePoint(text, codePoint(bytes.sliced(i, length)));
+            i += length;
+        } else {
+            text += u'?';
+            anyReplaced = true;
+            i += skip;
+        }
+    }
+    if (replaced)
+        *replaced = anyReplaced;
+    return text;
+}
+
+void appendUtf8(QByteArray &bytes, char32_t c)
+{
+    if (c < 0x80) {
+        bytes += char(c);
+    } else if (c < 0x800) {
+        bytes += char(0xC0 | (c >> 6));
+        bytes += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += char(0xE0 | (c >> 12));
+        bytes += char(0x80 | ((c >> 6) & 0x3F));
+        bytes += char(0x80 | (c & 0x3F));
+    } else {
+        bytes += char(0xF0 | (c >> 18));
+        bytes += char(0x80 | ((c >> 12) & 0x3F));
+        bytes += char(0x80 | ((c >> 6) & 0x3F));
+        bytes += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Whether an entry is taken relative to the list file's folder. A path from the root is absolute
+// on every system, which settles the common case without decoding.
+bool isRelativeEntry(QByteArrayView utf8)
+{
+    return !utf8.isEmpty() && utf8.front() != '/' && QDir::isRelativePath(entryText(utf8));
+}
+
+// The line of a list file for an entry: the entry and CR LF, after a byte-order mark for a first
+// entry that begins with U+FEFF, since reading drops one there.
+void appendListLine(QByteArray &text, QByteArrayView utf8, bool first)
+{
+    if (first && utf8.startsWith(byteOrderMark))
+        text += byteOrderMark;
+    text += utf8;
+    text += "\r\n";
 }
 
 QString tooLarge(const QString &fileName)
@@ -152,11 +267,28 @@ private:
     int m_fd;
 };
 
-// The bytes of a regular file of at most listFileSizeLimit bytes. The name is looked at before
-// it is opened, because opening a FIFO waits for a writer and a device may never end; it is
-// opened without blocking all the same, and checked again once open, in case it was replaced
-// in between.
-QByteArray readRegularFile(const QString &fileName)
+// Reads into the buffer until it is full or the file ends; gives how much it read.
+qsizetype fill(int fd, QByteArray &buffer, const QString &fileName)
+{
+    qsizetype filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, size_t(buffer.size() - filled));
+        if (got == 0)
+            break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Failure(unableToOpen(fileName));
+        filled += got;
+    }
+    return filled;
+}
+
+// Hands the bytes of a regular file of at most listFileSizeLimit bytes to take, a piece at a time,
+// without the byte-order mark at its start. The name is looked at before it is opened, because
+// opening a FIFO waits for a writer and a device may never end; it is opened without blocking
+// all the same, and checked again once open, in case it was replaced in between.
+template <typename Take> void readRegularFile(const QString &fileName, Take take)
 {
     const QByteArray path = systemPath(fileName);
     struct stat info = {};
@@ -170,26 +302,20 @@ QByteArray readRegularFile(const QString &fileName)
     if (info.st_size > listFileSizeLimit)
         throw Failure(tooLarge(fileName));
 
-    // Room for a byte past the size, which shows a file that has grown since.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (true) {
-        if (filled == bytes.size()) {
-            if (filled > listFileSizeLimit)
-                throw Failure(tooLarge(fileName));
-            bytes.resize(std::min<qsizetype>(filled * 2, listFileSizeLimit + 1));
-        }
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
-        if (got == 0)
-            break;
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw Failure(unableToOpen(fileName));
-        filled += got;
+    QByteArray piece(listFilePieceSize, Qt::Uninitialized);
+    qint64 total = 0;
+    for (bool first = true;; first = false) {
+        // Every piece but the last is full, so the first holds the whole mark when there is one.
+        const qsizetype filled = fill(file.get(), piece, fileName);
+        // Counted as it is read, for a file that has grown since it was looked at.
+        total += filled;
+        if (total > listFileSizeLimit)
+            throw Failure(tooLarge(fileName));
+        const QByteArrayView bytes(piece.constData(), filled);
+        take(first ? withoutByteOrderMark(bytes) : bytes);
+        if (filled < piece.size())
+            return;
     }
-    bytes.truncate(filled);
-    return bytes;
 }
 
 // QSaveFile puts its new file in place of whatever the name leads to, even a device or a FIFO,
@@ -224,27 +350,30 @@ QList<QByteArray> splitLines(QByteArrayView text)
 
 QString decodeUtf8Lossy(QByteArrayView bytes, bool *replaced)
 {
-    // Decoded here rather than by QString::fromUtf8, which drops a U+FEFF at the start of each
-    // piece it converts.
-    QString text;
-    text.reserve(bytes.size());
-    bool anyReplaced = false;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        qsizetype skip = 1;
-        const qsizetype length = wellFormedLength(bytes.sliced(i), skip);
-        if (length > 0) {
-            appendCodePoint(text, codePoint(bytes.sliced(i, length)));
-            i += length;
-        } else {
-            text += u'?';
-            anyReplaced = true;
-            i += skip;
-        }
+    return decodeUtf8(bytes, false, replaced);
+}
+
+void appendEntryUtf8(QByteArray &bytes, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        appendUtf8(bytes, pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode());
+        if (pair)
+            ++i;
     }
-    if (replaced)
-        *replaced = anyReplaced;
-    return text;
+}
+
+QByteArray entryUtf8(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    appendEntryUtf8(bytes, text);
+    return bytes;
+}
+
+QString entryText(QByteArrayView utf8)
+{
+    return decodeUtf8(utf8, true, nullptr);
 }
 
 QList<ListEntry> parseListFile(QByteArrayView text)
@@ -261,43 +390,87 @@ QList<ListEntry> parseListFile(QByteArrayView text)
 QByteArray formatListFile(const QStringList &entries)
 {
     QByteArray text;
-    if (!entries.isEmpty() && entries.first().startsWith(QChar(0xFEFF)))
-        text += byteOrderMark;
-    for (const QString &entry : entries) {
-        text += entry.toUtf8();
-        text += "\r\n";
-    }
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        appendListLine(text, entryUtf8(entries[i]), i == 0);
     return text;
 }
 
 QList<ListEntry> readListFile(const QString &fileName)
 {
-    const QByteArray bytes = readRegularFile(fileName);
-    if (longestLineLength(withoutByteOrderMark(bytes)) > listLineLengthLimit)
-        throw Failure(lineTooLong(fileName));
-    QList<ListEntry> entries = parseListFile(bytes);
-
-    // As in playlists, so that a list kept beside its photos still works once the folder moves.
-    QString folder = QFileInfo(fileName).absolutePath();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    for (ListEntry &entry : entries) {
-        if (!entry.text.isEmpty() && QDir::isRelativePath(entry.text))
-            entry.text.prepend(folder);
-    }
+    QList<ListEntry> entries;
+    readListFile(fileName, [&entries](QByteArrayView utf8, bool namesFile) {
+        entries.append({entryText(utf8), namesFile});
+    });
     return entries;
+}
+
+void readListFile(const QString &fileName,
+                  const std::function<void(QByteArrayView utf8, bool namesFile)> &take)
+{
+    // As in playlists, so that a list kept beside its photos still works once the folder moves.
+    QByteArray folder = entryUtf8(QFileInfo(fileName).absolutePath());
+    if (!folder.endsWith('/'))
+        folder += '/';
+    QByteArray decoded;
+    QByteArray joined;
+    const auto takeLine = [&](QByteArrayView line) {
+        if (line.size() > listLineLengthLimit)
+            throw Failure(lineTooLong(fileName));
+        const bool namesFile = isWellFormedUtf8(line);
+        if (!namesFile)
+            decoded = entryUtf8(decodeUtf8Lossy(line));
+        QByteArrayView entry = namesFile ? line : QByteArrayView(decoded);
+        if (isRelativeEntry(entry)) {
+            joined.truncate(0);
+            joined += folder;
+            joined += entry;
+            entry = joined;
+        }
+        take(entry, namesFile);
+    };
+    LineSplitter lines;
+    readRegularFile(fileName, [&](QByteArrayView piece) {
+        lines.feed(piece, takeLine);
+        // Refused as soon as it shows, rather than held to its end, however long that is.
+        if (lines.heldLength() > listLineLengthLimit)
+            throw Failure(lineTooLong(fileName));
+    });
+    lines.finish(takeLine);
 }
 
 void writeListFile(const QString &fileName, const QStringList &entries)
 {
+    QByteArray entry;
+    writeListFile(fileName, entries.size(), [&](qsizetype i) {
+        entry = entryUtf8(entries[i]);
+        return QByteArrayView(entry);
+    });
+}
+
+void writeListFile(const QString &fileName, qsizetype count,
+                   const std::function<QByteArrayView(qsizetype)> &entryAt)
+{
     checkSaveTarget(fileName);
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
-    const QByteArray text = formatListFile(entries);
     // Unbuffered, so that a short write (a full disk) shows in write()'s result: through the
-    // buffer, Qt 6.4 commits a cut-off file as if all had been written.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size() ||
-        !file.commit())
+    // buffer, Qt 6.4 commits a cut-off file as if all had been written. Gathered into pieces
+    // here, the writes stay few all the same.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Failure(unableToCreate(fileName));
+    QByteArray piece;
+    const auto write = [&] {
+        if (file.write(piece) != piece.size())
+            throw Failure(unableToCreate(fileName));
+        piece.resize(0);
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        appendListLine(piece, entryAt(i), i == 0);
+        if (piece.size() >= listFilePieceSize)
+            write();
+    }
+    write();
+    if (!file.commit())
         throw Failure(unableToCreate(fileName));
 }
 

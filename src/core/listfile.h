@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A list file holds one photo path a line, in UTF-8. It is written with CR LF after every entry
 // and read with any line end (CR LF, CR or LF), so lists edited on any system load.
 namespace kez {
@@ -16,6 +18,9 @@ namespace kez {
 // would hold the program up.
 inline constexpr qint64 listFileSizeLimit = 64 * 1024 * 1024;
 inline constexpr qsizetype listLineLengthLimit = 8192;
+// A list file is read and written in pieces of this size, so that a long list is never held
+// whole a second time as bytes.
+inline constexpr qsizetype listFilePieceSize = 64 * 1024;
 
 // One entry read from a list file. namesFile is false when the line was not valid UTF-8: its
 // text shows "?" for each malformed sequence and so may name another file than the line did,
@@ -38,13 +43,21 @@ QDebug operator<<(QDebug debug, const ListEntry &entry);
 // whether that happened. Every U+FEFF is kept as a character.
 [[nodiscard]] QString decodeUtf8Lossy(QByteArrayView bytes, bool *replaced = nullptr);
 
+// The UTF-8 form in which entries are kept and handed over. A lone surrogate, which UTF-8 has no
+// form for, is kept as its own three bytes (as WTF-8 does), so that every text comes back as it
+// was given; written to a list file, such an entry reads back as naming no file.
+void appendEntryUtf8(QByteArray &bytes, QStringView text);
+[[nodiscard]] QByteArray entryUtf8(QStringView text);
+// The text of bytes made by entryUtf8, or of any valid UTF-8; every U+FEFF is kept.
+[[nodiscard]] QString entryText(QByteArrayView utf8);
+
 // The entries of a list file's bytes, as written. A byte-order mark at the very start of the
 // file is dropped; a U+FEFF anywhere else belongs to its entry.
 [[nodiscard]] QList<ListEntry> parseListFile(QByteArrayView text);
 
-// The bytes of a list file: every entry followed by CR LF; an empty list gives no bytes. A
-// first entry that begins with U+FEFF gets a byte-order mark before it, since reading drops one
-// there.
+// The bytes of a list file, the entries in the form of entryUtf8: every entry followed by CR LF;
+// an empty list gives no bytes. A first entry that begins with U+FEFF gets a byte-order mark
+// before it, since reading drops one there.
 [[nodiscard]] QByteArray formatListFile(const QStringList &entries);
 
 // Reads a list file. A relative entry is taken relative to the list file's own folder and comes
@@ -55,11 +68,22 @@ QDebug operator<<(QDebug debug, const ListEntry &entry);
 // "The list file "<name>" holds a line longer than 8192 bytes: it is not a list of photos".
 [[nodiscard]] QList<ListEntry> readListFile(const QString &fileName);
 
+// Reads a list file as above a piece at a time, handing each entry to take as it is read: the
+// entryUtf8 of its text (the view lasts for that call only) and whether it names a file. Throws
+// the same failures, possibly after some entries were handed over.
+void readListFile(const QString &fileName,
+                  const std::function<void(QByteArrayView utf8, bool namesFile)> &take);
+
 // Writes a list file through a temporary file beside it, so that a write that fails part-way
 // leaves an earlier file whole; where the folder takes no new file but the list file may be
 // written, it is written in place instead. A link keeps pointing where it did and its target
 // gets the list. Only a regular file or a new name is written: a device, FIFO or socket, or a
 // link to one, is left alone. Throws Failure "Unable to create file "<name>"".
 void writeListFile(const QString &fileName, const QStringList &entries);
+
+// Writes a list file as above, of count entries: entryAt(i) gives the entryUtf8 of entry i, and
+// is asked in order; its view must last until the next call.
+void writeListFile(const QString &fileName, qsizetype count,
+                   const std::function<QByteArrayView(qsizetype)> &entryAt);
 
 } // namespace kez

@@ -1,0 +1,344 @@
+#include "photolist.h"
+
+#include "failure.h"
+
+#include <QHashSeed>
+
+#include <atomic>
+#include <bit>
+
+namespace kez {
+
+namespace {
+
+// Each list as loaded or cleared gets its own, so that an entry taken out of one is never put
+// into another.
+quint64 newListId()
+{
+    static std::atomic<quint64> last = 0;
+    return ++last;
+}
+
+constexpr quint32 lowestBit(quint32 i)
+{
+    return i & (~i + 1);
+}
+
+} // namespace
+
+void PhotoList::AliveCounts::clear()
+{
+    m_tree = std::vector<qint32>(1, 0);
+}
+
+void PhotoList::AliveCounts::appendAlive()
+{
+    const auto i = quint32(m_tree.size());
+    qint32 count = 1;
+    for (quint32 j = i - 1; j > i - lowestBit(i); j -= lowestBit(j))
+        count += m_tree[j];
+    m_tree.push_back(count);
+}
+
+void PhotoList::AliveCounts::add(quint32 slot, qint32 change)
+{
+    for (quint32 i = slot + 1; i < m_tree.size(); i += lowestBit(i))
+        m_tree[i] += change;
+}
+
+qsizetype PhotoList::AliveCounts::before(quint32 slot) const
+{
+    qsizetype count = 0;
+    for (quint32 i = slot; i > 0; i -= lowestBit(i))
+        count += m_tree[i];
+    return count;
+}
+
+quint32 PhotoList::AliveCounts::slotOf(qsizetype rank) const
+{
+    // Down the tree from the widest span: take each span whose alive slots all come before the
+    // one sought.
+    const auto size = quint32(m_tree.size() - 1);
+    quint32 at = 0;
+    qsizetype remaining = rank + 1;
+    for (quint32 span = std::bit_floor(size); span > 0; span >>= 1) {
+        if (at + span <= size && m_tree[at + span] < remaining) {
+            at += span;
+            remaining -= m_tree[at];
+        }
+    }
+    return at;
+}
+
+PhotoList::PhotoList(LetterCase letterCase)
+    : m_letterCase(letterCase)
+{
+    clear();
+}
+
+PhotoList::PhotoList(const QList<ListEntry> &entries, LetterCase letterCase)
+    : PhotoList(letterCase)
+{
+    for (const ListEntry &entry : entries)
+        append(entry);
+}
+
+PhotoList PhotoList::fromListFile(const QString &fileName, LetterCase letterCase)
+{
+    PhotoList list(letterCase);
+    readListFile(fileName,
+                 [&list](QByteArrayView utf8, bool namesFile) { list.appendUtf8(utf8, namesFile); });
+    return list;
+}
+
+void PhotoList::saveListFile(const QString &fileName) const
+{
+    writeListFile(fileName, m_count, [this](qsizetype i) { return bytesOf(m_alive.slotOf(i)); });
+}
+
+QString PhotoList::text(qsizetype position) const
+{
+    const quint32 slot = slotAt(position);
+    if (slot == noSlot)
+        throw Failure(QStringLiteral("Out of bounds."));
+    return entryText(bytesOf(slot));
+}
+
+bool PhotoList::namesFile(qsizetype position) const
+{
+    const quint32 slot = slotAt(position);
+    return slot != noSlot && (m_flags[slot] & NamesFile);
+}
+
+qsizetype PhotoList::selection() const
+{
+    return m_selected == noSlot ? -1 : m_alive.before(m_selected);
+}
+
+void PhotoList::select(qsizetype position)
+{
+    m_selected = slotAt(position);
+}
+
+qsizetype PhotoList::findFirst(QStringView text) const
+{
+    const quint32 slot = firstAlive(text);
+    return slot == noSlot ? -1 : m_alive.before(slot);
+}
+
+QStringList PhotoList::notListed(const QStringList &paths) const
+{
+    // The paths taken so far are a list of their own, so that a path chosen twice goes in once.
+    PhotoList taken(m_letterCase);
+    QStringList fresh;
+    for (const QString &path : paths) {
+        if (findFirst(path) < 0 && taken.findFirst(path) < 0) {
+            taken.append({path});
+            fresh.append(path);
+        }
+    }
+    return fresh;
+}
+
+void PhotoList::append(const ListEntry &entry)
+{
+    const qsizetype start = m_bytes.size();
+    appendEntryUtf8(m_bytes, entry.text);
+    addSlot(start, entry.namesFile);
+}
+
+void PhotoList::clear()
+{
+    m_id = newListId();
+    // Assigned afresh rather than emptied, so that the memory of a long list is given back.
+    m_bytes = QByteArray();
+    m_slots = std::vector<Slot>();
+    m_flags = std::vector<quint8>();
+    m_alive.clear();
+    m_buckets = std::vector<Bucket>(16, Bucket{0, noSlot, noSlot});
+    m_paths = 0;
+    m_count = 0;
+    m_selected = noSlot;
+}
+
+std::optional<PhotoList::Move> PhotoList::move(int step) const
+{
+    if (m_count == 0)
+        return std::nullopt;
+    const qsizetype from = selection();
+    if (from == m_count - 1 && step > 0)
+        return Move{0, true};
+    if (from == 0 && step < 0)
+        return Move{m_count - 1, false};
+    const qsizetype to = from + step;
+    return Move{to >= 0 && to < m_count ? to : -1, false};
+}
+
+PhotoList::AfterRename PhotoList::removeRenamed(QStringView formerPath)
+{
+    const quint32 slot = firstAlive(formerPath);
+    if (slot == noSlot)
+        return {std::nullopt, isEmpty(), 0};
+    const qsizetype position = m_alive.before(slot);
+    RemovedEntry removed({entryText(bytesOf(slot)), bool(m_flags[slot] & NamesFile)}, position, m_id, slot);
+    takeOut(slot);
+    if (isEmpty())
+        return {std::move(removed), true, 0};
+    const bool lastWent = position == m_count;
+    select(lastWent ? m_count - 1 : position);
+    return {std::move(removed), false, lastWent ? 1 : 0};
+}
+
+std::optional<qsizetype> PhotoList::restorePosition(const RemovedEntry &removed) const
+{
+    if (removed.m_listId != m_id || removed.m_slot >= m_slots.size() || isAlive(removed.m_slot))
+        return std::nullopt;
+    return m_alive.before(removed.m_slot);
+}
+
+std::optional<qsizetype> PhotoList::restore(const RemovedEntry &removed)
+{
+    const std::optional<qsizetype> position = restorePosition(removed);
+    if (position)
+        putBack(removed.m_slot);
+    return position;
+}
+
+QStringList PhotoList::neighbours() const
+{
+    const qsizetype selected = selection();
+    if (selected < 0)
+        return {};
+    QStringList texts;
+    // The order is the order of decoding: the next two come before the previous one.
+    for (const int step : {0, 1, 2, -1})
+        texts.append(text((selected + step + m_count) % m_count));
+    texts.removeDuplicates();
+    return texts;
+}
+
+void PhotoList::appendUtf8(QByteArrayView utf8, bool namesFile)
+{
+    const qsizetype start = m_bytes.size();
+    m_bytes.append(utf8);
+    addSlot(start, namesFile);
+}
+
+// The entry's bytes are in place at the end of m_bytes from start on.
+void PhotoList::addSlot(qsizetype start, bool namesFile)
+{
+    // Slots are numbered in 32 bits: four thousand million entries would take far more memory
+    // than any machine has.
+    const auto slot = quint32(m_slots.size());
+    m_slots.push_back({start, quint32(m_bytes.size() - start), noSlot});
+    m_flags.push_back(Alive | (namesFile ? NamesFile : 0));
+    m_alive.appendAlive();
+    ++m_count;
+
+    // At most half full, so that a search meets an empty bucket soon.
+    if ((m_paths + 1) * 2 > qsizetype(m_buckets.size()))
+        growIndex();
+    const QByteArrayView utf8 = bytesOf(slot);
+    const quint32 hash = hashOf(utf8);
+    Bucket &bucket = m_buckets[bucketOf(utf8, hash)];
+    if (bucket.last == noSlot) {
+        bucket = {hash, slot, slot};
+        ++m_paths;
+        return;
+    }
+    m_slots[bucket.last].nextSame = slot;
+    bucket.last = slot;
+    if (bucket.firstAlive == noSlot)
+        bucket.firstAlive = slot;
+}
+
+QByteArrayView PhotoList::bytesOf(quint32 slot) const
+{
+    const Slot &at = m_slots[slot];
+    return QByteArrayView(m_bytes.constData() + at.start, at.size);
+}
+
+bool PhotoList::isAlive(quint32 slot) const
+{
+    return m_flags[slot] & Alive;
+}
+
+quint32 PhotoList::slotAt(qsizetype position) const
+{
+    return position >= 0 && position < m_count ? m_alive.slotOf(position) : noSlot;
+}
+
+quint32 PhotoList::hashOf(QByteArrayView utf8) const
+{
+    // The seed differs from run to run (unless QT_HASH_SEED sets it), so that no list file can
+    // be made to pile its paths into one run of buckets.
+    const auto hash = quint64(pathHash(utf8, m_letterCase, QHashSeed::globalSeed()));
+    return quint32(hash ^ (hash >> 32));
+}
+
+// The bucket of the path, or the empty bucket where it would go.
+qsizetype PhotoList::bucketOf(QByteArrayView utf8, quint32 hash) const
+{
+    const qsizetype mask = qsizetype(m_buckets.size()) - 1;
+    for (qsizetype i = hash & mask;; i = (i + 1) & mask) {
+        const Bucket &bucket = m_buckets[i];
+        if (bucket.last == noSlot ||
+            (bucket.hash == hash && samePathUtf8(bytesOf(bucket.last), utf8, m_letterCase)))
+            return i;
+    }
+}
+
+quint32 PhotoList::firstAlive(QStringView text) const
+{
+    const QByteArray utf8 = entryUtf8(text);
+    const Bucket &bucket = m_buckets[bucketOf(utf8, hashOf(utf8))];
+    return bucket.last == noSlot ? noSlot : bucket.firstAlive;
+}
+
+void PhotoList::growIndex()
+{
+    std::vector<Bucket> old(m_buckets.size() * 2, Bucket{0, noSlot, noSlot});
+    old.swap(m_buckets);
+    const qsizetype mask = qsizetype(m_buckets.size()) - 1;
+    for (const Bucket &bucket : old) {
+        if (bucket.last == noSlot)
+            continue;
+        // The paths differ from one another, so only an empty bucket is looked for.
+        qsizetype i = bucket.hash & mask;
+        while (m_buckets[i].last != noSlot)
+            i = (i + 1) & mask;
+        m_buckets[i] = bucket;
+    }
+}
+
+void PhotoList::takeOut(quint32 slot)
+{
+    m_flags[slot] &= ~Alive;
+    m_alive.add(slot, -1);
+    --m_count;
+    if (m_selected == slot)
+        m_selected = noSlot;
+    const QByteArrayView utf8 = bytesOf(slot);
+    Bucket &bucket = m_buckets[bucketOf(utf8, hashOf(utf8))];
+    if (bucket.firstAlive != slot)
+        return;
+    // The next of the path that is alive. Slots of the path before this one are all out (it
+    // was the first alive), so only those after it are looked at.
+    quint32 next = m_slots[slot].nextSame;
+    while (next != noSlot && !isAlive(next))
+        next = m_slots[next].nextSame;
+    bucket.firstAlive = next;
+}
+
+void PhotoList::putBack(quint32 slot)
+{
+    m_flags[slot] |= Alive;
+    m_alive.add(slot, 1);
+    ++m_count;
+    const QByteArrayView utf8 = bytesOf(slot);
+    Bucket &bucket = m_buckets[bucketOf(utf8, hashOf(utf8))];
+    if (bucket.firstAlive == noSlot || slot < bucket.firstAlive)
+        bucket.firstAlive = slot;
+}
+
+} // namespace kez

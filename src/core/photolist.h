@@ -1,0 +1,174 @@
+#pragma once
+
+#include "duplicaterule.h"
+#include "listfile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kez {
+
+// An entry taken out of a PhotoList, kept so that undo can put it back where it stood.
+class RemovedEntry
+{
+public:
+    [[nodiscard]] const ListEntry &entry() const { return m_entry; }
+    // Its position when it was taken out.
+    [[nodiscard]] qsizetype position() const { return m_position; }
+
+private:
+    friend class PhotoList;
+    RemovedEntry(ListEntry entry, qsizetype position, quint64 listId, quint32 slot)
+        : m_entry(std::move(entry))
+        , m_position(position)
+        , m_listId(listId)
+        , m_slot(slot)
+    {
+    }
+
+    ListEntry m_entry;
+    qsizetype m_position;
+    quint64 m_listId; // the list, as loaded or cleared, that it was taken out of
+    quint32 m_slot;
+};
+
+// The photo list: the photos in the order the user works through them, the selected one, and
+// the rules for moving through them. Entries are only ever added at the end, and the same path
+// may stand more than once. Lists of a million entries stay cheap: the entries are kept as UTF-8
+// side by side, each of them in a slot that never moves, so that an entry taken out can come back
+// in its own slot; a count of the entries alive turns slots into positions and back in
+// logarithmic time, and an index of the paths finds the first entry of a path without a search.
+class PhotoList
+{
+public:
+    // Paths are taken as one by the letter case rule (see samePath).
+    explicit PhotoList(LetterCase letterCase = platformLetterCase());
+    explicit PhotoList(const QList<ListEntry> &entries, LetterCase letterCase = platformLetterCase());
+    // The entries of a list file, read straight into the list; throws as readListFile does.
+    [[nodiscard]] static PhotoList fromListFile(const QString &fileName,
+                                                LetterCase letterCase = platformLetterCase());
+
+    // Writes the entries in order to a list file; throws as writeListFile does.
+    void saveListFile(const QString &fileName) const;
+
+    [[nodiscard]] qsizetype count() const { return m_count; }
+    [[nodiscard]] bool isEmpty() const { return m_count == 0; }
+    // Throws Failure "Out of bounds." when no entry stands at the position.
+    [[nodiscard]] QString text(qsizetype position) const;
+    // False for an entry whose text cannot name its file (see ListEntry), and where no entry
+    // stands.
+    [[nodiscard]] bool namesFile(qsizetype position) const;
+
+    // -1 when no entry is selected. The selection stays with its entry as others come and go.
+    [[nodiscard]] qsizetype selection() const;
+    // A position that names no entry leaves none selected.
+    void select(qsizetype position);
+
+    // The position of the first entry that is the same path as text, or -1.
+    [[nodiscard]] qsizetype findFirst(QStringView text) const;
+    // The paths that "Add images..." adds: those not listed yet, in order, each once.
+    [[nodiscard]] QStringList notListed(const QStringList &paths) const;
+    // At the end, even when the path is listed already, as a drop adds it.
+    void append(const ListEntry &entry);
+    // Takes every entry out, for good: what was taken out before cannot be put back.
+    void clear();
+
+    // Where ">>" (step 1), "<<" (step -1) and showing the selected photo again (step 0) lead.
+    // From the last entry on, the end is reached and the list starts again at the first entry;
+    // from the first entry back, it goes to the last. None for an empty list.
+    struct Move
+    {
+        qsizetype position; // -1 for no selection
+        bool reachedEnd;    // the user is told the list is done
+    };
+    [[nodiscard]] std::optional<Move> move(int step) const;
+
+    // Takes the renamed photo's entry out of the list (the first that is the same path as its
+    // former path; findFirst gives its position beforehand) and selects the entry to move on
+    // from: the one that took its place, or the last when it was the last. Moving by step from
+    // there (see move) shows the next photo, unless the list is now empty.
+    struct AfterRename
+    {
+        std::optional<RemovedEntry> removed; // none when no entry was the photo: nothing changed
+        bool emptied;                        // the list is empty: the user is told it is done
+        int step;                            // 0, or 1 when the last entry went
+    };
+    [[nodiscard]] AfterRename removeRenamed(QStringView formerPath);
+
+    // Where an entry taken out would come back: the place it stood among the entries still
+    // there. None when it is back already, or the list was cleared or replaced since.
+    [[nodiscard]] std::optional<qsizetype> restorePosition(const RemovedEntry &removed) const;
+    // Puts the entry back there and gives its position; none, and nothing changes, as above.
+    std::optional<qsizetype> restore(const RemovedEntry &removed);
+
+    // The photos worth decoding ahead for the selected one: it, the next two and the previous one,
+    // around the ends of the list, each once; none when nothing is selected.
+    [[nodiscard]] QStringList neighbours() const;
+
+private:
+    static constexpr quint32 noSlot = ~quint32(0);
+
+    // An entry's UTF-8 in m_bytes, and the next slot, in order, of the same path.
+    struct Slot
+    {
+        qsizetype start;
+        quint32 size;
+        quint32 nextSame;
+    };
+    enum SlotFlag : quint8 { Alive = 1, NamesFile = 2 };
+
+    // The slots of one path: the first that is alive (noSlot when none is) and the last, which
+    // the next slot of the path follows. An empty bucket has no last slot.
+    struct Bucket
+    {
+        quint32 hash;
+        quint32 last;
+        quint32 firstAlive;
+    };
+
+    // How many slots are alive before each slot, and which slot holds the nth alive one: a
+    // binary indexed (Fenwick) tree over the slots, one for each alive.
+    class AliveCounts
+    {
+    public:
+        void clear();
+        void appendAlive();
+        void add(quint32 slot, qint32 change);
+        [[nodiscard]] qsizetype before(quint32 slot) const;
+        [[nodiscard]] quint32 slotOf(qsizetype rank) const;
+
+    private:
+        // From 1: m_tree[i] counts the alive slots i - (i & -i) to i - 1.
+        std::vector<qint32> m_tree{0};
+    };
+
+    void appendUtf8(QByteArrayView utf8, bool namesFile);
+    void addSlot(qsizetype start, bool namesFile);
+    [[nodiscard]] QByteArrayView bytesOf(quint32 slot) const;
+    [[nodiscard]] bool isAlive(quint32 slot) const;
+    [[nodiscard]] quint32 slotAt(qsizetype position) const;
+    [[nodiscard]] quint32 hashOf(QByteArrayView utf8) const;
+    [[nodiscard]] qsizetype bucketOf(QByteArrayView utf8, quint32 hash) const;
+    [[nodiscard]] quint32 firstAlive(QStringView text) const;
+    void growIndex();
+    void takeOut(quint32 slot);
+    void putBack(quint32 slot);
+
+    LetterCase m_letterCase;
+    quint64 m_id;
+    QByteArray m_bytes;
+    std::vector<Slot> m_slots;
+    std::vector<quint8> m_flags;
+    AliveCounts m_alive;
+    std::vector<Bucket> m_buckets;
+    qsizetype m_paths = 0;
+    qsizetype m_count = 0;
+    quint32 m_selected = noSlot;
+};
+
+} // namespace kez

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "filestamp.h"
+#include "photolist.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kez {
+
+// A rename the user made, with what it takes to undo it.
+struct RenameRecord
+{
+    QString formerPath;
+    QString newPath;
+    // The file as the rename left it, so that undo leaves alone a file that has changed or taken
+    // its place since; none when it could not be looked at.
+    std::optional<FileStamp> stamp;
+    // The list entry the rename took out, and its place; none when the entry stayed.
+    std::optional<RemovedEntry> removed;
+};
+
+// The renames since the program started, for undo and redo, the latest first. It renames no
+// file itself: the window renames back (and again) and records here what came of it, so that a
+// rename that could not be undone stays to be undone.
+class RenameHistory
+{
+public:
+    [[nodiscard]] bool canUndo() const { return !m_done.isEmpty(); }
+    [[nodiscard]] bool canRedo() const { return !m_undone.isEmpty(); }
+    // The rename undo takes back: the latest not undone; nullptr when there is none.
+    [[nodiscard]] const RenameRecord *toUndo() const;
+    // The rename redo makes again: the latest undone; nullptr when there is none.
+    [[nodiscard]] const RenameRecord *toRedo() const;
+
+    // A new rename: what was undone before can no longer be redone.
+    void push(RenameRecord record);
+    // The rename toUndo() gave was undone; record is it as the undo left it (the stamp of the file
+    // at its former path), for redo. Does nothing when there was none.
+    void undone(RenameRecord record);
+    // The rename toRedo() gave was made again; record is it as it stands now, for undo. Does
+    // nothing when there was none.
+    void redone(RenameRecord record);
+
+private:
+    QList<RenameRecord> m_done;
+    QList<RenameRecord> m_undone;
+};
+
+} // namespace kez
