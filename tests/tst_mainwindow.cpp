@@ -51,8 +51,8 @@ void TestMainWindow::startsAsDescribed()
 
     QCOMPARE(img()->pictureSize(), QSize(1680, 1260)); // the instruction picture
     QVERIFY(img()->stretch() && img()->proportional());
-    QCOMPARE(lista()->count(), 0);
-    QCOMPARE(lista()->selectionIndex(), -1);
+    QCOMPARE(m_window->photos().count(), 0);
+    QCOMPARE(m_window->selectionIndex(), -1);
 
     const QList<std::pair<const char *, const char *>> buttons{
         {"btVai", "Go!"}, {"btPrev", "<<"}, {"btNext", ">>"}, {"btVai1", "Add images..."}};
@@ -97,7 +97,7 @@ void TestMainWindow::menusHoldTheirItemsInOrder()
         menus.append(describe(action->menu()));
 
     const QStringList expected{
-        "List | Add images... | - | Save list... | Load list...",
+        "List | Add images... | - | Save list... | Load list... | - | Undo rename | Redo rename",
         "Settings | Clear list | - | Maintain aspect ratio [x] "
         "| Adjust image (to fit the entire screen) [x] (hidden) | - "
         "| Delete from the list the ready images [x] (hidden) | Replace space with underscore (_) [x]",
@@ -209,16 +209,16 @@ void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
     const QString a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
     m_dialogs->fileAnswers.enqueue({a, b});
     m_window->MenuItem13Click();
-    QCOMPARE(lista()->entries(), (QStringList{a, b}));
+    QCOMPARE(entries(), (QStringList{a, b}));
 
     // A listed path is not added again, nor the same path twice in one choice. Letters in
     // other case name another file on Linux, where file names keep their case.
     const QString bUpper = m_dir->path() + "/B.PNG";
     m_dialogs->fileAnswers.enqueue({bUpper, b, c, c});
-    lista()->setSelectionIndex(1);
+    m_window->setSelectionIndex(1);
     m_window->MenuItem13Click();
-    QCOMPARE(lista()->entries(), (QStringList{a, b, bUpper, c}));
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(entries(), (QStringList{a, b, bUpper, c}));
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(m_window->currentPhotoPath(), a);
     QCOMPARE(nome()->text(), "a");
     QCOMPARE(extensao()->text(), ".png");
@@ -236,7 +236,7 @@ void TestMainWindow::addImagesCancelledChangesNothing()
     m_window->MenuItem13Click();
     nome()->setText("typed");
     m_window->MenuItem13Click(); // no answer left: cancelled
-    QCOMPARE(lista()->entries(), QStringList{a});
+    QCOMPARE(entries(), QStringList{a});
     QCOMPARE(nome()->text(), "typed");
 }
 
@@ -249,8 +249,8 @@ void TestMainWindow::dropAppendsOnlyTheFirstFile()
 
     m_window->FormDropFiles({file("x.png"), file("y.png"), file("z.png")});
     m_window->FormDropFiles({a});
-    QCOMPARE(lista()->entries(), (QStringList{a, file("x.png"), a}));
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(entries(), (QStringList{a, file("x.png"), a}));
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(nome()->text(), "typed");
 
     // A real drop of files from the desktop reaches the same handler.
@@ -261,8 +261,8 @@ void TestMainWindow::dropAppendsOnlyTheFirstFile()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_window.get(), &drop);
-    QCOMPARE(lista()->entries().last(), file("d1.jpg"));
-    QCOMPARE(lista()->count(), 4);
+    QCOMPARE(entries().last(), file("d1.jpg"));
+    QCOMPARE(m_window->photos().count(), 4);
 
     // A name that is not UTF-8 reaches Qt with U+FFFD, a text that could name another file: the
     // drop is refused with a message.
@@ -272,7 +272,7 @@ void TestMainWindow::dropAppendsOnlyTheFirstFile()
     QCoreApplication::sendEvent(m_window.get(), &oddEnter);
     QDropEvent oddDrop(QPointF(100, 100), Qt::CopyAction, &odd, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_window.get(), &oddDrop);
-    QCOMPARE(lista()->count(), 4);
+    QCOMPARE(m_window->photos().count(), 4);
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY(m_dialogs->messages[0].text.endsWith(": its name is not valid UTF-8"));
 
@@ -288,7 +288,7 @@ void TestMainWindow::clearListEmptiesListAndView()
     find<QLineEdit>("txtPrefixo")->setText("P-");
 
     find<QAction>("MenuItem8")->trigger();
-    QCOMPARE(lista()->count(), 0);
+    QCOMPARE(m_window->photos().count(), 0);
     QVERIFY(!img()->hasPicture());
     QVERIFY(nome()->text().isEmpty() && extensao()->text().isEmpty());
     QVERIFY(m_window->currentPhotoPath().isEmpty());
@@ -317,14 +317,14 @@ void TestMainWindow::saveAndLoadGiveTheSameList()
     QFile written(listFile);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), (b + "\r\n" + a + "\r\n" + b + "\r\n").toUtf8());
-    QCOMPARE(lista()->selectionIndex(), -1); // saving leaves selection and view alone
+    QCOMPARE(m_window->selectionIndex(), -1); // saving leaves selection and view alone
 
     find<QAction>("MenuItem8")->trigger();
     m_dialogs->fileAnswers.enqueue({listFile});
     find<QAction>("MenuItem16")->trigger();
     QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogOptions::Mode::OpenOne);
-    QCOMPARE(lista()->entries(), (QStringList{b, a, b}));
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(entries(), (QStringList{b, a, b}));
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(m_window->currentPhotoPath(), b);
     QVERIFY(m_dialogs->messages.isEmpty());
 
@@ -344,7 +344,7 @@ void TestMainWindow::loadingAnEmptyFileKeepsTheView()
 
     m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("empty.txt"), {})});
     find<QAction>("MenuItem16")->trigger();
-    QCOMPARE(lista()->count(), 0);
+    QCOMPARE(m_window->photos().count(), 0);
     QVERIFY(img()->hasPicture());
     QCOMPARE(nome()->text(), "a");
     QCOMPARE(m_window->currentPhotoPath(), a);
@@ -360,7 +360,7 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     find<QAction>("MenuItem16")->trigger();
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(missing));
-    QCOMPARE(lista()->entries(), QStringList{a});
+    QCOMPARE(entries(), QStringList{a});
 
     const QString unwritable = file("no-such-folder/list.txt");
     m_dialogs->fileAnswers.enqueue({unwritable});
@@ -373,7 +373,7 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     m_dialogs->fileAnswers.enqueue(
         {fixtures::writeBytes(file("odd.txt"), QByteArray("\0\xff\r\n", 4) + a.toUtf8())});
     find<QAction>("MenuItem16")->trigger();
-    QCOMPARE(lista()->entries(), (QStringList{file(QString(QChar(0)) + "?"), a}));
+    QCOMPARE(entries(), (QStringList{file(QString(QChar(0)) + "?"), a}));
     QCOMPARE(m_dialogs->messages.size(), 3);
     QVERIFY(m_dialogs->messages[2].text.startsWith("Unable to open file"));
 }
@@ -419,7 +419,7 @@ void TestMainWindow::displayFailureStillFillsTheBoxes()
     m_window->FormDropFiles({missing});
     m_window->FormDropFiles({a});
     const auto display = [this](int row) {
-        lista()->setSelectionIndex(row);
+        m_window->setSelectionIndex(row);
         m_window->guard([this] { m_window->listaClick(); });
         waitForPicture();
     };
@@ -436,7 +436,7 @@ void TestMainWindow::displayFailureStillFillsTheBoxes()
     display(1);
     QCOMPARE(img()->pictureSize(), QSize(20, 20));
     QVERIFY(img()->notice().isEmpty());
-    lista()->setSelectionIndex(0);
+    m_window->setSelectionIndex(0);
     QVERIFY_THROWS_EXCEPTION(kez::Failure, m_window->listaClick());
     QVERIFY(!img()->hasPicture());
     QCOMPARE(img()->notice(), "This photo cannot be shown");
@@ -451,7 +451,7 @@ void TestMainWindow::displayFailureStillFillsTheBoxes()
     QVERIFY(m_window->currentPhotoPath().isEmpty());
 
     // With nothing selected the display step does nothing.
-    lista()->setSelectionIndex(-1);
+    m_window->setSelectionIndex(-1);
     nome()->setText("typed");
     m_window->listaClick();
     QCOMPARE(nome()->text(), "typed");
@@ -465,23 +465,23 @@ void TestMainWindow::userSelectionShowsButProgramSelectionDoesNot()
     m_window->FormDropFiles({a});
     m_window->FormDropFiles({b});
 
-    lista()->setSelectionIndex(1);
-    QCOMPARE(lista()->currentItem()->isSelected(), true);
+    m_window->setSelectionIndex(1);
+    QCOMPARE(lista()->selectedRow(), 1);
     QVERIFY(m_window->currentPhotoPath().isEmpty());
 
     lista()->setFocus();
     QTest::keyClick(lista(), Qt::Key_Up);
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(m_window->currentPhotoPath(), a);
 
-    const QRect second = lista()->visualItemRect(lista()->item(1));
+    const QRect second = rowRect(1);
     QTest::mouseClick(lista()->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(m_window->currentPhotoPath(), b);
     waitForPicture();
     QCOMPARE(img()->pictureSize(), QSize(20, 20));
 
-    lista()->setSelectionIndex(-1);
-    QCOMPARE(lista()->selectedItems().size(), 0);
+    m_window->setSelectionIndex(-1);
+    QCOMPARE(lista()->selectedRow(), -1);
     QCOMPARE(m_window->currentPhotoPath(), b);
 }
 
@@ -494,22 +494,22 @@ void TestMainWindow::onlyChoosingAnotherEntryMovesTheSelection()
 
     // Tabbing into the list chooses nothing; the first Down chooses the first entry.
     lista()->setFocus(Qt::TabFocusReason);
-    QCOMPARE(lista()->selectionIndex(), -1);
+    QCOMPARE(m_window->selectionIndex(), -1);
     QVERIFY(m_window->currentPhotoPath().isEmpty());
     QTest::keyClick(lista(), Qt::Key_Down);
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(m_window->currentPhotoPath(), a);
 
     // Ctrl+click on the selected entry, or a click beside the entries, keeps it selected.
-    const QRect first = lista()->visualItemRect(lista()->item(0));
+    const QRect first = rowRect(0);
     QTest::mouseClick(lista()->viewport(), Qt::LeftButton, Qt::ControlModifier, first.center());
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->selectionIndex(), 0);
     QTest::mouseClick(lista()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       QPoint(first.center().x(), lista()->viewport()->height() - 5));
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->selectionIndex(), 0);
     QTest::mouseClick(lista()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      lista()->visualItemRect(lista()->item(1)).center());
-    QCOMPARE(lista()->selectionIndex(), 1);
+                      rowRect(1).center());
+    QCOMPARE(m_window->selectionIndex(), 1);
     QCOMPARE(m_window->currentPhotoPath(), b);
     waitForPicture();
 }

@@ -170,7 +170,7 @@ void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing()
         find<QAction>("MenuItem16")->trigger();
         waitForPicture();
     }
-    const QString entry = lista()->entryAt(0);
+    const QString entry = m_window->photos().text(0);
     QCOMPARE(m_dialogs->messages.size(), 1);
     if (message.isEmpty())
         QVERIFY(!m_dialogs->messages[0].text.isEmpty());
@@ -191,7 +191,7 @@ void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing()
         QCOMPARE(m_dialogs->messages[1].text, renameFailed);
         QCOMPARE(m_dialogs->messages[1].caption, "Erro");
         QVERIFY(!m_dialogs->messages[1].details.isEmpty());
-        QCOMPARE(lista()->entries(), QStringList{entry});
+        QCOMPARE(entries(), QStringList{entry});
     }
     QCOMPARE(contentsOf(m_dir->path()), before);
 }
@@ -227,7 +227,7 @@ void TestOddInputs::oddListFilesAreRefused()
         find<QAction>("MenuItem16")->trigger();
     }
     QCOMPARE(messageTexts(), QStringList{message.arg(file(name))});
-    QCOMPARE(lista()->entries(), QStringList{a});
+    QCOMPARE(entries(), QStringList{a});
     QCOMPARE(contentsOf(m_dir->path()), before);
 }
 
@@ -272,7 +272,7 @@ void TestOddInputs::relativeEntriesAreTakenInTheListFilesFolder()
 
     m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("trip/list.txt"), "IMG_1.png\r\n")});
     find<QAction>("MenuItem16")->trigger();
-    QCOMPARE(lista()->entries(), QStringList{file("trip/IMG_1.png")});
+    QCOMPARE(entries(), QStringList{file("trip/IMG_1.png")});
     waitForPicture();
     QCOMPARE(img()->image().pixelColor(0, 0), QColor(Qt::red));
     pressGo("beach");
@@ -291,12 +291,12 @@ void TestOddInputs::lettersInOtherCaseNameAnotherPhoto()
     const QString upper = photo("A.png"), lower = photo("a.png");
     m_dialogs->fileAnswers.enqueue({upper, lower});
     find<QAction>("MenuItem13")->trigger();
-    QCOMPARE(lista()->entries(), (QStringList{upper, lower}));
-    lista()->setSelectionIndex(1);
+    QCOMPARE(entries(), (QStringList{upper, lower}));
+    m_window->setSelectionIndex(1);
     m_window->listaClick();
     waitForPicture();
     pressGo("beach");
-    QCOMPARE(lista()->entries(), QStringList{upper});
+    QCOMPARE(entries(), QStringList{upper});
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), (QStringList{"A.png", "beach.png"}));
 }
 
@@ -315,7 +315,7 @@ void TestOddInputs::namesThatWouldBreakTheListAreRefused()
     QFETCH(QString, box);
     QFETCH(QString, text);
     setEntries({photo("a.png")});
-    lista()->setSelectionIndex(0);
+    m_window->setSelectionIndex(0);
     m_window->listaClick();
     waitForPicture();
     const QMap<QString, QString> before = contentsOf(m_dir->path());
@@ -334,7 +334,7 @@ void TestOddInputs::thePictureAndTheBoxesNameTheSamePhoto()
     const QString damaged = fixtures::writeBytes(file("damaged.png"), "\x89PNG\r\n\x1a\n broken");
     const QString other = photo("other.png", {40, 30}, Qt::green);
     setEntries({good, damaged, other});
-    lista()->setSelectionIndex(0);
+    m_window->setSelectionIndex(0);
     m_window->listaClick();
     waitForPicture();
     QVERIFY(img()->hasPicture());
@@ -344,7 +344,7 @@ void TestOddInputs::thePictureAndTheBoxesNameTheSamePhoto()
     QCOMPARE(m_window->currentPhotoPath(), damaged);
     QVERIFY(!img()->hasPicture());
     QCOMPARE(img()->notice(), "This photo cannot be shown");
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messageTexts().join("; ")));
 
     // ">>" onto it from another photo: the same, with the error box.
     find<QPushButton>("btNext")->click();
@@ -363,7 +363,7 @@ void TestOddInputs::aPhotoReplacedAfterItWasShownIsShownAfresh()
 {
     const QString a = photo("a.png", {40, 30}, Qt::red);
     setEntries({a});
-    lista()->setSelectionIndex(0);
+    m_window->setSelectionIndex(0);
     m_window->listaClick();
     waitForPicture();
 

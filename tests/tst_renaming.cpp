@@ -40,7 +40,7 @@ private:
         if (!QTest::qWaitForWindowActive(m_window.get()))
             return false;
         setEntries(paths);
-        lista()->setSelectionIndex(selected);
+        m_window->setSelectionIndex(selected);
         m_window->listaClick();
         waitForPicture();
         return true;
@@ -108,9 +108,9 @@ void TestRenaming::navigationWrapsAround()
     QCOMPARE(messagesShown(), notice ? QStringList{done} : QStringList());
     if (expected == -2) {
         QCOMPARE(nome()->text(), QStringLiteral("typed"));
-        QCOMPARE(lista()->selectionIndex(), -1);
+        QCOMPARE(m_window->selectionIndex(), -1);
     } else {
-        QCOMPARE(lista()->selectionIndex(), expected);
+        QCOMPARE(m_window->selectionIndex(), expected);
         QCOMPARE(nome()->text(), QStringLiteral("photo %1").arg(expected));
         QCOMPARE(m_window->currentPhotoPath(), paths[expected]);
     }
@@ -123,11 +123,11 @@ void TestRenaming::doneNoticeComesBeforeTheMoveToTheFirst()
     QVERIFY(showList({photo("a.png"), photo("b.png")}, 1));
     int selectedDuringNotice = -2;
     m_dialogs->onMessage = [&](const ScriptedDialogs::Message &) {
-        selectedDuringNotice = lista()->selectionIndex();
+        selectedDuringNotice = m_window->selectionIndex();
     };
     m_window->btNextClick();
     QCOMPARE(selectedDuringNotice, 1);
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->selectionIndex(), 0);
 }
 
 void TestRenaming::brokenPhotoReachedWithNextStillFillsTheBoxes()
@@ -140,7 +140,7 @@ void TestRenaming::brokenPhotoReachedWithNextStillFillsTheBoxes()
 
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].caption, QStringLiteral("Ops..."));
-    QCOMPARE(lista()->selectionIndex(), 1);
+    QCOMPARE(m_window->selectionIndex(), 1);
     QCOMPARE(nome()->text(), QStringLiteral("broken"));
     QCOMPARE(extensao()->text(), QStringLiteral(".jpg"));
     QCOMPARE(m_window->currentPhotoPath(), broken);
@@ -157,8 +157,8 @@ void TestRenaming::returnRenamesEachPhotoInTurn()
     pressReturn();
 
     QCOMPARE(filesOnDisk(), (QStringList{"IMG_2.png", "IMG_3.png", "beach.png"}));
-    QCOMPARE(lista()->entries(), (QStringList{file("IMG_2.png"), file("IMG_3.png")}));
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(entries(), (QStringList{file("IMG_2.png"), file("IMG_3.png")}));
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(nome()->text(), QStringLiteral("IMG_2"));
     QVERIFY(nameReadyForTyping());
     QCOMPARE(img()->pictureSize(), QSize(12, 10));
@@ -175,7 +175,7 @@ void TestRenaming::returnRenamesEachPhotoInTurn()
     QCOMPARE(QImage(file("beach_1.png")).size(), QSize(12, 10));
     QCOMPARE(QImage(file("beach_2.png")).size(), QSize(13, 10));
     // The list is done: cleared view and boxes, and the notice.
-    QCOMPARE(lista()->count(), 0);
+    QCOMPARE(m_window->photos().count(), 0);
     QCOMPARE(messagesShown(), QStringList{done});
     QVERIFY(!img()->hasPicture());
     QVERIFY(nome()->text().isEmpty() && extensao()->text().isEmpty());
@@ -266,8 +266,8 @@ void TestRenaming::refusedRenameChangesNothing()
 
     QCOMPARE(filesOnDisk(), before);
     QVERIFY(QDir(file("sub")).isEmpty() && QDir(file("pbeach.png")).isEmpty());
-    QCOMPARE(lista()->entries(), paths);
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(entries(), paths);
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(img()->pictureSize(), QSize(31, 30));
     const QStringList boxes{find<QLineEdit>("txtPrefixo")->text(), nome()->text(),
                             find<QLineEdit>("txtSufixo")->text(), extensao()->text()};
@@ -280,13 +280,13 @@ void TestRenaming::noSelectionOrEmptyNameDoesNothing()
     QVERIFY(showList({a}, 0));
     nome()->clear();
     find<QPushButton>("btVai")->click();
-    lista()->setSelectionIndex(-1);
+    m_window->setSelectionIndex(-1);
     nome()->setText("beach");
     find<QPushButton>("btVai")->click();
 
     QCOMPARE(filesOnDisk(), QStringList{"a.png"});
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(lista()->entries(), QStringList{a});
+    QCOMPARE(entries(), QStringList{a});
 }
 
 void TestRenaming::renamingTheLastEntryGoesOnToTheFirst()
@@ -294,7 +294,7 @@ void TestRenaming::renamingTheLastEntryGoesOnToTheFirst()
     QVERIFY(showList({photo("a.png"), photo("b.png"), photo("c.png")}, 2));
     int selectedDuringNotice = -2;
     m_dialogs->onMessage = [&](const ScriptedDialogs::Message &) {
-        selectedDuringNotice = lista()->selectionIndex();
+        selectedDuringNotice = m_window->selectionIndex();
     };
     nome()->setText("z");
     pressReturn();
@@ -302,7 +302,7 @@ void TestRenaming::renamingTheLastEntryGoesOnToTheFirst()
     QCOMPARE(filesOnDisk(), (QStringList{"a.png", "b.png", "z.png"}));
     QCOMPARE(messagesShown(), QStringList{done});
     QCOMPARE(selectedDuringNotice, 1);
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(nome()->text(), QStringLiteral("a"));
     QVERIFY(nameReadyForTyping());
 }
@@ -316,9 +316,9 @@ void TestRenaming::withoutDroppingTheRenamedEntryStays()
     pressReturn();
 
     QCOMPARE(filesOnDisk(), (QStringList{"a.png", "z.png"}));
-    QCOMPARE(lista()->entries(), paths);
+    QCOMPARE(entries(), paths);
     QCOMPARE(messagesShown(), QStringList{done});
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(nome()->text(), QStringLiteral("a"));
     QVERIFY(nameReadyForTyping());
 
@@ -327,7 +327,7 @@ void TestRenaming::withoutDroppingTheRenamedEntryStays()
     nome()->setText("y");
     pressReturn();
     QCOMPARE(filesOnDisk(), (QStringList{"y.png", "z.png"}));
-    QCOMPARE(lista()->selectionIndex(), 1);
+    QCOMPARE(m_window->selectionIndex(), 1);
     QTRY_COMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].caption, QStringLiteral("Ops..."));
 }
@@ -343,8 +343,8 @@ void TestRenaming::sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows()
     pressReturn();
 
     QCOMPARE(filesOnDisk(), QStringList{"z.png"});
-    QCOMPARE(lista()->entries(), QStringList{a});
-    QCOMPARE(lista()->selectionIndex(), 0);
+    QCOMPARE(entries(), QStringList{a});
+    QCOMPARE(m_window->selectionIndex(), 0);
     waitForPicture();
     QVERIFY(m_dialogs->messages.isEmpty());
     // The boxes name the entry, and the view shows that it cannot be shown.

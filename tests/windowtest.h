@@ -4,7 +4,7 @@
 #include "fileoperations.h"
 #include "fixtures.h"
 #include "imageview.h"
-#include "photolistbox.h"
+#include "photolistview.h"
 #include "scripteddialogs.h"
 
 #include <QLineEdit>
@@ -44,20 +44,29 @@ protected:
     }
     QLineEdit *nome() const { return find<QLineEdit>("nome"); }
     QLineEdit *extensao() const { return find<QLineEdit>("extensao"); }
-    PhotoListBox *lista() const { return find<PhotoListBox>("lista"); }
+    PhotoListView *lista() const { return find<PhotoListView>("lista"); }
+    // The entries of the photo list, in order.
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (qsizetype i = 0; i < m_window->photos().count(); ++i)
+            texts.append(m_window->photos().text(i));
+        return texts;
+    }
+    // Where the list box shows the entry at row.
+    QRect rowRect(int row) const { return lista()->visualRect(lista()->model()->index(row, 0)); }
     ImageView *img() const { return find<ImageView>("img"); }
     QString photo(const QString &name, QSize size = {40, 30}, QColor colour = Qt::red) const
     {
         return fixtures::writePicture(m_dir->filePath(name), "png", size, colour);
     }
     QString file(const QString &name) const { return m_dir->filePath(name); }
-    // Fills the list with these paths, as a list file holding them would.
+    // Fills the list with these paths, as dropping them one by one would.
     void setEntries(const QStringList &paths) const
     {
-        QList<kez::ListEntry> entries;
+        m_window->MenuItem8Click();
         for (const QString &path : paths)
-            entries.append({path});
-        lista()->replaceAll(entries);
+            m_window->FormDropFiles({path});
     }
     // Waits until the view shows the current photo's picture, or that it cannot be shown.
     void waitForPicture() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->pictureAwaited(), 10000); }

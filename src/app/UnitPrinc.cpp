@@ -6,6 +6,7 @@
 #include "filemessages.h"
 #include "handlerguard.h"
 #include "listfile.h"
+#include "photolistview.h"
 #include "pathrules.h"
 #include "photorename.h"
 #include "picturereader.h"
@@ -33,6 +34,12 @@ const QString renameFailedMessage = QStringLiteral(
     "caminho do arquivo.");
 const QString imageFilter =
     QStringLiteral("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
+
+// The file name part of a path, as the user knows the photo.
+QString fileNameOf(const QString &path)
+{
+    return path.sliced(kez::folderPart(path).size());
+}
 
 // A picture that cannot be shown, and which file that is when the message does not say.
 kez::Failure pictureFailure(const QString &path, const QString &message)
@@ -86,6 +93,10 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , m_finalNames(files)
 {
     ui->setupUi(this);
+    ui->lista->setModel(&m_photos);
+    // Ctrl+Shift+Z redoes as in most programs, Ctrl+Y as on Windows.
+    ui->menuRedoRename->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    updateUndoItems();
     // The list keeps its width when the window grows; the picture takes the extra room.
     ui->Splitter1->setStretchFactor(0, 1);
     ui->Splitter1->setStretchFactor(1, 0);
@@ -133,7 +144,14 @@ void TfrmKezRenomeia::wire()
     connect(ui->btNext, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btNextClick));
     ui->nome->installEventFilter(this);
     // Only the user's choices reach this: the list's own operations keep it quiet.
-    connect(ui->lista, &QListWidget::itemSelectionChanged, this, guarded(&TfrmKezRenomeia::listaClick));
+    connect(ui->lista, &PhotoListView::chosen, this, [this] {
+        guard([this] {
+            m_photos.select(ui->lista->selectedRow());
+            listaClick();
+        });
+    });
+    connect(ui->menuUndoRename, &QAction::triggered, this, guarded(&TfrmKezRenomeia::menuUndoRenameClick));
+    connect(ui->menuRedoRename, &QAction::triggered, this, guarded(&TfrmKezRenomeia::menuRedoRenameClick));
     connect(ui->menuSobre, &QAction::triggered, this, guarded(&TfrmKezRenomeia::menuSobreClick));
     connect(ui->MenuItem3, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem3Click));
     connect(ui->MenuItem10, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem10Click));
@@ -146,7 +164,7 @@ void TfrmKezRenomeia::wire()
         connect(box, &QLineEdit::textChanged, this, guarded(&TfrmKezRenomeia::refreshFinalName));
     connect(&m_finalNames, &kez::FinalNamePreview::answered, this, [this](const kez::RenameResult &planned) {
         m_finalNameHint->showHint(planned.renamed()
-                                      ? QStringLiteral("→ ") + planned.newPath.sliced(kez::folderPart(planned.newPath).size())
+                                      ? QStringLiteral("→ ") + fileNameOf(planned.newPath)
                                       : planned.reason);
     });
     // The window's screen is watched from its first showing on, when the window system has it.
@@ -186,24 +204,21 @@ void TfrmKezRenomeia::MenuItem13Click()
 
 void TfrmKezRenomeia::addImages(const QStringList &chosen)
 {
-    for (const QString &path : chosen) {
-        if (!ListaContem(*ui->lista, path))
-            ui->lista->append(path);
-    }
+    m_photos.appendNotListed(chosen);
     // Back to the first photo of the whole list, even when nothing new was added.
-    ui->lista->setSelectionIndex(0);
+    setSelectionIndex(0);
     listaClick();
 }
 
 void TfrmKezRenomeia::FormDropFiles(const QStringList &fileNames)
 {
     if (!fileNames.isEmpty())
-        ui->lista->append(fileNames.first());
+        m_photos.append({fileNames.first()});
 }
 
 void TfrmKezRenomeia::MenuItem8Click()
 {
-    ui->lista->removeAll();
+    m_photos.clear();
     LimpaTudo();
 }
 
@@ -212,7 +227,7 @@ void TfrmKezRenomeia::MenuItem17Click()
     const QStringList chosen = m_dialogs.chooseFiles(this, salva);
     if (chosen.isEmpty())
         return;
-    kez::writeListFile(chosen.first(), ui->lista->entries());
+    m_photos.list().saveListFile(chosen.first());
 }
 
 void TfrmKezRenomeia::MenuItem16Click()
@@ -224,31 +239,31 @@ void TfrmKezRenomeia::MenuItem16Click()
 
 void TfrmKezRenomeia::loadList(const QString &fileName)
 {
-    QList<kez::ListEntry> entries;
+    kez::PhotoList loaded;
     try {
-        entries = kez::readListFile(fileName);
+        loaded = kez::PhotoList::fromListFile(fileName);
     } catch (const kez::Failure &) {
         // A second try, for a file that another program held for a moment. Qt already hands
         // the name to the system in the system's own encoding, so there is no other name to try.
-        entries = kez::readListFile(fileName);
+        loaded = kez::PhotoList::fromListFile(fileName);
     }
-    ui->lista->replaceAll(entries);
-    if (ui->lista->count() == 0) {
+    m_photos.replace(std::move(loaded));
+    if (m_photos.list().isEmpty()) {
         preloadNeighbours();
         return;
     }
-    ui->lista->setSelectionIndex(0);
+    setSelectionIndex(0);
     listaClick();
 }
 
 void TfrmKezRenomeia::listaClick()
 {
-    const int selected = ui->lista->selectionIndex();
+    const qsizetype selected = selectionIndex();
     if (selected < 0)
         return;
     // The boxes name the selected photo even when it cannot be shown, so it can still be renamed.
-    m_currentPhotoPath = ui->lista->entryAt(selected);
-    m_currentNamesFile = ui->lista->namesFile(selected);
+    m_currentPhotoPath = m_photos.list().text(selected);
+    m_currentNamesFile = m_photos.list().namesFile(selected);
     ui->nome->setText(kez::baseName(m_currentPhotoPath));
     ui->extensao->setText(kez::extension(m_currentPhotoPath));
     // Also when the boxes kept their texts: the folder may have changed.
@@ -325,15 +340,7 @@ kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
 
 void TfrmKezRenomeia::preloadNeighbours()
 {
-    QStringList paths;
-    const int count = ui->lista->count();
-    const int selected = ui->lista->selectionIndex();
-    if (selected >= 0) {
-        // The order is the order of decoding: the next two come before the previous one.
-        for (const int step : {0, 1, 2, -1})
-            paths.append(ui->lista->entryAt((selected + step + count) % count));
-    }
-    m_pictures.keepOnly(paths, decodeTarget(), ui->img->size());
+    m_pictures.keepOnly(m_photos.list().neighbours(), decodeTarget(), ui->img->size());
 }
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
@@ -373,18 +380,12 @@ void TfrmKezRenomeia::btNextClick()
 
 void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
 {
-    const int count = ui->lista->count();
-    if (count == 0)
+    const std::optional<kez::PhotoList::Move> move = m_photos.list().move(step);
+    if (!move)
         return;
-    const int selected = ui->lista->selectionIndex();
-    if (selected == count - 1 && step > 0) {
+    if (move->reachedEnd)
         PerguntaSeQuerAbrirPasta();
-        ui->lista->setSelectionIndex(0);
-    } else if (selected == 0 && step < 0) {
-        ui->lista->setSelectionIndex(count - 1);
-    } else {
-        ui->lista->setSelectionIndex(selected + step);
-    }
+    setSelectionIndex(move->position);
     // Shown again even when the selection stayed, so the photo is read afresh.
     listaClick();
     if (focusName)
@@ -420,7 +421,7 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 
 void TfrmKezRenomeia::btVaiClick()
 {
-    if (ui->lista->selectionIndex() < 0 || ui->nome->text().isEmpty())
+    if (selectionIndex() < 0 || ui->nome->text().isEmpty())
         return;
     if (replacedSinceShown()) {
         // The name was typed for the picture on view, not for the file that has taken its place:
@@ -437,30 +438,112 @@ void TfrmKezRenomeia::btVaiClick()
                              renamed.reason);
         return;
     }
-    if (!m_options.dropRenamed) {
+    kez::RenameRecord record{m_currentPhotoPath, renamed.newPath, kez::fileStamp(renamed.newPath), std::nullopt};
+    const std::optional<kez::PhotoList::AfterRename> after = takeOutRenamed(record.formerPath);
+    record.removed = after ? after->removed : std::nullopt;
+    m_history.push(std::move(record));
+    updateUndoItems();
+    moveOnAfterRename(after);
+}
+
+std::optional<kez::PhotoList::AfterRename> TfrmKezRenomeia::takeOutRenamed(const QString &formerPath)
+{
+    if (!m_options.dropRenamed)
+        return std::nullopt;
+    return m_photos.removeRenamed(formerPath);
+}
+
+void TfrmKezRenomeia::moveOnAfterRename(const std::optional<kez::PhotoList::AfterRename> &after)
+{
+    if (!after) {
         VaiPraFoto(1, true);
+        return;
+    }
+    if (after->emptied) {
+        LimpaTudo();
+        PerguntaSeQuerAbrirPasta();
         return;
     }
     // The photo is renamed; what follows only moves the list on, so a photo that will not show
     // must not make it look as if the rename had failed.
     const QScopedValueRollback quiet(m_reportDisplayFailures, false);
+    ui->lista->selectRow(int(selectionIndex()));
     try {
-        const int position = ui->lista->findFirst(m_currentPhotoPath);
-        ui->lista->removeAt(position);
-        const int remaining = ui->lista->count();
-        if (remaining == 0) {
-            LimpaTudo();
-            PerguntaSeQuerAbrirPasta();
-        } else if (position >= remaining) {
-            // The last entry went: on to the first, as ">>" does from the last entry.
-            ui->lista->setSelectionIndex(remaining - 1);
-            VaiPraFoto(1, true);
-        } else {
-            ui->lista->setSelectionIndex(position);
-            VaiPraFoto(0, true);
-        }
+        VaiPraFoto(after->step, true);
     } catch (const kez::Failure &) {
     }
+}
+
+void TfrmKezRenomeia::menuUndoRenameClick()
+{
+    const kez::RenameRecord *last = m_history.toUndo();
+    if (!last)
+        return;
+    kez::RenameRecord record = *last;
+    const kez::RenameResult back = kez::renameExactly(m_files, record.newPath, record.formerPath, record.stamp);
+    if (!back.renamed()) {
+        m_dialogs.messageBox(this, QStringLiteral("The rename of %1 cannot be undone").arg(fileNameOf(record.newPath)),
+                             QStringLiteral("Ops..."), MB_ICONERROR | MB_OK, back.reason);
+        return;
+    }
+    record.stamp = kez::fileStamp(record.formerPath);
+    // Its entry goes back where it was; one that stayed in the list names the photo again.
+    std::optional<qsizetype> position = record.removed ? m_photos.restore(*record.removed) : std::nullopt;
+    if (!position)
+        position = m_photos.list().findFirst(record.formerPath);
+    if (*position < 0) {
+        m_photos.append({record.formerPath});
+        position = m_photos.list().count() - 1;
+    }
+    record.removed.reset();
+    m_history.undone(std::move(record));
+    updateUndoItems();
+    setSelectionIndex(*position);
+    VaiPraFoto(0, true);
+}
+
+void TfrmKezRenomeia::menuRedoRenameClick()
+{
+    const kez::RenameRecord *last = m_history.toRedo();
+    if (!last)
+        return;
+    kez::RenameRecord record = *last;
+    const kez::RenameResult again = kez::renameExactly(m_files, record.formerPath, record.newPath, record.stamp);
+    if (!again.renamed()) {
+        m_dialogs.messageBox(this,
+                             QStringLiteral("The rename of %1 cannot be made again").arg(fileNameOf(record.formerPath)),
+                             QStringLiteral("Ops..."), MB_ICONERROR | MB_OK, again.reason);
+        return;
+    }
+    record.stamp = kez::fileStamp(record.newPath);
+    const std::optional<kez::PhotoList::AfterRename> after = takeOutRenamed(record.formerPath);
+    record.removed = after ? after->removed : std::nullopt;
+    m_history.redone(std::move(record));
+    updateUndoItems();
+    moveOnAfterRename(after);
+}
+
+void TfrmKezRenomeia::updateUndoItems()
+{
+    const kez::RenameRecord *undo = m_history.toUndo();
+    ui->menuUndoRename->setEnabled(undo);
+    ui->menuUndoRename->setText(undo ? QStringLiteral("Undo rename of %1").arg(fileNameOf(undo->newPath))
+                                     : QStringLiteral("Undo rename"));
+    const kez::RenameRecord *redo = m_history.toRedo();
+    ui->menuRedoRename->setEnabled(redo);
+    ui->menuRedoRename->setText(redo ? QStringLiteral("Redo rename of %1").arg(fileNameOf(redo->formerPath))
+                                     : QStringLiteral("Redo rename"));
+}
+
+qsizetype TfrmKezRenomeia::selectionIndex() const
+{
+    return m_photos.list().selection();
+}
+
+void TfrmKezRenomeia::setSelectionIndex(qsizetype position)
+{
+    m_photos.select(position);
+    ui->lista->selectRow(int(selectionIndex()));
 }
 
 void TfrmKezRenomeia::nomeKeyDown(int key)
@@ -479,6 +562,16 @@ bool TfrmKezRenomeia::eventFilter(QObject *watched, QEvent *event)
     if (watched != ui->nome || event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    // Ctrl+Z undoes the typing first, as in any edit box, and the last rename once there is no
+    // typing left to undo (as right after Return, which filled the box afresh).
+    if (key->matches(QKeySequence::Undo) && !ui->nome->isUndoAvailable()) {
+        ui->menuUndoRename->trigger();
+        return true;
+    }
+    if (key->matches(QKeySequence::Redo) && !ui->nome->isRedoAvailable()) {
+        ui->menuRedoRename->trigger();
+        return true;
+    }
     guard([this, key] { nomeKeyDown(key->key()); });
     // Only a single typed character can become another; pasted text never passes here.
     if (key->text().size() != 1)

@@ -6,7 +6,9 @@
 #include "filestamp.h"
 #include "finalnamepreview.h"
 #include "photorename.h"
+#include "photolistmodel.h"
 #include "picturepreloader.h"
+#include "renamehistory.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -41,6 +43,12 @@ public:
     ~TfrmKezRenomeia() override;
 
     [[nodiscard]] const Options &options() const { return m_options; }
+    // The photo list: its entries and the selected one, which the list box shows.
+    [[nodiscard]] const kez::PhotoList &photos() const { return m_photos.list(); }
+    // -1 when no entry is selected.
+    [[nodiscard]] qsizetype selectionIndex() const;
+    // Selects an entry, none for a position outside the list, without showing it.
+    void setSelectionIndex(qsizetype position);
     // The photo whose names stand in the name and extension boxes; empty when none.
     [[nodiscard]] const QString &currentPhotoPath() const { return m_currentPhotoPath; }
     // True while the view waits for a worker to decode the current photo.
@@ -63,6 +71,8 @@ public:
     void menuExcluirDaListaAsProntasClick();
     void menuTrocarEspacoPorSubClick();
     void FormResize();
+    void menuUndoRenameClick(); // "Undo rename": the last rename not undone yet
+    void menuRedoRenameClick(); // "Redo rename": the last rename undone
     void menuSobreClick();  // "About"
     void MenuItem3Click();  // "How to use...": the help page
     void MenuItem10Click(); // "Via Kez": the maker's home page
@@ -123,6 +133,12 @@ private:
     void present(const QString &path, const kez::Decoded &decoded);
     // True when the file at the current photo path is no longer the one that was shown.
     [[nodiscard]] bool replacedSinceShown() const;
+    // With the drop option on, takes the renamed photo's entry out of the list; none with it off.
+    [[nodiscard]] std::optional<kez::PhotoList::AfterRename> takeOutRenamed(const QString &formerPath);
+    // Brings up the photo after the one renamed, its name ready to be typed over.
+    void moveOnAfterRename(const std::optional<kez::PhotoList::AfterRename> &after);
+    // Enables the undo and redo items, and names in them the photo they would rename.
+    void updateUndoItems();
     // The new name as the four boxes give it.
     [[nodiscard]] kez::NewName typedName() const;
     // Asks again for the file name Return would give, which the name box shows at its end.
@@ -148,6 +164,8 @@ private:
     FileDialogOptions salva;
 
     Options m_options;
+    PhotoListModel m_photos;
+    kez::RenameHistory m_history;
     QString m_currentPhotoPath;
     // False when the current entry's text cannot name its file (a list line that was not UTF-8).
     bool m_currentNamesFile = true;

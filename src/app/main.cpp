@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     }
     if (!hasDisplay()) {
         std::fprintf(stderr, "kez-photo-voreruz needs a graphical session, and none is open (DISPLAY is not "
-                             "set). To run the tests without one: ./scripts/test.sh\n");
+                             "set). To run its tests without one, run ./scripts/test.sh in its source folder.\n");
         return 1;
     }
 

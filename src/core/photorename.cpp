@@ -131,6 +131,24 @@ RenameResult renamePhoto(FileOperations &files, const QString &photoPath, const 
     return {*target, {}};
 }
 
+RenameResult renameExactly(FileOperations &files, const QString &from, const QString &to,
+                           const std::optional<FileStamp> &expected)
+{
+    if (from.contains(QChar(0)) || to.contains(QChar(0)))
+        return {{}, QStringLiteral("The path holds a NUL character")};
+    const std::optional<FileStamp> now = fileStamp(from);
+    if (!now)
+        return {{}, QStringLiteral("The photo no longer exists")};
+    if (expected && now != expected)
+        return {{}, QStringLiteral("Another file has taken the photo's place since")};
+    const RenameStatus status = renameInEitherForm(files, from, to);
+    if (status.targetTaken())
+        return {{}, QStringLiteral("Another file has taken the name since")};
+    if (!status.done())
+        return {{}, reasonFor(status.error)};
+    return {to, {}};
+}
+
 RenameResult plannedRename(const FileOperations &files, const QString &photoPath, const NewName &newName)
 {
     if (QString reason = refusal(photoPath, newName); !reason.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileoperations.h"
+#include "filestamp.h"
 #include "pathrules.h"
 
 #include <QString>
@@ -50,6 +51,11 @@ struct RenameResult
 // found, or the system could not rename. Never replaces a file.
 [[nodiscard]] RenameResult renamePhoto(FileOperations &files, const QString &photoPath,
                                        const NewName &newName);
+
+// Renames the file at from to exactly to, which must be free, provided that it is still the file
+// expected (undo and redo of a rename). Never replaces a file.
+[[nodiscard]] RenameResult renameExactly(FileOperations &files, const QString &from, const QString &to,
+                                         const std::optional<FileStamp> &expected);
 
 // The path renamePhoto would give the photo with the folder as it stands now, or why it would
 // refuse: what the user sees before pressing Return. Only looks at the folder.

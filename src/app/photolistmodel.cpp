@@ -1,0 +1,74 @@
+#include "photolistmodel.h"
+
+PhotoListModel::PhotoListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int PhotoListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_list.count());
+}
+
+QVariant PhotoListModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_list.count())
+        return {};
+    return m_list.text(index.row());
+}
+
+void PhotoListModel::append(const kez::ListEntry &entry)
+{
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    m_list.append(entry);
+    endInsertRows();
+}
+
+void PhotoListModel::appendNotListed(const QStringList &paths)
+{
+    const QStringList added = m_list.notListed(paths);
+    if (added.isEmpty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    for (const QString &path : added)
+        m_list.append({path});
+    endInsertRows();
+}
+
+void PhotoListModel::replace(kez::PhotoList list)
+{
+    beginResetModel();
+    m_list = std::move(list);
+    endResetModel();
+}
+
+void PhotoListModel::clear()
+{
+    beginResetModel();
+    m_list.clear();
+    endResetModel();
+}
+
+kez::PhotoList::AfterRename PhotoListModel::removeRenamed(QStringView formerPath)
+{
+    const qsizetype position = m_list.findFirst(formerPath);
+    if (position < 0)
+        return m_list.removeRenamed(formerPath);
+    beginRemoveRows({}, int(position), int(position));
+    kez::PhotoList::AfterRename after = m_list.removeRenamed(formerPath);
+    endRemoveRows();
+    return after;
+}
+
+std::optional<qsizetype> PhotoListModel::restore(const kez::RemovedEntry &removed)
+{
+    const std::optional<qsizetype> position = m_list.restorePosition(removed);
+    if (!position)
+        return std::nullopt;
+    beginInsertRows({}, int(*position), int(*position));
+    m_list.restore(removed);
+    endInsertRows();
+    return position;
+}

@@ -1,0 +1,70 @@
+#include "photolistview.h"
+
+#include <QScopedValueRollback>
+
+PhotoListView::PhotoListView(QWidget *parent)
+    : QListView(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row is one line of text, so Qt need not measure each of a long list.
+    setUniformItemSizes(true);
+}
+
+int PhotoListView::selectedRow() const
+{
+    // The selected entry, not the current one: Qt makes the first entry current, unselected,
+    // when the list takes the focus, and that is not the user's choice.
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void PhotoListView::selectRow(int row)
+{
+    const QScopedValueRollback programChange(m_programChange, true);
+    const QModelIndex index = model()->index(row, 0);
+    if (!index.isValid()) {
+        selectionModel()->clear();
+        return;
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void PhotoListView::focusInEvent(QFocusEvent *event)
+{
+    const bool hadCurrent = currentIndex().isValid();
+    QListView::focusInEvent(event);
+    // Qt makes the first entry current when the list takes the focus with none, so that the
+    // first Down would skip it. With nothing current, the arrow keys start at the first entry.
+    if (!hadCurrent && selectedRow() < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+QItemSelectionModel::SelectionFlags PhotoListView::selectionCommand(const QModelIndex &index,
+                                                                    const QEvent *event) const
+{
+    using Model = QItemSelectionModel;
+    const Model::SelectionFlags command = QListView::selectionCommand(index, event);
+    // Ctrl+click on the selected entry, or a click beside the entries, would take the highlight
+    // away while the rename still acts on the entry: only choosing another entry moves it.
+    const bool selects = index.isValid() && (command.testFlag(Model::Select) ||
+                                             (command.testFlag(Model::Toggle) && !selectionModel()->isSelected(index)));
+    if (!selects && command.testAnyFlags(Model::Clear | Model::Deselect | Model::Toggle))
+        return Model::NoUpdate;
+    return command;
+}
+
+void PhotoListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // Qt selects the next row itself when the selected one goes; that is no choice of the user's.
+    const QScopedValueRollback programChange(m_programChange, true);
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void PhotoListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QListView::selectionChanged(selected, deselected);
+    if (!m_programChange && !selected.isEmpty())
+        emit chosen();
+}
