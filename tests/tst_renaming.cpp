@@ -1,5 +1,6 @@
 #include "windowtest.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -30,6 +31,9 @@ private slots:
     void sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows();
     void typedSpacesBecomeUnderscores();
     void theFinalNameShowsBeforeReturn();
+    void undoPutsThePhotoBackWhereItWas();
+    void undoLeavesAChangedFolderAlone_data();
+    void undoLeavesAChangedFolderAlone();
 
 private:
     // Shows the window holding the photos, with one of them selected and on view; false when
@@ -137,6 +141,7 @@ void TestRenaming::brokenPhotoReachedWithNextStillFillsTheBoxes()
     find<QLineEdit>("txtPrefixo")->setFocus();
 
     QTest::mouseClick(find<QPushButton>("btNext"), Qt::LeftButton);
+    waitForPicture();
 
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].caption, QStringLiteral("Ops..."));
@@ -407,6 +412,95 @@ void TestRenaming::theFinalNameShowsBeforeReturn()
     QVERIFY(label && label->isVisible());
     QCOMPARE(label->text(), hint());
     QVERIFY(nome()->textMargins().right() > label->fontMetrics().horizontalAdvance(label->text()));
+}
+
+void TestRenaming::undoPutsThePhotoBackWhereItWas()
+{
+    const QString a = photo("a.png", {20, 20}, Qt::red), b = photo("b.png"), c = photo("c.png");
+    QAction *undo = find<QAction>("menuUndoRename");
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(showList({a, b, c}, 0));
+    nome()->setFocus();
+    nome()->selectAll();
+    QTest::keyClicks(nome(), "beach");
+    pressReturn();
+    QCOMPARE(entries(), (QStringList{b, c}));
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("Undo rename of beach.png"));
+
+    // Right after Return the box holds no typing of its own: Ctrl+Z undoes the rename.
+    QTest::keyClick(nome(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(filesOnDisk(), (QStringList{"a.png", "b.png", "c.png"}));
+    QCOMPARE(entries(), (QStringList{a, b, c}));
+    QCOMPARE(m_window->selectionIndex(), 0);
+    QCOMPARE(lista()->selectedRow(), 0);
+    QCOMPARE(nome()->text(), QStringLiteral("a"));
+    QVERIFY(nameReadyForTyping());
+    waitForPicture();
+    QCOMPARE(img()->pictureSize(), QSize(20, 20));
+    QVERIFY(!undo->isEnabled());
+
+    // Redo makes it again, and moves on as the rename did.
+    QTest::keyClick(nome(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(filesOnDisk(), (QStringList{"b.png", "beach.png", "c.png"}));
+    QCOMPARE(entries(), (QStringList{b, c}));
+    QCOMPARE(nome()->text(), QStringLiteral("b"));
+
+    // With typing in the box, Ctrl+Z undoes the typing first, as in any edit box.
+    QTest::keyClicks(nome(), "x");
+    QTest::keyClick(nome(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(nome()->text(), QStringLiteral("b"));
+    QCOMPARE(filesOnDisk(), (QStringList{"b.png", "beach.png", "c.png"}));
+
+    // Without dropping renamed entries, the entry stayed, naming the former file: undo selects it.
+    m_window->menuExcluirDaListaAsProntasClick();
+    m_window->menuUndoRenameClick();
+    QCOMPARE(entries(), (QStringList{a, b, c}));
+    nome()->setText("z");
+    pressReturn();
+    QCOMPARE(filesOnDisk(), (QStringList{"b.png", "c.png", "z.png"}));
+    QCOMPARE(m_window->selectionIndex(), 1);
+    m_window->menuUndoRenameClick();
+    QCOMPARE(filesOnDisk(), (QStringList{"a.png", "b.png", "c.png"}));
+    QCOMPARE(entries(), (QStringList{a, b, c}));
+    QCOMPARE(m_window->selectionIndex(), 0);
+    QCOMPARE(nome()->text(), QStringLiteral("a"));
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestRenaming::undoLeavesAChangedFolderAlone_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("former name taken") << "take" << "Another file has taken the name since";
+    QTest::newRow("renamed photo replaced") << "replace" << "Another file has taken the photo's place since";
+    QTest::newRow("renamed photo gone") << "remove" << "The photo no longer exists";
+}
+
+void TestRenaming::undoLeavesAChangedFolderAlone()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    QVERIFY(showList({photo("a.png"), photo("b.png")}, 0));
+    nome()->setText("beach");
+    pressReturn();
+    if (change == "take")
+        photo("a.png", {5, 5}, Qt::blue);
+    else if (change == "replace")
+        QVERIFY(QFile::remove(file("beach.png")) && QFile::copy(file("b.png"), file("beach.png")));
+    else
+        QVERIFY(QFile::remove(file("beach.png")));
+    const QStringList before = filesOnDisk();
+    const QStringList listed = entries();
+
+    m_window->menuUndoRenameClick();
+    QCOMPARE(filesOnDisk(), before);
+    QCOMPARE(entries(), listed);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, QStringLiteral("The rename of beach.png cannot be undone"));
+    QCOMPARE(m_dialogs->messages[0].details, reason);
+    // It stays to be undone once the folder allows it.
+    QVERIFY(find<QAction>("menuUndoRename")->isEnabled());
 }
 
 QTEST_MAIN(TestRenaming)

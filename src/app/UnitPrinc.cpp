@@ -564,11 +564,12 @@ bool TfrmKezRenomeia::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     // Ctrl+Z undoes the typing first, as in any edit box, and the last rename once there is no
     // typing left to undo (as right after Return, which filled the box afresh).
-    if (key->matches(QKeySequence::Undo) && !ui->nome->isUndoAvailable()) {
+    const QKeySequence pressed(key->keyCombination());
+    if (ui->menuUndoRename->shortcuts().contains(pressed) && !ui->nome->isUndoAvailable()) {
         ui->menuUndoRename->trigger();
         return true;
     }
-    if (key->matches(QKeySequence::Redo) && !ui->nome->isRedoAvailable()) {
+    if (ui->menuRedoRename->shortcuts().contains(pressed) && !ui->nome->isRedoAvailable()) {
         ui->menuRedoRename->trigger();
         return true;
     }
