@@ -2,6 +2,7 @@
 // photos of common sizes, set against what decoding alone costs. Timings are printed, never
 // judged: the machine decides them.
 
+#include "longlist.h"
 #include "loopblocking.h"
 #include "offscreenscreen.h"
 #include "photogenerator.h"
@@ -76,11 +77,13 @@ int run(const QDir &work, const Settings &settings)
     }
 
     const bench::LoopBlocking blocking = bench::measureLoopBlocking(work, settings.quick);
+    const bench::LongListResult longList = bench::measureLongList(work, settings.quick);
 
     std::printf("\n");
     for (const bench::KindResult &result : results)
         std::printf("%s\n", qPrintable(bench::summaryLine(result)));
     std::printf("%s\n", qPrintable(bench::blockingLine(blocking)));
+    std::printf("%s\n", qPrintable(bench::longListLine(longList)));
     return 0;
 }
 

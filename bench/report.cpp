@@ -79,4 +79,17 @@ QString blockingLine(const LoopBlocking &blocking)
         .arg(blocking.renames);
 }
 
+QString longListLine(const LongListResult &result)
+{
+    const ListSteps &small = result.shortList, &large = result.longList;
+    return QStringLiteral("%1 entries: load %2 ms = %3 %4 entries (peak %5 MiB); Return %6 ms = %7; "
+                          "add 200 photos %8 ms = %9")
+        .arg(large.entries)
+        .arg(number(large.loadMs), times(large.loadMs, small.loadMs))
+        .arg(small.entries)
+        .arg(mib(large.peakMiB), number(large.returnMs.median()),
+             times(large.returnMs.median(), small.returnMs.median()), number(large.addMs),
+             times(large.addMs, small.addMs));
+}
+
 } // namespace bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "longlist.h"
 #include "loopblocking.h"
 #include "references.h"
 #include "windowrun.h"
@@ -23,5 +24,9 @@ void printDetails(const KindResult &result);
 
 // "event loop blocked: at most 3.2 ms stepping (n=22), 4.5 ms renaming (n=11); target under 50 ms"
 [[nodiscard]] QString blockingLine(const LoopBlocking &blocking);
+
+// "1000000 entries: load 612 ms = 80x 100 entries (peak 150 MiB); Return 3.1 ms = 1.1x; add 200
+// photos 4.2 ms = 1.3x"
+[[nodiscard]] QString longListLine(const LongListResult &result);
 
 } // namespace bench

@@ -1,0 +1,121 @@
+#include "longlist.h"
+
+#include "UnitPrinc.h"
+#include "benchdialogs.h"
+#include "fileoperations.h"
+#include "memory.h"
+#include "photogenerator.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+constexpr int photosOnDisk = 6; // the entries renamed, at the front of the list
+constexpr int addedPhotos = 200;
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// The list file, written a piece at a time so that making it adds little to the peak: the real
+// photos first, then paths of photos elsewhere.
+QString writeLongList(const QDir &folder, qsizetype entries)
+{
+    const QString name = folder.filePath(QStringLiteral("list-%1.txt").arg(entries));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write %1").arg(name));
+    QByteArray piece;
+    for (qsizetype i = 0; i < entries; ++i) {
+        piece += i < photosOnDisk
+                     ? folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)).toUtf8()
+                     : QStringLiteral("/home/ana/Pictures/2024/trip/IMG_%1.jpg").arg(i, 7, 10, QChar(u'0')).toUtf8();
+        piece += "\r\n";
+        if (piece.size() > (1 << 16) || i + 1 == entries) {
+            file.write(piece);
+            piece.clear();
+        }
+    }
+    return name;
+}
+
+void waitForPicture(const TfrmKezRenomeia &window)
+{
+    while (window.pictureAwaited())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+ListSteps measureSteps(const QDir &folder, qsizetype entries)
+{
+    const QString listFile = writeLongList(folder, entries);
+    ListSteps steps;
+    steps.entries = entries;
+    const bool peakReset = resetPeakMemory();
+
+    BenchDialogs dialogs(listFile);
+    kez::SystemFileOperations files;
+    TfrmKezRenomeia window(dialogs, files);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        fail(QStringLiteral("the main window did not show"));
+    auto *nome = window.findChild<QLineEdit *>(QStringLiteral("nome"));
+
+    steps.loadMs = timeMs([&] {
+        window.MenuItem16Click();
+        waitForPicture(window);
+    });
+    if (window.photos().count() != entries)
+        fail(QStringLiteral("the list holds %1 entries instead of %2").arg(window.photos().count()).arg(entries));
+
+    for (int i = 0; i + 1 < photosOnDisk; ++i) {
+        processEventsFor(300); // the next photo is preloaded meanwhile
+        nome->setText(QStringLiteral("named-%1").arg(i));
+        steps.returnMs.add(timeMs([&] {
+            QTest::keyClick(nome, Qt::Key_Return);
+            waitForPicture(window);
+        }));
+    }
+
+    QStringList added;
+    for (int i = 0; i < addedPhotos; ++i)
+        added.append(folder.filePath(QStringLiteral("added-%1.jpg").arg(i)));
+    steps.addMs = timeMs([&] {
+        window.addImages(added);
+        waitForPicture(window);
+    });
+    if (window.photos().count() != entries - (photosOnDisk - 1) + addedPhotos)
+        fail(QStringLiteral("after the renames and the photos added the list holds %1 entries; the window said: %2")
+                 .arg(window.photos().count())
+                 .arg(dialogs.errors.join(u' ')));
+    if (peakReset)
+        steps.peakMiB = peakResidentMiB();
+    return steps;
+}
+
+} // namespace
+
+LongListResult measureLongList(const QDir &work, bool quick)
+{
+    LongListResult result;
+    for (const qsizetype entries : {qsizetype(100), quick ? qsizetype(20'000) : qsizetype(1'000'000)}) {
+        QDir folder(work.filePath(QStringLiteral("long-list-%1").arg(entries)));
+        if (!folder.mkpath(QStringLiteral(".")))
+            fail(QStringLiteral("cannot make the folder %1").arg(folder.path()));
+        for (int i = 0; i < photosOnDisk; ++i) {
+            if (!writePhoto(folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)), {1200, 800}, "jpg", 200 + i))
+                fail(QStringLiteral("cannot write the photos in %1").arg(folder.path()));
+        }
+        (entries == 100 ? result.shortList : result.longList) = measureSteps(folder, entries);
+        folder.removeRecursively();
+    }
+    return result;
+}
+
+} // namespace bench
