@@ -24,6 +24,8 @@ private slots:
     void a45MegapixelPhotoShows();
     void anEnormousHeaderFailsWithAMessage();
     void anotherScreenOrDrawingAtOwnSizeDecodesAgain();
+    void aDenseScreenShowsEveryPixel();
+    void veryThinPicturesShow();
 
 private:
     kez::PicturePreloader *preloader() const { return m_window->findChild<kez::PicturePreloader *>(); }
@@ -38,6 +40,14 @@ private:
             QTRY_VERIFY(preloader()->ready(path));
     }
     QColor shownColour() const { return img()->image().pixelColor(0, 0); }
+    static QScreen *screenNamed(const QString &name)
+    {
+        for (QScreen *screen : QGuiApplication::screens()) {
+            if (screen->name() == name)
+                return screen;
+        }
+        qFatal("no screen %s", qPrintable(name));
+    }
     void clickNext() const
     {
         find<QPushButton>("btNext")->click();
@@ -149,9 +159,7 @@ void TestDisplay::anEnormousHeaderFailsWithAMessage()
 
 void TestDisplay::anotherScreenOrDrawingAtOwnSizeDecodesAgain()
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    QCOMPARE(screens.size(), 2);
-    QScreen *large = screens[0]->size().width() > screens[1]->size().width() ? screens[0] : screens[1];
+    QScreen *large = screenNamed("large");
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(m_window->screen()->size(), QSize(800, 600));
@@ -176,6 +184,46 @@ void TestDisplay::anotherScreenOrDrawingAtOwnSizeDecodesAgain()
     QTRY_COMPARE(img()->image().size(), QSize(4000, 2000));
     QCOMPARE(img()->drawingRect(), QRect(0, 0, 4000, 2000));
     QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestDisplay::aDenseScreenShowsEveryPixel()
+{
+    // Stripes one device pixel wide, on a screen with two device pixels to a logical one: the
+    // view is 650 logical pixels wide, so a picture 1300 wide is drawn pixel for pixel.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->windowHandle()->setScreen(screenNamed("dense"));
+    QTRY_COMPARE(img()->devicePixelRatioF(), 2.0);
+    QImage stripes(1300, 936, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x) {
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+    QVERIFY(stripes.save(file("stripes.png")));
+    m_dialogs->fileAnswers.enqueue({file("stripes.png")});
+    m_window->MenuItem13Click();
+    waitForPicture();
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, 650, 468));
+
+    const QImage shown = img()->grab().toImage();
+    QCOMPARE(shown.size(), QSize(1300, 936));
+    for (const int x : {0, 1, 2, 3, 640, 641, 1298, 1299})
+        QCOMPARE(QColor(shown.pixel(x, 400)), QColor(x % 2 ? Qt::white : Qt::black));
+}
+
+void TestDisplay::veryThinPicturesShow()
+{
+    const QStringList thin{photo("tall.png", {1, 10000}), photo("wide.png", {10000, 1}), photo("three.png", {3, 4000})};
+    m_dialogs->fileAnswers.enqueue(thin);
+    m_window->MenuItem13Click();
+    for (qsizetype i = 0; i < thin.size(); ++i) {
+        if (i > 0)
+            clickNext();
+        waitForPicture();
+        QCOMPARE(m_window->currentPhotoPath(), thin[i]);
+        QVERIFY(img()->hasPicture());
+    }
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
 }
 
 QTEST_MAIN(TestDisplay)

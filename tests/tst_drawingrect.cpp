@@ -13,6 +13,7 @@ private slots:
     void rect();
     void decodeSize_data();
     void decodeSize();
+    void deviceSizesFollowTheRatio();
     void noViewWithinTheScreenDrawsLargerThanDecoded();
 };
 
@@ -76,6 +77,11 @@ void TestDrawingRect::decodeSize_data()
     QTest::newRow("both off whole") << false << false << QSize(6000, 4000) << screen << QSize(6000, 4000);
     QTest::newRow("no screen whole") << true << true << QSize(6000, 4000) << QSize() << QSize(6000, 4000);
     QTest::newRow("empty picture") << true << true << QSize(0, 0) << screen << QSize(0, 0);
+    // Drawn less than a pixel across, but never decoded so.
+    QTest::newRow("one pixel wide, tall") << true << true << QSize(1, 10000) << screen << QSize(1, 1080);
+    QTest::newRow("one pixel high, wide") << true << true << QSize(10000, 1) << screen << QSize(1920, 1);
+    QTest::newRow("three wide, very tall") << true << true << QSize(3, 4000) << screen << QSize(1, 1080);
+    QTest::newRow("thin, fit off") << false << true << QSize(2, 50000) << screen << QSize(1, 1080);
     // clang-format on
 }
 
@@ -88,6 +94,17 @@ void TestDrawingRect::decodeSize()
     QFETCH(QSize, decoded);
 
     QCOMPARE(kez::decodeSize(picture, {screen, {stretch, proportional}}), decoded);
+}
+
+void TestDrawingRect::deviceSizesFollowTheRatio()
+{
+    // The rectangle stays in logical pixels; the device pixels it covers follow the screen.
+    const ViewSize dense{{650, 468}, 2};
+    QCOMPARE(dense.device(), QSize(1300, 936));
+    QCOMPARE(drawingRect({2000, 500}, dense.logical, {}), QRect(0, 0, 650, 162));
+    QCOMPARE(drawnDeviceSize({2000, 500}, dense, {}), QSize(1300, 324));
+    QCOMPARE(drawnDeviceSize({2000, 500}, {{650, 468}, 1.5}, {}), QSize(975, 243));
+    QCOMPARE(drawnDeviceSize({2000, 500}, {{650, 468}, 1}, {}), QSize(650, 162));
 }
 
 void TestDrawingRect::noViewWithinTheScreenDrawsLargerThanDecoded()

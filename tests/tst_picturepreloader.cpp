@@ -13,7 +13,7 @@ using namespace kez;
 namespace {
 
 const DecodeTarget target{{800, 600}, {}};
-const QSize view(650, 468);
+const ViewSize view{{650, 468}, 1};
 
 QColor colourOf(const Decoded &decoded)
 {

@@ -292,7 +292,7 @@ std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture()
         m_shown.reset();
         ui->img->clearPicture();
         m_awaited = Awaited{m_currentPhotoPath, m_reportDisplayFailures};
-        m_pictures.request(m_currentPhotoPath, decodeTarget(), ui->img->size());
+        m_pictures.request(m_currentPhotoPath, decodeTarget(), ui->img->viewSize());
         return std::nullopt;
     }
     present(m_currentPhotoPath, *ready);
@@ -340,7 +340,7 @@ kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
 
 void TfrmKezRenomeia::preloadNeighbours()
 {
-    m_pictures.keepOnly(m_photos.list().neighbours(), decodeTarget(), ui->img->size());
+    m_pictures.keepOnly(m_photos.list().neighbours(), decodeTarget(), ui->img->viewSize());
 }
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
@@ -348,7 +348,7 @@ void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &de
     if (m_awaited && m_awaited->path == path) {
         // Read before the file changed, was replaced or went: the view waits for it as it is now.
         if (decoded.stamp != kez::fileStamp(path)) {
-            m_pictures.request(path, decodeTarget(), ui->img->size());
+            m_pictures.request(path, decodeTarget(), ui->img->viewSize());
             return;
         }
         const bool report = m_awaited->reportFailure;

@@ -47,6 +47,11 @@ void ImageView::setProportional(bool on)
     update();
 }
 
+kez::ViewSize ImageView::viewSize() const
+{
+    return {size(), devicePixelRatioF()};
+}
+
 QRect ImageView::drawingRect() const
 {
     if (!hasPicture())
@@ -65,13 +70,16 @@ void ImageView::paintEvent(QPaintEvent *)
     const QRect target = drawingRect();
     if (target.isEmpty())
         return;
-    // Only what lies inside the view is painted; the rest of a large picture is cut off.
+    // The rectangle is in logical pixels; the picture is drawn at the device pixels it covers,
+    // so that a high-density screen shows every pixel decoded. Only what lies inside the view is
+    // painted; the rest of a large picture is cut off.
+    const QSize device = kez::drawnDeviceSize(m_picture.size, viewSize(), m_options);
     const QImage &image = m_picture.image;
-    if (target.size() == image.size()) {
-        painter.drawImage(target.topLeft(), image);
+    if (device == image.size()) {
+        painter.drawImage(target, image);
         return;
     }
-    if (m_scaled.size() != target.size())
-        m_scaled = image.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(target.topLeft(), m_scaled);
+    if (m_scaled.size() != device)
+        m_scaled = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(target, m_scaled);
 }

@@ -34,8 +34,10 @@ public:
     [[nodiscard]] bool proportional() const { return m_options.proportional; }
     void setProportional(bool on);
 
-    // Where the picture is drawn now; empty without a picture.
+    // Where the picture is drawn now, in logical pixels; empty without a picture.
     [[nodiscard]] QRect drawingRect() const;
+    // The view's size and its screen's device pixels to a logical one.
+    [[nodiscard]] kez::ViewSize viewSize() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

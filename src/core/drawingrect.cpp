@@ -26,8 +26,19 @@ QSize decodeSize(QSize picture, const DecodeTarget &target)
 {
     if (target.screen.isEmpty() || picture.isEmpty())
         return picture;
-    // The rule draws larger in larger views, so the screen-sized view draws the largest.
-    return drawingRect(picture, target.screen, target.options).size().boundedTo(picture);
+    // The rule draws larger in larger views, so the screen-sized view draws the largest. A very
+    // thin picture is drawn less than a pixel wide, which no reader can decode.
+    return drawingRect(picture, target.screen, target.options).size().boundedTo(picture).expandedTo({1, 1});
+}
+
+QSize ViewSize::device() const
+{
+    return (QSizeF(logical) * devicePixelRatio).toSize();
+}
+
+QSize drawnDeviceSize(QSize picture, const ViewSize &view, DrawingOptions options)
+{
+    return (QSizeF(drawingRect(picture, view.logical, options).size()) * view.devicePixelRatio).toSize();
 }
 
 } // namespace kez

@@ -16,8 +16,23 @@ struct DrawingOptions
 
 // The rectangle the picture is drawn into: anchored at the view's top-left corner, never
 // centred. Integer division drops remainders, so a 2000 × 500 picture fills 650 × 162 of a
-// 650 × 468 view.
+// 650 × 468 view. Works in the view's logical pixels.
 [[nodiscard]] QRect drawingRect(QSize picture, QSize view, DrawingOptions options);
+
+// A view as the window lays it out, in logical pixels, on a screen with this many device pixels
+// to a logical one (2 on a high-density screen).
+struct ViewSize
+{
+    QSize logical;
+    qreal devicePixelRatio = 1;
+
+    // The device pixels the view covers.
+    [[nodiscard]] QSize device() const;
+};
+
+// The device pixels the picture covers where the view draws it: what it is best decoded or
+// scaled to, so that it reaches the screen without another resampling.
+[[nodiscard]] QSize drawnDeviceSize(QSize picture, const ViewSize &view, DrawingOptions options);
 
 // What pictures are decoded for: views no larger than the screen (in device pixels; a single
 // view's size to decode for that view alone), drawn with the options. Without a screen,
@@ -31,7 +46,8 @@ struct DecodeTarget
 };
 
 // The size to decode a picture at: the largest that any view within the screen draws it, and
-// never more than the picture itself in either direction. Drawing then only ever shrinks it.
+// never more than the picture itself in either direction, nor less than a pixel: drawing then
+// only ever shrinks it, and a reader is never asked for an empty picture.
 [[nodiscard]] QSize decodeSize(QSize picture, const DecodeTarget &target);
 
 } // namespace kez

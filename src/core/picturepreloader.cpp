@@ -34,7 +34,7 @@ std::optional<Decoded> PicturePreloader::ready(const QString &path) const
     return entry->result;
 }
 
-void PicturePreloader::request(const QString &path, const DecodeTarget &target, QSize view)
+void PicturePreloader::request(const QString &path, const DecodeTarget &target, const ViewSize &view)
 {
     const auto entry = m_entries.find(path);
     if (entry != m_entries.end()) {
@@ -42,11 +42,11 @@ void PicturePreloader::request(const QString &path, const DecodeTarget &target, 
             return;
         drop(*entry);
     }
-    const DecodeTarget forView = view.isEmpty() ? target : DecodeTarget{view, target.options};
+    const DecodeTarget forView = view.device().isEmpty() ? target : DecodeTarget{view.device(), target.options};
     m_entries.insert(path, start(path, forView, view, true));
 }
 
-void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target, QSize view)
+void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target, const ViewSize &view)
 {
     QHash<QString, Entry> kept;
     for (const QString &path : paths) {
@@ -78,7 +78,7 @@ bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const D
     return (entry.target == target || !decoded.shows()) && decoded.stamp == fileStamp(path);
 }
 
-PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, QSize view,
+PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, const ViewSize &view,
                                                 bool requested)
 {
     Entry entry{target, requested, ++m_serial, std::make_shared<std::atomic_bool>(false), std::nullopt};
@@ -106,7 +106,7 @@ void PicturePreloader::finished(const QString &path, quint64 serial, const Decod
     emit decoded(path, result);
 }
 
-Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target, QSize view)
+Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target, const ViewSize &view)
 {
     // Nothing may escape into the pool: a failure is kept with its message, for the window to
     // show when this photo is on view.
@@ -115,7 +115,7 @@ Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target
         Picture &picture = loaded.picture;
         // Scaling for the view is as slow as everything else a display does together, so it
         // is done here, ahead of time, too.
-        const QSize drawn = drawingRect(picture.size, view, target.options).size();
+        const QSize drawn = drawnDeviceSize(picture.size, view, target.options);
         if (!drawn.isEmpty() && drawn != picture.image.size())
             picture.fitted = picture.image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return {target, loaded.stamp, std::move(picture), {}};

@@ -45,15 +45,15 @@ public:
     [[nodiscard]] std::optional<Decoded> ready(const QString &path) const;
 
     // Has path decoded ahead of everything queued, unless a decode of it is under way or ready.
-    // It is decoded for one view of the given size alone, which is much quicker than for the
-    // screen; the next keepOnly has it decoded for target, ready for larger views.
-    void request(const QString &path, const DecodeTarget &target, QSize view);
+    // It is decoded for the view alone, at the device pixels it covers, which is much quicker than
+    // for the screen; the next keepOnly has it decoded for target, ready for larger views.
+    void request(const QString &path, const DecodeTarget &target, const ViewSize &view);
 
     // Keeps decodes for these paths alone, starting those missing or out of date in the order
-    // given, scaled in advance for a view of the given size. The rest are dropped, those still
+    // given, scaled in advance to the device pixels the view draws them on. The rest are dropped, those still
     // queued without being decoded. The first path is the photo on view: a decode of it under
     // way for its view alone is kept.
-    void keepOnly(const QStringList &paths, const DecodeTarget &target, QSize view);
+    void keepOnly(const QStringList &paths, const DecodeTarget &target, const ViewSize &view);
 
 signals:
     // A decode has ended, whether or not it succeeded; dropped decodes are not announced.
@@ -70,8 +70,8 @@ private:
         std::optional<Decoded> result; // once the decode has ended
     };
 
-    [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target, QSize view);
-    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, QSize view, bool requested);
+    [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target, const ViewSize &view);
+    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, const ViewSize &view, bool requested);
     // Takes a decode's result on the UI thread, unless its entry has been dropped or replaced.
     void finished(const QString &path, quint64 serial, const Decoded &result);
     [[nodiscard]] static bool upToDate(const Entry &entry, const QString &path, const DecodeTarget &target);
