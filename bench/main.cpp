@@ -63,6 +63,9 @@ int run(const QDir &work, const Settings &settings)
         photos.append(path);
     }
 
+    // First, while the process holds nothing else, so that its peak is the long list's own.
+    const bench::LongListResult longList = bench::measureLongList(work, settings.quick);
+
     QList<bench::KindResult> results;
     for (qsizetype i = 0; i < photos.size(); ++i) {
         bench::KindResult result{kinds[i].name, {}, {}};
@@ -77,7 +80,6 @@ int run(const QDir &work, const Settings &settings)
     }
 
     const bench::LoopBlocking blocking = bench::measureLoopBlocking(work, settings.quick);
-    const bench::LongListResult longList = bench::measureLongList(work, settings.quick);
 
     std::printf("\n");
     for (const bench::KindResult &result : results)

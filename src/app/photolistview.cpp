@@ -7,8 +7,12 @@ PhotoListView::PhotoListView(QWidget *parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every row is one line of text, so Qt need not measure each of a long list.
+    // Every row is one line of text, so Qt need not measure each of a long list. The rows are
+    // still laid out one by one after every change, which takes 28 ms for a million of them:
+    // in batches, that goes on between events instead of holding up Return.
     setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(1000);
 }
 
 int PhotoListView::selectedRow() const
