@@ -12,7 +12,7 @@ int PhotoListModel::rowCount(const QModelIndex &parent) const
 
 QVariant PhotoListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_list.count())
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_list.count())
         return {};
     return m_list.text(index.row());
 }

@@ -13,6 +13,9 @@ PhotoListView::PhotoListView(QWidget *parent)
     setUniformItemSizes(true);
     setLayoutMode(QListView::Batched);
     setBatchSize(1000);
+    // A path too long for the box loses its middle, not the file name at its end; the whole
+    // path is the row's tool tip.
+    setTextElideMode(Qt::ElideMiddle);
 }
 
 int PhotoListView::selectedRow() const
