@@ -11,6 +11,9 @@ TEST_DEPS=(xvfb xauth xdotool imagemagick fonts-dejavu-core)
 # And for the package check: the desktop entry's and metainfo's validators, the Debian package's
 # tools (dpkg-shlibdeps), and what reads the icons' sizes and formats the manual page.
 TEST_DEPS+=(desktop-file-utils appstream dpkg-dev file groff-base)
+# The fuzz build (scripts/fuzz.sh): Debian 12's clang 14 cannot compile the core against
+# libstdc++ 12's ranges, clang 16 can; libFuzzer and the sanitizers' runtimes come with it.
+FUZZ_DEPS=(clang-16 libclang-rt-16-dev)
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/ensure-deps.sh"

@@ -4,10 +4,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+#include <climits>
 #include <future>
 
 #include <sys/resource.h>
@@ -44,6 +46,19 @@ qint64 peakMemoryMiB()
 #endif
 }
 
+// The address space the process takes now, or 0 where the system does not tell.
+qint64 addressSpaceKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestPictureReader : public QObject
@@ -61,6 +76,8 @@ private slots:
     void refusesAHeaderClaimingEnormousSize();
     void refusesPicturesThatWouldDecodeTooLarge_data();
     void refusesPicturesThatWouldDecodeTooLarge();
+    void refusesAnAppleIconClaimingMoreThanItHolds_data();
+    void refusesAnAppleIconClaimingMoreThanItHolds();
     void tellsTheSizeItDecodes_data();
     void tellsTheSizeItDecodes();
     void readsA45MegapixelPhoto();
@@ -162,6 +179,8 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage_data()
     QTest::newRow("cut-off png") << "cut.png" << png.first(40);
     QTest::newRow("garbage png") << "garbage.png" << QByteArray(500, '\x55');
     QTest::newRow("garbage bmp") << "garbage.bmp" << QByteArray("BM") + QByteArray(10, '\xff');
+    // The extension alone decides, though Qt's GIF reader would take this by its content.
+    QTest::newRow("gif named png") << "x.png" << fixtures::onePixelGif;
     // clang-format on
 }
 
@@ -219,6 +238,9 @@ void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge_data()
     QTest::newRow("icon") << "large.ico" << fixtures::iconHolding(iconPng) << tooLarge(16383, 16383);
     QTest::newRow("cursor") << "large.cur" << fixtures::iconHolding(iconPng, {16, 16}, true)
                             << tooLarge(16383, 16383);
+    QTest::newRow("icon claiming the most") << "most.ico"
+                                            << fixtures::iconHolding(fixtures::pngHeaderClaiming(0xffffffff, 0xffffffff))
+                                            << tooLarge(INT_MAX, INT_MAX);
     // The reader cannot tell the size before decoding: only the allocation limit stops it.
     QTest::newRow("apple icon") << "large.icns" << fixtures::appleIconHolding(png) << QString();
     // clang-format on
@@ -240,6 +262,41 @@ void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge()
         QVERIFY2(!failure.isEmpty(), "the picture was decoded");
     else
         QCOMPARE(failure, message);
+}
+
+void TestPictureReader::refusesAnAppleIconClaimingMoreThanItHolds_data()
+{
+    QTest::addColumn<quint32>("claimed");
+
+    QTest::newRow("778 MB") << quint32(778'000'000);
+    QTest::newRow("less than a block's header") << quint32(1);
+}
+
+void TestPictureReader::refusesAnAppleIconClaimingMoreThanItHolds()
+{
+    QFETCH(quint32, claimed);
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer reserves far more address space than the limit this test sets");
+#endif
+    const qint64 sizeKiB = addressSpaceKiB();
+    if (sizeKiB == 0)
+        QSKIP("this system does not tell the address space a process takes");
+    // A table of contents whose one entry claims a wrong length for the small block that follows.
+    const QByteArray png = fixtures::blackPng({16, 16});
+    const QByteArray block = "ic07" + fixtures::bigEndian32(8 + png.size()) + png;
+    const QByteArray contents = "TOC " + fixtures::bigEndian32(16) + "ic07" + fixtures::bigEndian32(claimed);
+    const QByteArray icon = "icns" + fixtures::bigEndian32(8 + contents.size() + block.size()) + contents + block;
+    const QString file = fixtures::writeBytes(path("claims.icns"), icon);
+
+    // Qt's reader would take the claimed length (less 8, wrapping around) in whole before
+    // reading: with less address space left, as on a small machine, it threw std::bad_alloc.
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_AS, &saved); });
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(sizeKiB + 256 * 1024) * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_AS, &small), 0);
+    QCOMPARE(failureOf(file), "Unable to read image data");
 }
 
 void TestPictureReader::tellsTheSizeItDecodes_data()

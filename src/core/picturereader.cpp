@@ -22,6 +22,9 @@ namespace kez {
 
 namespace {
 
+// What Qt's readers say of a file they find damaged.
+const QString damagedPicture = QStringLiteral("Unable to read image data");
+
 // A descriptor for reading the regular file named, or -1 for anything else. Looked at before it
 // is opened, because opening a FIFO waits for a writer and a device such as /dev/zero never ends;
 // opened without waiting and looked at again, in case another file took the name in between.
@@ -113,6 +116,34 @@ QSize iconPngSize(int descriptor)
     return {side(16), side(20)};
 }
 
+// Whether every length an Apple icon claims fits within its file of fileSize bytes. The file is a
+// chain of blocks, each a type and a big-endian length that counts its 8-byte header, and may
+// begin with a table of contents that gives the type and length of each block again. Qt's reader
+// allocates a block's length, less its header, in whole before it reads it: a 148-byte icon whose
+// table claimed a block of 778 MB took 1 GiB of address space, and one claiming 1 byte took 8 GiB
+// (its length less 8 wrapped around); where that could not be had, the program ended.
+bool appleIconLengthsFit(int descriptor, qint64 fileSize)
+{
+    for (qint64 at = 8; at + 8 <= fileSize;) {
+        const QByteArray header = bytesAt(descriptor, at, 8);
+        if (header.size() < 8)
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(header.constData() + 4);
+        if (length < 8 || length > fileSize - at)
+            return false;
+        if (header.startsWith("TOC ")) {
+            const QByteArray entries = bytesAt(descriptor, at + 8, length - 8);
+            for (qsizetype entry = 0; entry + 8 <= entries.size(); entry += 8) {
+                const quint32 claimed = qFromBigEndian<quint32>(entries.constData() + entry + 4);
+                if (claimed < 8 || claimed > fileSize)
+                    return false;
+            }
+        }
+        at += length;
+    }
+    return true;
+}
+
 // The size that reading decodes the picture at, before any scaling; invalid when it cannot be
 // told before decoding.
 QSize storedSize(const QImageReader &reader, const QByteArray &qtFormat, int descriptor)
@@ -141,7 +172,9 @@ qint64 bytesPerPixel(QImage::Format decodedAs)
 void refuseHugePicture(QSize size, QImage::Format decodedAs)
 {
     constexpr qint64 limit = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
-    if (size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel(decodedAs) > limit) {
+    // Divided rather than multiplied: an icon can claim sides of 2^31 - 1, whose area times 4
+    // is past what 64 bits hold. Both ways agree, since the limit is a multiple of 16 bytes.
+    if (size.isValid() && qint64(size.width()) * size.height() > limit / bytesPerPixel(decodedAs)) {
         throw Failure(QStringLiteral("The picture is too large to show (%1 × %2 pixels)")
                           .arg(size.width())
                           .arg(size.height()));
@@ -171,8 +204,13 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
     // into fresh memory first measured twice as slow, the new pages costing more than the reads.
     const PictureFormat &format = chooseFormat(path, file);
     QImageReader reader(&file, format.qtFormat);
+    // Only that reader: by default Qt falls back on any reader that takes the content (the GIF
+    // one takes a GIF named x.png), which would pass the size checks made for the format named.
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
+    if (format.qtFormat == "icns" && !appleIconLengthsFit(file.handle(), stamp->size))
+        throw Failure(damagedPicture);
     const QSize stored = storedSize(reader, format.qtFormat, file.handle());
     refuseHugePicture(stored, reader.imageFormat());
 

@@ -1,0 +1,80 @@
+// Reads picture files as the program does, with the size caps in force; pictureinput.h tells
+// how an input is laid out.
+//
+// Run with -rss_limit_mb and -malloc_limit_mb (scripts/fuzz.sh does): a file that gets past the
+// caps and makes a reader allocate far more than a picture may take shows as a crash there.
+#include "failure.h"
+#include "pictureinput.h"
+#include "picturereader.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace kez;
+
+namespace {
+
+void check(bool holds)
+{
+    if (!holds)
+        __builtin_trap();
+}
+
+// A folder of our own for the files, in memory where the system has /dev/shm.
+QString scratchFolder()
+{
+    static const QString folder = [] {
+        const QString parent = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        QByteArray pattern = QFile::encodeName(parent + "/kez-fuzz-picture-XXXXXX");
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        return QFile::decodeName(pattern);
+    }();
+    return folder;
+}
+
+void removeScratchFolder()
+{
+    QDir(scratchFolder()).removeRecursively();
+}
+
+QString writeFile(const QString &name, const uint8_t *data, size_t size)
+{
+    const QString path = scratchFolder() + u'/' + name;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, data, size) != ssize_t(size) || ::close(fd) != 0)
+        std::abort();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    scratchFolder();
+    std::atexit(removeScratchFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QString path = writeFile(QString::fromLatin1(fuzz::pictureFileName(data[0])), data + 1, size - 1);
+    try {
+        const Picture picture = readPicture(path, fuzz::decodeTarget(data[0])).picture;
+        check(!picture.image.isNull() && picture.size.isValid());
+        check(picture.image.sizeInBytes() <= qsizetype(pictureMemoryLimitMiB) * 1024 * 1024);
+    } catch (const Failure &failure) {
+        // A file that is no picture, or one too large, is told to the user, never in silence.
+        check(!failure.message().isEmpty());
+    }
+    return 0;
+}

@@ -1,0 +1,131 @@
+// Writes the seed corpus of the fuzz targets: small list files and tiny pictures of every
+// format, made here so that the corpus is ours and can be made again.
+//   build-fuzz/fuzz/make-seeds fuzz/corpus
+// Every picture is read back through readPicture, so that each seed is one the program shows.
+#include "fixtures.h"
+#include "pictureformats.h"
+#include "pictureinput.h"
+#include "picturereader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <utility>
+
+using namespace kez;
+
+namespace {
+
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, quality))
+        qFatal("cannot write a %s picture", format);
+    return bytes;
+}
+
+// Two colours, so that no format stores the picture as one plain run.
+QImage sample(QSize size)
+{
+    QImage image = fixtures::solid(size, Qt::red);
+    image.setPixel(0, 0, qRgb(0, 0, 255));
+    return image;
+}
+
+void writeSeed(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    fixtures::writeBytes(folder + u'/' + name, bytes);
+}
+
+QList<std::pair<QString, QByteArray>> listFiles()
+{
+    return {
+        {"crlf", "/photos/a.jpg\r\n/photos/b.png\r\n"},
+        {"lf", "a.jpg\nsub/b.jpg\n../c.jpg\n"},
+        {"cr", "/f/a.jpg\r/f/b.jpg"},
+        {"mixed-ends", "A\n\rB\r\n\r\nC"},
+        {"bom", "\xEF\xBB\xBF/f/praia ção.jpg\r\n\xEF\xBB\xBF/f/b.jpg\r\n"},
+        {"malformed", "/f/ma\xE7\xE3.jpg\r\n/f/\xF0\x9F\x98.jpg\r\n/f/\xED\xA0\x80.jpg\r\n/f/\xC0\xAF\r\n/f/😀.jpg\r\n"},
+        {"nul", QByteArray("a\0b\r\n", 5)},
+        {"empty", ""},
+    };
+}
+
+struct PictureSeed
+{
+    const char *name;
+    QByteArray bytes;
+    std::size_t fileName; // index in fuzz::pictureFileNames
+    std::size_t target = 0; // index in fuzz::decodeTargets
+};
+
+QList<PictureSeed> pictures()
+{
+    QByteArray cursor = encoded(sample({2, 2}), "ico");
+    cursor[2] = 2; // an icon file with type 2 is a cursor
+    QByteArray wideTiff = encoded(sample({4, 2}), "tiff");
+    return {
+        {"bmp", encoded(sample({2, 2}), "bmp"), 0},
+        {"xpm", encoded(sample({2, 2}), "xpm"), 1},
+        {"png", encoded(sample({2, 2}), "png"), 2},
+        {"ppm", encoded(sample({2, 2}), "ppm"), 3},
+        {"pgm", encoded(sample({2, 2}).convertToFormat(QImage::Format_Grayscale8), "pgm"), 3},
+        {"pbm-text", "P1\n2 2\n0 1\n1 0\n", 3},
+        {"ico", encoded(sample({2, 2}), "ico"), 4},
+        {"ico-holding-png", fixtures::iconHolding(fixtures::blackPng({3, 2})), 4},
+        {"icns", encoded(sample({16, 16}), "icns"), 5},
+        {"cur", cursor, 6},
+        {"jpg", encoded(sample({8, 8}), "jpeg", 10), 7, 1},
+        {"jpg-turned", fixtures::jpegTurnedClockwise({16, 8}), 7, 1},
+        {"tif", wideTiff, 8, 2},
+        {"gif", fixtures::onePixelGif, 9},
+        {"gif-canvas", fixtures::gifOf({4, 4}, {1, 1}), 9, 1},
+        {"png-no-extension", fixtures::blackPng({2, 2}), 10},
+        {"gif-no-extension", fixtures::onePixelGif, 10},
+        {"tif-no-extension", wideTiff, 10},
+    };
+}
+
+// A seed the program cannot show would start the fuzzer on error paths only.
+void checkShown(const PictureSeed &seed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fuzz::pictureFileNames[seed.fileName]);
+    fixtures::writeBytes(path, seed.bytes);
+    try {
+        (void)readPicture(path, fuzz::decodeTargets[seed.target]);
+    } catch (const Failure &failure) {
+        qFatal("the seed %s is not shown: %s", seed.name, qPrintable(failure.message()));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString corpus = QFile::decodeName(argv[1]);
+
+    for (const auto &[name, bytes] : listFiles())
+        writeSeed(corpus + "/listfile", name, bytes);
+
+    for (const PictureSeed &seed : pictures()) {
+        checkShown(seed);
+        const char choice = char(fuzz::pictureChoice(seed.fileName, seed.target));
+        writeSeed(corpus + "/picturereader", seed.name, choice + seed.bytes);
+        if (seed.fileName == 10 || QByteArrayView(seed.name).startsWith("pbm"))
+            continue;
+        writeSeed(corpus + "/pictureformats", seed.name, seed.bytes.first(std::min(seed.bytes.size(), headerSize)));
+    }
+    // The format by extension reads the same input as text.
+    for (const char *extension : {"jpg", "JPEG", "Tiff", "pbm", "icns", "txt"})
+        writeSeed(corpus + "/pictureformats", QString("extension-") + extension, extension);
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "drawingrect.h"
+
+#include <array>
+#include <cstdint>
+
+// How an input of fuzz_picturereader is laid out: its first byte picks the file's name (one
+// extension of each of the ten formats, or none, which leaves the choice to the content) and
+// what the picture is decoded for; the rest is the file. Shared with make-seeds, which writes
+// the seed corpus.
+namespace kez::fuzz {
+
+inline constexpr std::array<const char *, 11> pictureFileNames{
+    "x.bmp", "x.xpm", "x.png", "x.ppm", "x.ico", "x.icns", "x.cur", "x.jpg", "x.tif", "x.gif", "x"};
+
+// Whole, for a small screen, and stretched without proportions on a wide one.
+inline const std::array<DecodeTarget, 3> decodeTargets{
+    DecodeTarget{},
+    DecodeTarget{{64, 48}, {}},
+    DecodeTarget{{300, 20}, {true, false}},
+};
+
+inline const char *pictureFileName(std::uint8_t choice)
+{
+    return pictureFileNames[choice % pictureFileNames.size()];
+}
+
+inline const DecodeTarget &decodeTarget(std::uint8_t choice)
+{
+    return decodeTargets[choice / pictureFileNames.size() % decodeTargets.size()];
+}
+
+// The first byte that picks the file name at index name and the decode target at index target.
+inline constexpr std::uint8_t pictureChoice(std::size_t name, std::size_t target)
+{
+    return std::uint8_t(target * pictureFileNames.size() + name);
+}
+
+} // namespace kez::fuzz
