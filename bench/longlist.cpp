@@ -1,28 +1,20 @@
 #include "longlist.h"
 
-#include "UnitPrinc.h"
-#include "benchdialogs.h"
-#include "fileoperations.h"
 #include "memory.h"
 #include "photogenerator.h"
+#include "shownwindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
-#include <stdexcept>
 
 namespace bench {
 namespace {
 
 constexpr int photosOnDisk = 6; // the entries renamed, at the front of the list
 constexpr int addedPhotos = 200;
-
-[[noreturn]] void fail(const QString &message)
-{
-    throw std::runtime_error(message.toStdString());
-}
 
 // The list file, written a piece at a time so that making it adds little to the peak: the real
 // photos first, then paths of photos elsewhere.
@@ -46,12 +38,6 @@ QString writeLongList(const QDir &folder, qsizetype entries)
     return name;
 }
 
-void waitForPicture(const TfrmKezRenomeia &window)
-{
-    while (window.pictureAwaited())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 ListSteps measureSteps(const QDir &folder, qsizetype entries)
 {
     const QString listFile = writeLongList(folder, entries);
@@ -59,17 +45,13 @@ ListSteps measureSteps(const QDir &folder, qsizetype entries)
     steps.entries = entries;
     const bool peakReset = resetPeakMemory();
 
-    BenchDialogs dialogs(listFile);
-    kez::SystemFileOperations files;
-    TfrmKezRenomeia window(dialogs, files);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        fail(QStringLiteral("the main window did not show"));
+    ShownWindow shown(listFile);
+    TfrmKezRenomeia &window = shown.window;
     auto *nome = window.findChild<QLineEdit *>(QStringLiteral("nome"));
 
     steps.loadMs = timeMs([&] {
         window.MenuItem16Click();
-        waitForPicture(window);
+        shown.waitForPicture();
     });
     if (window.photos().count() != entries)
         fail(QStringLiteral("the list holds %1 entries instead of %2").arg(window.photos().count()).arg(entries));
@@ -79,7 +61,7 @@ ListSteps measureSteps(const QDir &folder, qsizetype entries)
         nome->setText(QStringLiteral("named-%1").arg(i));
         steps.returnMs.add(timeMs([&] {
             QTest::keyClick(nome, Qt::Key_Return);
-            waitForPicture(window);
+            shown.waitForPicture();
         }));
     }
 
@@ -88,12 +70,12 @@ ListSteps measureSteps(const QDir &folder, qsizetype entries)
         added.append(folder.filePath(QStringLiteral("added-%1.jpg").arg(i)));
     steps.addMs = timeMs([&] {
         window.addImages(added);
-        waitForPicture(window);
+        shown.waitForPicture();
     });
     if (window.photos().count() != entries - (photosOnDisk - 1) + addedPhotos)
         fail(QStringLiteral("after the renames and the photos added the list holds %1 entries; the window said: %2")
                  .arg(window.photos().count())
-                 .arg(dialogs.errors.join(u' ')));
+                 .arg(shown.dialogs.errors.join(u' ')));
     if (peakReset)
         steps.peakMiB = peakResidentMiB();
     return steps;

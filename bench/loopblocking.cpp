@@ -1,12 +1,10 @@
 #include "loopblocking.h"
 
-#include "UnitPrinc.h"
-#include "benchdialogs.h"
-#include "fileoperations.h"
 #include "fixtures.h"
 #include "listfile.h"
 #include "measurements.h"
 #include "photogenerator.h"
+#include "shownwindow.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -14,17 +12,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <stdexcept>
-
 #include <sys/stat.h>
 
 namespace bench {
 namespace {
-
-[[noreturn]] void fail(const QString &message)
-{
-    throw std::runtime_error(message.toStdString());
-}
 
 // Measures the longest stretch between two turns of the event loop: a timer that asks to run
 // every millisecond runs late by as long as anything held the loop.
@@ -97,12 +88,8 @@ LoopBlocking measureLoopBlocking(const QDir &work, bool quick)
     const QString listFile = folder.filePath(QStringLiteral("photos.txt"));
     kez::writeListFile(listFile, paths);
 
-    BenchDialogs dialogs(listFile);
-    kez::SystemFileOperations files;
-    TfrmKezRenomeia window(dialogs, files);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        fail(QStringLiteral("the main window did not show"));
+    ShownWindow shown(listFile);
+    TfrmKezRenomeia &window = shown.window;
     window.MenuItem16Click();
     processEventsFor(1000);
 
@@ -126,7 +113,7 @@ LoopBlocking measureLoopBlocking(const QDir &work, bool quick)
         QTest::keyClick(nome, Qt::Key_Return);
         processEventsFor(20);
         if (result.renames > 2 * paths.size())
-            fail(QStringLiteral("the list was not worked through: %1").arg(dialogs.errors.join(u' ')));
+            fail(QStringLiteral("the list was not worked through: %1").arg(shown.dialogs.errors.join(u' ')));
     }
     result.renamingMs = watch.stop();
     folder.removeRecursively();

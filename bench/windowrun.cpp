@@ -1,13 +1,11 @@
 #include "windowrun.h"
 
-#include "UnitPrinc.h"
-#include "benchdialogs.h"
 #include "decoding.h"
-#include "fileoperations.h"
 #include "imageview.h"
 #include "listfile.h"
 #include "memory.h"
 #include "photorename.h"
+#include "shownwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,15 +13,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <stdexcept>
-
 namespace bench {
 namespace {
-
-[[noreturn]] void fail(const QString &message)
-{
-    throw std::runtime_error(message.toStdString());
-}
 
 template <typename T> T *control(const TfrmKezRenomeia &window, const char *name)
 {
@@ -116,12 +107,9 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
     result.baselineMiB = residentMiB();
     const bool peakReset = resetPeakMemory();
 
-    BenchDialogs dialogs(listFile);
-    kez::SystemFileOperations files;
-    TfrmKezRenomeia window(dialogs, files);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        fail(QStringLiteral("the main window did not show"));
+    ShownWindow shown(listFile);
+    TfrmKezRenomeia &window = shown.window;
+    kez::SystemFileOperations &files = shown.files;
     auto *nome = control<QLineEdit>(window, "nome");
     auto *img = control<ImageView>(window, "img");
 
@@ -139,9 +127,7 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
         QTest::keyClicks(nome, newName(i));
         const double ms = timeMs([&] {
             QTest::keyClick(nome, Qt::Key_Return);
-            // A photo that was not decoded yet comes up once a worker has it.
-            while (window.pictureAwaited())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            shown.waitForPicture();
             img->repaint();
         });
         // The last Return leaves the list empty and brings up no photo, so it is not timed.
@@ -152,7 +138,7 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
         result.peakMiB = peakResidentMiB();
 
     const QString suffix = QFileInfo(photo).suffix();
-    checkRenamed(folder, suffix, settings.copies, dialogs.errors);
+    checkRenamed(folder, suffix, settings.copies, shown.dialogs.errors);
     const kez::Picture decoded{decode(bytes, decodeSize), pictureSize(bytes), {}};
     result.floor =
         measureFloor(files, *img, folder.filePath(newName(0) + u'.' + suffix), decoded, settings.floorRuns);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "UnitPrinc.h"
+#include "benchdialogs.h"
+#include "fileoperations.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace bench {
+
+// Ends a run that could not be made, saying why.
+[[noreturn]] inline void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// The real main window, shown, with the benchmark standing in for the user at every dialog:
+// "Load list..." gets listFile.
+struct ShownWindow
+{
+    explicit ShownWindow(const QString &listFile)
+        : dialogs(listFile)
+        , window(dialogs, files)
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            fail(QStringLiteral("the main window did not show"));
+    }
+
+    // Waits for the photo on view to be up: a photo that was not decoded yet comes up once a
+    // worker has it.
+    void waitForPicture() const
+    {
+        while (window.pictureAwaited())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    BenchDialogs dialogs;
+    kez::SystemFileOperations files;
+    TfrmKezRenomeia window;
+};
+
+} // namespace bench
