@@ -163,9 +163,10 @@ void TfrmKezRenomeia::wire()
     for (QLineEdit *box : {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo})
         connect(box, &QLineEdit::textChanged, this, guarded(&TfrmKezRenomeia::refreshFinalName));
     connect(&m_finalNames, &kez::FinalNamePreview::answered, this, [this](const kez::RenameResult &planned) {
-        m_finalNameHint->showHint(planned.renamed()
-                                      ? QStringLiteral("→ ") + fileNameOf(planned.newPath)
-                                      : planned.reason);
+        guard([&] {
+            m_finalNameHint->showHint(planned.renamed() ? QStringLiteral("→ ") + fileNameOf(planned.newPath)
+                                                        : planned.reason);
+        });
     });
     // The window's screen is watched from its first showing on, when the window system has it.
 }
