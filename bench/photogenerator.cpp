@@ -1,5 +1,8 @@
 #include "photogenerator.h"
 
+#include "heifencoder.h"
+
+#include <QFile>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -130,6 +133,14 @@ QImage makePhoto(QSize size, quint32 seed)
 
 bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed)
 {
+    if (format == "heic" || format == "avif") {
+        fixtures::HeifOptions options;
+        options.quality = 60;
+        const QByteArray file = fixtures::encodeHeif(
+            makePhoto(size, seed), format == "heic" ? heif_compression_HEVC : heif_compression_AV1, options);
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+    }
     QImageWriter writer(path, format);
     // For PNG the quality would pick the compression level; Qt's default stands there.
     if (format == "jpg")

@@ -12,8 +12,9 @@ namespace bench {
 // a few MB) rather than like a flat drawing. The same seed gives the same picture.
 [[nodiscard]] QImage makePhoto(QSize size, quint32 seed);
 
-// Writes a photo-like picture in the given format ("jpg", at quality 90, or "png"); false when
-// the file could not be written.
+// Writes a photo-like picture in the given format ("jpg", at quality 90, "png", or with libheif
+// "heic" or "avif", at quality 60 as phones save them); false when the file could not be
+// written. Throws std::runtime_error when libheif cannot encode the picture.
 [[nodiscard]] bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed);
 
 } // namespace bench

@@ -7,9 +7,11 @@
 
 namespace bench {
 
-// What decoding alone costs, with Qt's reader on the file's bytes already in memory.
+// What decoding alone costs, with Qt's reader (libheif for HEIF and AVIF, then Qt's scaling) on
+// the file's bytes already in memory.
 struct References
 {
+    bool libheif = false;
     QSize pictureSize;
     QSize decodeSize; // the largest the window draws the picture on this screen
     Timings full;

@@ -39,9 +39,10 @@ void printDetails(const KindResult &result)
     const auto row = [](const char *label, const QString &text) {
         std::printf("  %-14s %s\n", label, qPrintable(text));
     };
-    std::printf("%s: %dx%d, decoded for the screen at %dx%d\n", qPrintable(result.name),
+    std::printf("%s: %dx%d, decoded for the screen at %dx%d; references: %s\n", qPrintable(result.name),
                 refs.pictureSize.width(), refs.pictureSize.height(), refs.decodeSize.width(),
-                refs.decodeSize.height());
+                refs.decodeSize.height(),
+                refs.libheif ? "libheif's decode, then Qt's smooth scaling" : "Qt's reader");
     row("full decode", spread(refs.full));
     row("scaled decode", spread(refs.scaled) + QStringLiteral(" in a row"));
     row("", spread(window.scaledBeside) + QStringLiteral(" one before each miss"));

@@ -1,11 +1,14 @@
 # Sourced by run.sh and test.sh: the package lists and the configure + build step.
 # shellcheck shell=bash disable=SC2034  # the lists are used by the scripts that source this
 
-# Everything needed to configure and build the program and its tests.
-BUILD_DEPS=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools
-            qt6-image-formats-plugins libgl-dev)
-# What the program needs to open its window (xcb platform plugin) and draw text.
-RUN_DEPS=(qt6-qpa-plugins fonts-dejavu-core)
+# Everything needed to configure and build the program and its tests; libheif (found through
+# pkg-config) reads HEIC and AVIF, and the tests and the benchmark encode theirs with it.
+BUILD_DEPS=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+            qt6-image-formats-plugins libgl-dev libheif-dev)
+# What the program needs to open its window (xcb platform plugin), draw text, and read phone
+# photos: WebP through Qt's image formats plugins, HEIC and AVIF through libheif, whose Debian 12
+# build holds its HEVC (libde265) and AV1 (dav1d, aom) decoders and brings them along.
+RUN_DEPS=(qt6-qpa-plugins fonts-dejavu-core qt6-image-formats-plugins libheif1)
 # Extras for the end-to-end test: a virtual X server, input driving, screenshots.
 TEST_DEPS=(xvfb xauth xdotool imagemagick fonts-dejavu-core)
 # And for the package check: the desktop entry's and metainfo's validators, the Debian package's

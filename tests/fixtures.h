@@ -61,25 +61,57 @@ inline QByteArray pictureHeaderClaiming(int width, int height)
     return QStringLiteral("P6\n%1 %2\n255\n").arg(width).arg(height).toLatin1();
 }
 
+// A picture red in its first half and blue in its second: its left and right halves, split
+// Qt::Horizontal, or its top and bottom ones, split Qt::Vertical.
+inline QImage redThenBlue(QSize size, Qt::Orientation split)
+{
+    QImage image = solid(size, Qt::red);
+    const QRect second = split == Qt::Horizontal
+                             ? QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height())
+                             : QRect(0, size.height() / 2, size.width(), size.height() - size.height() / 2);
+    for (int y = second.top(); y <= second.bottom(); ++y) {
+        for (int x = second.left(); x <= second.right(); ++x)
+            image.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    return image;
+}
+
+// Whether the picture is red near its top and blue near its bottom, as redThenBlue split
+// Qt::Vertical is: upright, neither turned nor mirrored.
+inline bool redAboveBlue(const QImage &image)
+{
+    const QColor top = image.pixelColor(image.width() / 2, image.height() / 8);
+    const QColor bottom = image.pixelColor(image.width() / 2, image.height() * 7 / 8);
+    return top.red() > 200 && top.blue() < 60 && bottom.blue() > 200 && bottom.red() < 60;
+}
+
+// Exif data that holds only an orientation tag (1 to 8; 6 asks for a quarter turn clockwise):
+// "Exif", two zero bytes, a big-endian TIFF header and one directory entry, orientation (0x0112).
+inline QByteArray exifOrientation(quint16 orientation)
+{
+    QByteArray value(2, '\0');
+    qToBigEndian(orientation, value.data());
+    return QByteArray::fromHex("457869660000"
+                               "4d4d002a00000008"
+                               "000101120003"
+                               "00000001") +
+           value + QByteArray::fromHex("000000000000");
+}
+
 // A JPEG stored at the given size whose orientation tag asks for a quarter turn clockwise. Its
 // left half is red and its right half blue, so that upright its top is red and its bottom blue.
 inline QByteArray jpegTurnedClockwise(QSize stored)
 {
-    QImage image = solid(stored, Qt::red);
-    for (int y = 0; y < stored.height(); ++y) {
-        for (int x = stored.width() / 2; x < stored.width(); ++x)
-            image.setPixel(x, y, qRgb(0, 0, 255));
-    }
+    const QImage image = redThenBlue(stored, Qt::Horizontal);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "jpeg");
-    // An Exif segment right after the start-of-image marker: a big-endian TIFF header and one
-    // directory entry, orientation (0x0112) = 6.
-    jpeg.insert(2, QByteArray::fromHex("ffe10022457869660000"
-                                       "4d4d002a00000008"
-                                       "0001011200030000000100060000"
-                                       "00000000"));
+    // An Exif segment right after the start-of-image marker; its length counts its own two bytes.
+    const QByteArray exif = exifOrientation(6);
+    QByteArray length(2, '\0');
+    qToBigEndian(quint16(exif.size() + 2), length.data());
+    jpeg.insert(2, QByteArray::fromHex("ffe1") + length + exif);
     return jpeg;
 }
 

@@ -1,3 +1,4 @@
+#include "heifencoder.h"
 #include "listfile.h"
 #include "picturepreloader.h"
 #include "windowtest.h"
@@ -26,6 +27,7 @@ private slots:
     void anotherScreenOrDrawingAtOwnSizeDecodesAgain();
     void aDenseScreenShowsEveryPixel();
     void veryThinPicturesShow();
+    void phonePhotosShowUprightAndRenameLikeOthers();
 
 private:
     kez::PicturePreloader *preloader() const { return m_window->findChild<kez::PicturePreloader *>(); }
@@ -223,6 +225,42 @@ void TestDisplay::veryThinPicturesShow()
         QCOMPARE(m_window->currentPhotoPath(), thin[i]);
         QVERIFY(img()->hasPicture());
     }
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
+}
+
+void TestDisplay::phonePhotosShowUprightAndRenameLikeOthers()
+{
+    // Phone photos stored turned, with the file's own rotation and the same turn in Exif, which
+    // must not turn them once more; the WebP is stored upright.
+    const QSize upright(300, 600);
+    const QImage picture = fixtures::redThenBlue(upright, Qt::Vertical);
+    const QImage stored = picture.transformed(QTransform().rotate(-90));
+    const fixtures::HeifOptions turned{80, heif_orientation_rotate_90_cw, fixtures::exifOrientation(6)};
+    const QString heic = fixtures::writeBytes(file("IMG_0001.HEIC"),
+                                              fixtures::encodeHeif(stored, heif_compression_HEVC, turned));
+    const QString avif = fixtures::writeBytes(file("IMG_0002.avif"),
+                                              fixtures::encodeHeif(stored, heif_compression_AV1, turned));
+    const QString webp = file("IMG_0003.webp");
+    QVERIFY(picture.save(webp, "webp"));
+    const auto showsUpright = [&](const QString &path) {
+        return m_window->currentPhotoPath() == path && img()->pictureSize() == upright &&
+               fixtures::redAboveBlue(img()->image());
+    };
+
+    addAndPreload({heic, avif, webp});
+    QVERIFY(showsUpright(heic));
+    QCOMPARE(extensao()->text(), ".HEIC");
+    nome()->setText("beach");
+    QTest::keyClick(nome(), Qt::Key_Return);
+    // Preloaded: on view as Return returns.
+    QVERIFY(!m_window->pictureAwaited());
+    QVERIFY(showsUpright(avif));
+    QVERIFY(QFile::exists(file("beach.HEIC")));
+    QVERIFY(!QFile::exists(heic));
+    QCOMPARE(entries(), (QStringList{avif, webp}));
+
+    clickNext();
+    QVERIFY(showsUpright(webp));
     QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
 }
 

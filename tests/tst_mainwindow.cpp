@@ -226,7 +226,8 @@ void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
     const FileDialogOptions &options = m_dialogs->fileDialogs.last();
     QCOMPARE(options.mode, FileDialogOptions::Mode::OpenMany);
     QCOMPARE(options.filter,
-             "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
+             "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*|"
+             "Phone photos (HEIC, HEIF, AVIF, WebP)|*.heic;*.HEIC;*.heif;*.HEIF;*.avif;*.AVIF;*.webp;*.WEBP");
 }
 
 void TestMainWindow::addImagesCancelledChangesNothing()

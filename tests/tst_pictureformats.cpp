@@ -1,22 +1,36 @@
 #include "pictureformats.h"
 
 #include <QTest>
+#include <QtEndian>
 
 using namespace kez;
+
+namespace {
+
+// The start of an ISO media file: an ftyp box that claims length bytes, with its major brand, a
+// minor version of 0 and the compatible brands given.
+QByteArray ftyp(quint32 length, const QByteArray &major, const QByteArray &compatible = {})
+{
+    QByteArray box(4, '\0');
+    qToBigEndian(length, box.data());
+    return box + "ftyp" + major + QByteArray(4, '\0') + compatible;
+}
+
+} // namespace
 
 class TestPictureFormats : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void tableHoldsTenFormatsAndNoExtensionTwice();
+    void tableHoldsThirteenFormatsAndNoExtensionTwice();
     void byExtension_data();
     void byExtension();
     void byContent_data();
     void byContent();
 };
 
-void TestPictureFormats::tableHoldsTenFormatsAndNoExtensionTwice()
+void TestPictureFormats::tableHoldsThirteenFormatsAndNoExtensionTwice()
 {
     QStringList seen;
     for (const PictureFormat &format : pictureFormats()) {
@@ -25,7 +39,7 @@ void TestPictureFormats::tableHoldsTenFormatsAndNoExtensionTwice()
             seen.append(ext.toString());
         }
     }
-    QCOMPARE(pictureFormats().size(), 10u);
+    QCOMPARE(pictureFormats().size(), 13u);
 }
 
 void TestPictureFormats::byExtension_data()
@@ -49,6 +63,13 @@ void TestPictureFormats::byExtension_data()
     QTest::newRow("xpm") << "xpm" << QByteArray("xpm");
     QTest::newRow("bmp") << "BMP" << QByteArray("bmp");
     QTest::newRow("png") << "png" << QByteArray("png");
+    QTest::newRow("heic") << "heic" << QByteArray("heif");
+    QTest::newRow("HEIC") << "HEIC" << QByteArray("heif");
+    QTest::newRow("Heif") << "Heif" << QByteArray("heif");
+    QTest::newRow("avif") << "avif" << QByteArray("avif");
+    QTest::newRow("AVIF") << "AVIF" << QByteArray("avif");
+    QTest::newRow("webp") << "webp" << QByteArray("webp");
+    QTest::newRow("WebP") << "WebP" << QByteArray("webp");
     QTest::newRow("part of an extension") << "jp" << QByteArray();
     QTest::newRow("longer than an extension") << "jpg2" << QByteArray();
     QTest::newRow("two extensions") << "jpg;png" << QByteArray();
@@ -89,6 +110,35 @@ void TestPictureFormats::byContent_data()
     QTest::newRow("icon is never recognised") << QByteArray("\x00\x00\x01\x00\x01\x00", 6) << QByteArray();
     QTest::newRow("cursor is never recognised") << QByteArray("\x00\x00\x02\x00\x01\x00", 6) << QByteArray();
     QTest::newRow("icns is never recognised") << QByteArray("icns\x00\x00") << QByteArray();
+    QTest::newRow("webp") << QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 ", 16) << QByteArray("webp");
+    QTest::newRow("riff of another kind") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << QByteArray();
+    QTest::newRow("webp cut off") << QByteArray("RIFF\x24\x00\x00\x00WEB", 11) << QByteArray();
+    // ISO media files: the ftyp box's length, its major brand, a minor version, then the
+    // compatible brands within its length.
+    QTest::newRow("heic") << ftyp(24, "heic", "mif1heic") << QByteArray("heif");
+    QTest::newRow("heix") << ftyp(24, "heix", "mif1heix") << QByteArray("heif");
+    QTest::newRow("heim") << ftyp(16, "heim") << QByteArray("heif");
+    QTest::newRow("heis") << ftyp(16, "heis") << QByteArray("heif");
+    QTest::newRow("hevc sequence") << ftyp(16, "hevc") << QByteArray("heif");
+    QTest::newRow("general brand alone") << ftyp(20, "mif1", "msf1") << QByteArray("heif");
+    QTest::newRow("msf1") << ftyp(16, "msf1") << QByteArray("heif");
+    QTest::newRow("heic as a compatible brand") << ftyp(24, "isom", "mp41heic") << QByteArray("heif");
+    QTest::newRow("avif") << ftyp(28, "avif", "avifmif1miaf") << QByteArray("avif");
+    QTest::newRow("avis") << ftyp(16, "avis") << QByteArray("avif");
+    QTest::newRow("avif after a general brand") << ftyp(24, "mif1", "mif1avif") << QByteArray("avif");
+    // The fourth compatible brand ends at byte 32, the last one looked at.
+    QTest::newRow("avif fourth") << ftyp(32, "mif1", "miafMA1Bmif1avif") << QByteArray("avif");
+    QTest::newRow("avif fifth") << ftyp(36, "isom", "miafMA1Biso8mp41avif") << QByteArray();
+    QTest::newRow("brand past the box") << ftyp(16, "isom", "heic") << QByteArray();
+    QTest::newRow("mp4 video") << ftyp(24, "isom", "isomavc1") << QByteArray();
+    QTest::newRow("heic cut off in its major brand") << ftyp(24, "heic").first(10) << QByteArray();
+    QTest::newRow("ftyp too short for its brands") << ftyp(12, "heic") << QByteArray();
+    QTest::newRow("ftyp of part of a brand") << ftyp(26, "heic", "mif1heic") << QByteArray();
+    QTest::newRow("ftyp claiming a huge length") << ftyp(0x10000, "heic") << QByteArray();
+    QTest::newRow("jpeg with ftyp after its marker")
+        << QByteArray("\xFF\xD8\xFF\xE0" "ftypheic\0\0\0\0mif1", 20) << QByteArray("jpeg");
+    QTest::newRow("pnm with ftyp after its magic") << QByteArray("P6\n\0ftypheic", 12) << QByteArray("ppm");
+    QTest::newRow("brand without ftyp") << QByteArray("\x00\x00\x00\x18moovheic", 12) << QByteArray();
     QTest::newRow("text") << QByteArray("hello") << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
     // clang-format on

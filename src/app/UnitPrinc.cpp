@@ -32,8 +32,9 @@ const QString renameFailedMessage = QStringLiteral(
     "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não pode "
     "usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode no "
     "caminho do arquivo.");
-const QString imageFilter =
-    QStringLiteral("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*");
+const QString imageFilter = QStringLiteral(
+    "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*|"
+    "Phone photos (HEIC, HEIF, AVIF, WebP)|*.heic;*.HEIC;*.heif;*.HEIF;*.avif;*.AVIF;*.webp;*.WEBP");
 
 // The file name part of a path, as the user knows the photo.
 QString fileNameOf(const QString &path)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <ranges>
 
 namespace kez {
@@ -57,9 +58,57 @@ bool isGif(QByteArrayView h)
     return h.startsWith("GIF87a") || h.startsWith("GIF89a");
 }
 
+bool isWebp(QByteArrayView h)
+{
+    return h.size() >= 12 && h.startsWith("RIFF") && h.sliced(8, 4) == QByteArrayView("WEBP");
+}
+
+enum class MediaKind { None, Heif, Avif };
+
+// What an ISO media file says it holds in its ftyp box, which starts the file: its major brand,
+// then its compatible brands. The first brand that names the compression (HEVC or AV1) decides;
+// the general image brands count as HEIF only when none does, since AVIF files list them too.
+MediaKind mediaKind(QByteArrayView h)
+{
+    if (h.size() < 12 || h.sliced(4, 4) != QByteArrayView("ftyp"))
+        return MediaKind::None;
+    const auto in = [](QByteArrayView brand, std::initializer_list<const char *> brands) {
+        return std::ranges::any_of(brands, [brand](const char *b) { return brand == QByteArrayView(b); });
+    };
+    // The box's length counts its header, major brand, minor version and whole compatible
+    // brands; brands past it are not its. Real ones are a few dozen bytes: one claiming more
+    // than 4 KiB is none, which also keeps this signature clear of every other format's, since
+    // the file then starts with two zero bytes.
+    const quint32 boxLength = qFromBigEndian<quint32>(h.data());
+    if (boxLength < 16 || boxLength > 4096 || boxLength % 4 != 0)
+        return MediaKind::None;
+    const qsizetype end = std::min(h.size(), qsizetype(boxLength));
+    bool general = false;
+    // The major brand at 8, then a minor version, then the compatible brands from 16 on.
+    for (qsizetype at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+        const QByteArrayView brand = h.sliced(at, 4);
+        if (in(brand, {"heic", "heix", "heim", "heis", "hevc"}))
+            return MediaKind::Heif;
+        if (in(brand, {"avif", "avis"}))
+            return MediaKind::Avif;
+        general = general || in(brand, {"mif1", "msf1"});
+    }
+    return general ? MediaKind::Heif : MediaKind::None;
+}
+
+bool isHeif(QByteArrayView h)
+{
+    return mediaKind(h) == MediaKind::Heif;
+}
+
+bool isAvif(QByteArrayView h)
+{
+    return mediaKind(h) == MediaKind::Avif;
+}
+
 // Icons and cursors have no signature worth trusting (a few zero bytes), so they are known only
 // by their extension.
-const std::array<PictureFormat, 10> formats{{
+const std::array<PictureFormat, 13> formats{{
     {u"bmp", "bmp", isBmp},
     {u"xpm", "xpm", isXpm},
     {u"png", "png", isPng},
@@ -70,6 +119,9 @@ const std::array<PictureFormat, 10> formats{{
     {u"jpg;jpeg;jpe;jfif", "jpeg", isJpeg},
     {u"tif;tiff", "tiff", isTiff},
     {u"gif", "gif", isGif},
+    {u"webp", "webp", isWebp},
+    {u"heic;heif", "heif", isHeif, true},
+    {u"avif", "avif", isAvif, true},
 }};
 
 } // namespace
@@ -93,8 +145,9 @@ const PictureFormat *formatForExtension(QStringView extension)
 const PictureFormat *formatForContent(QByteArrayView header)
 {
     header = header.first(std::min(header.size(), headerSize));
-    // From the last format to the first: the formats with strong signatures (GIF, TIFF, JPEG)
-    // are asked before the weak two-byte ones (PNM, BMP) that plain text could match.
+    // From the last format to the first: the formats with strong signatures (AVIF, HEIF, WebP,
+    // GIF, TIFF, JPEG) are asked before the weak two-byte ones (PNM, BMP) that plain text could
+    // match.
     for (const PictureFormat &format : formats | std::views::reverse) {
         if (format.recognises(header))
             return &format;

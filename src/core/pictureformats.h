@@ -12,8 +12,9 @@ namespace kez {
 struct PictureFormat
 {
     QStringView extensions;             // lower case, separated by ";"
-    QByteArray qtFormat;                // the name of Qt's reader for it
+    QByteArray qtFormat;                // the name of Qt's reader for it, or of the format libheif reads
     bool (*recognises)(QByteArrayView); // tells from the first bytes whether content is of this kind
+    bool libheif = false;               // read with libheif, Qt having no reader for it
 };
 
 // Every format the view can show, in a fixed order.
@@ -26,6 +27,9 @@ struct PictureFormat
 // the last to the first; at most headerSize bytes are looked at.
 [[nodiscard]] const PictureFormat *formatForContent(QByteArrayView header);
 
-inline constexpr qsizetype headerSize = 16;
+// Enough for an ISO media file's ftyp box to show its major brand (bytes 8 to 11) and the first
+// four compatible brands after it, among which phones and encoders put the one that tells HEIF
+// from AVIF.
+inline constexpr qsizetype headerSize = 32;
 
 } // namespace kez

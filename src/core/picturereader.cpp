@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "filemessages.h"
+#include "heifreader.h"
 #include "pathrules.h"
 #include "pictureformats.h"
 
@@ -181,6 +182,26 @@ void refuseHugePicture(QSize size, QImage::Format decodedAs)
     }
 }
 
+// HEIF and AVIF, read with libheif through the open file under the same cap as the pictures of
+// Qt's readers. libheif cannot decode at a smaller size: the whole picture is decoded, then
+// scaled down to the size the target needs.
+Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target)
+{
+    const HeifPicture heif(file, path);
+    // Told as stored, before the file's rotation, which does not change what it takes in memory.
+    refuseHugePicture(heif.storedSize(), QImage::Format_RGBA8888);
+    QImage image = heif.decode();
+    // libheif 1.15 does not hold the picture to the size told: a tiled or layered one is as large
+    // as its own layout says, and a coded one as its stream says. Only the side libheif allows
+    // (32768 pixels) bounds it while it is decoded; a larger picture than told is not kept.
+    refuseHugePicture(image.size(), image.format());
+    const QSize upright = image.size();
+    const QSize decoded = decodeSize(upright, target);
+    if (decoded != upright)
+        image = image.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {std::move(image), upright, {}};
+}
+
 } // namespace
 
 LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
@@ -203,6 +224,8 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
     // Decoded as it is read, through the reader's small reusable buffer: reading the whole file
     // into fresh memory first measured twice as slow, the new pages costing more than the reads.
     const PictureFormat &format = chooseFormat(path, file);
+    if (format.libheif)
+        return {readHeif(file, path, target), *stamp};
     QImageReader reader(&file, format.qtFormat);
     // Only that reader: by default Qt falls back on any reader that takes the content (the GIF
     // one takes a GIF named x.png), which would pass the size checks made for the format named.

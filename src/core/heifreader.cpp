@@ -1,0 +1,135 @@
+#include "heifreader.h"
+
+#include "failure.h"
+
+#include <QIODevice>
+
+#include <libheif/heif.h>
+
+#include <new>
+
+namespace kez {
+
+namespace {
+
+// libheif reads the file through the open device, so that it reads the very file that was
+// opened and looked at, never another that took its name since.
+QIODevice &deviceOf(void *userdata)
+{
+    return *static_cast<QIODevice *>(userdata);
+}
+
+const heif_reader deviceReader{
+    1,
+    [](void *userdata) -> int64_t { return deviceOf(userdata).pos(); },
+    [](void *data, size_t size, void *userdata) {
+        return deviceOf(userdata).read(static_cast<char *>(data), qint64(size)) == qint64(size) ? 0 : 1;
+    },
+    [](int64_t position, void *userdata) { return deviceOf(userdata).seek(position) ? 0 : 1; },
+    [](int64_t target, void *userdata) {
+        return target > deviceOf(userdata).size() ? heif_reader_grow_status_size_beyond_eof
+                                                  : heif_reader_grow_status_size_reached;
+    },
+};
+
+QString damaged(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The picture \"%1\" is damaged or cut off (%2)").arg(path, reason);
+}
+
+// Throws what error tells, naming the file: the view shows the message above the file's path
+// only when the message does not name it.
+void check(const heif_error &error, const QString &path)
+{
+    if (error.code == heif_error_Ok)
+        return;
+    // libheif's memory errors are its limits on what a file may claim ("Security limit exceeded:
+    // Image size 4244635848x100 exceeds the maximum image size 32768x32768"): a damaged file.
+    const QString reason = QString::fromUtf8(error.message).trimmed();
+    // Such as a compression no decoder of this libheif build reads.
+    if (error.code == heif_error_Unsupported_feature)
+        throw Failure(QStringLiteral("The picture \"%1\" cannot be decoded here (%2)").arg(path, reason));
+    throw Failure(damaged(path, reason));
+}
+
+void releaseImage(void *image)
+{
+    heif_image_release(static_cast<heif_image *>(image));
+}
+
+} // namespace
+
+struct HeifPicture::State
+{
+    QString path;
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context{heif_context_alloc(),
+                                                                        heif_context_free};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> primary{
+        nullptr, heif_image_handle_release};
+};
+
+HeifPicture::HeifPicture(QIODevice &device, const QString &path)
+    : m_state(std::make_unique<State>())
+{
+    // Once for the whole program: libheif counts its users and registers its decoders on the first.
+    static const bool initialised = (heif_init(nullptr), true);
+    Q_UNUSED(initialised);
+
+    m_state->path = path;
+    if (!m_state->context)
+        throw std::bad_alloc();
+    check(heif_context_read_from_reader(m_state->context.get(), &deviceReader, &device, nullptr), path);
+    heif_image_handle *primary = nullptr;
+    check(heif_context_get_primary_image_handle(m_state->context.get(), &primary), path);
+    m_state->primary.reset(primary);
+}
+
+HeifPicture::~HeifPicture() = default;
+
+QSize HeifPicture::storedSize() const
+{
+    // libheif's documentation promises the size after the file's rotation, but libheif 1.15
+    // gives the one the file's ispe box tells, before it.
+    return {heif_image_handle_get_width(m_state->primary.get()),
+            heif_image_handle_get_height(m_state->primary.get())};
+}
+
+QImage HeifPicture::decode() const
+{
+    const std::unique_ptr<heif_decoding_options, decltype(&heif_decoding_options_free)> options{
+        heif_decoding_options_alloc(), heif_decoding_options_free};
+    if (!options)
+        throw std::bad_alloc();
+    // libheif turns and mirrors the picture as the file's irot and imir boxes ask. For HEIF those
+    // are what count: the Exif orientation a phone may store as well describes the same turn, so
+    // it is never applied on top of them.
+    options->ignore_transformations = 0;
+    // Pictures of 10 or 12 bits a channel are shown at 8, like every other.
+    options->convert_hdr_to_8bit = 1;
+
+    const heif_image_handle *primary = m_state->primary.get();
+    heif_image *decoded = nullptr;
+    check(heif_decode_image(primary, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                            options.get()),
+          m_state->path);
+    // Without an alpha channel libheif fills the fourth byte of each pixel opaque.
+    const QImage::Format format = !heif_image_handle_has_alpha_channel(primary) ? QImage::Format_RGBX8888
+                                  : heif_image_handle_is_premultiplied_alpha(primary)
+                                      ? QImage::Format_RGBA8888_Premultiplied
+                                      : QImage::Format_RGBA8888;
+    int stride = 0;
+    const uint8_t *pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    // Taken over without a copy: the pixels go with the last QImage that shares them. A null
+    // QImage has not taken them.
+    const QImage image = pixels ? QImage(pixels, heif_image_get_width(decoded, heif_channel_interleaved),
+                                         heif_image_get_height(decoded, heif_channel_interleaved), stride,
+                                         format, releaseImage, decoded)
+                                : QImage();
+    if (image.isNull()) {
+        releaseImage(decoded);
+        throw Failure(damaged(m_state->path, QStringLiteral("no pixels decoded")));
+    }
+    return image;
+}
+
+} // namespace kez
