@@ -21,10 +21,11 @@ FUZZ_DEPS=(clang-16 libclang-rt-16-dev)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/ensure-deps.sh"
 
-# Configures (only on a fresh build folder) and builds everything in ./build.
+# Configures (only on a fresh build folder) and builds in ./build the targets given, or
+# everything without any.
 configure_and_build() {
     if [[ ! -f build/CMakeCache.txt ]]; then
         cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
-    cmake --build build --parallel
+    cmake --build build --parallel ${1:+--target "$@"}
 }
