@@ -129,6 +129,9 @@ void TestPhonePhotos::damagedOrCutOffFails_data()
     QTest::newRow("avif cut off in its picture") << "cut.avif" << avif.first(avif.size() - 20) << true;
     QTest::newRow("zero-byte avif") << "empty.AVIF" << QByteArray() << true;
     QTest::newRow("heic with a damaged layout") << "damaged.heic" << badLayout << true;
+    // libheif would decode the whole 100 × 200 picture of a file that tells 10 × 10.
+    QTest::newRow("heic holding more than it tells") << "more.heic" << fixtures::withStoredSize(heic, 10, 10)
+                                                      << true;
     QTest::newRow("jpeg named heic") << "photo.heic" << fixtures::jpegTurnedClockwise({16, 8}) << true;
     QTest::newRow("zero-byte webp") << "empty.webp" << QByteArray() << false;
     QTest::newRow("webp cut off") << "cut.webp" << photo.first(photo.size() / 2) << false;

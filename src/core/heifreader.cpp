@@ -6,6 +6,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <new>
 
 namespace kez {
@@ -82,6 +83,16 @@ HeifPicture::HeifPicture(QIODevice &device, const QString &path)
     heif_image_handle *primary = nullptr;
     check(heif_context_get_primary_image_handle(m_state->context.get(), &primary), path);
     m_state->primary.reset(primary);
+
+    // libheif 1.15 builds a tiled or layered picture as large as its layout says, and takes a
+    // coded one as large as its stream says, whatever size the file tells. Held to the longer
+    // side told, plus the block a coder rounds a picture up to, a file that holds more than it
+    // tells is refused before the pixels are converted, and a tiled or layered one before they
+    // are even made: at worst a square of that side.
+    constexpr int codingBlock = 128;
+    const QSize told = storedSize();
+    heif_context_set_maximum_image_size_limit(m_state->context.get(),
+                                              std::max(told.width(), told.height()) + codingBlock);
 }
 
 HeifPicture::~HeifPicture() = default;

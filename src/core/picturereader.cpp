@@ -191,9 +191,7 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target)
     // Told as stored, before the file's rotation, which does not change what it takes in memory.
     refuseHugePicture(heif.storedSize(), QImage::Format_RGBA8888);
     QImage image = heif.decode();
-    // libheif 1.15 does not hold the picture to the size told: a tiled or layered one is as large
-    // as its own layout says, and a coded one as its stream says. Only the side libheif allows
-    // (32768 pixels) bounds it while it is decoded; a larger picture than told is not kept.
+    // Decoding holds the picture only to the longer side told (see HeifPicture), not to its area.
     refuseHugePicture(image.size(), image.format());
     const QSize upright = image.size();
     const QSize decoded = decodeSize(upright, target);
