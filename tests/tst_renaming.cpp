@@ -166,6 +166,7 @@ void TestRenaming::returnRenamesEachPhotoInTurn()
     QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(nome()->text(), QStringLiteral("IMG_2"));
     QVERIFY(nameReadyForTyping());
+    waitForPicture();
     QCOMPARE(img()->pictureSize(), QSize(12, 10));
 
     // Typing replaces the selected name; Return with Shift, and the keypad's Enter, rename too.
