@@ -14,11 +14,11 @@ namespace kez::fuzz {
 inline constexpr std::array<const char *, 11> pictureFileNames{
     "x.bmp", "x.xpm", "x.png", "x.ppm", "x.ico", "x.icns", "x.cur", "x.jpg", "x.tif", "x.gif", "x"};
 
-// Whole, for a small screen, and stretched without proportions on a wide one.
+// Whole, for a small view, and stretched without proportions on a wide one of a dense screen.
 inline const std::array<DecodeTarget, 3> decodeTargets{
     DecodeTarget{},
-    DecodeTarget{{64, 48}, {}},
-    DecodeTarget{{300, 20}, {true, false}},
+    DecodeTarget{{{64, 48}}, {}},
+    DecodeTarget{{{150, 10}, 2}, {true, false}},
 };
 
 inline const char *pictureFileName(std::uint8_t choice)

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QWindow>
 
-// Showing photos fast: pictures decoded for the screen and preloaded on workers, and all of it
-// invisible but for the speed. This binary runs on two offscreen screens, 800 × 600, where the
+// Showing photos fast: pictures decoded for the view and preloaded on workers, and all of it
+// invisible but for the speed and the sharpness. This binary runs on two offscreen screens, 800 × 600, where the
 // window opens, and 1920 × 1080.
 class TestDisplay : public WindowTest
 {
@@ -24,7 +24,7 @@ private slots:
     void aTurnedPhotoIsShownUpright();
     void a45MegapixelPhotoShows();
     void anEnormousHeaderFailsWithAMessage();
-    void anotherScreenOrDrawingAtOwnSizeDecodesAgain();
+    void aResizedViewOrAnotherScreenDecodesAgain();
     void aDenseScreenShowsEveryPixel();
     void veryThinPicturesShow();
     void phonePhotosShowUprightAndRenameLikeOthers();
@@ -144,7 +144,8 @@ void TestDisplay::a45MegapixelPhotoShows()
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(img()->pictureSize(), camera);
     QCOMPARE(img()->drawingRect(), kez::drawingRect(camera, img()->size(), {}));
-    // Decoded no larger than the 800 × 600 screen lets it be drawn.
+    // The window is not shown, so its view has no size yet: decoded no larger than the 800 × 600
+    // screen lets it be drawn.
     QTRY_COMPARE(img()->image().size(), QSize(800, 600));
 }
 
@@ -159,25 +160,27 @@ void TestDisplay::anEnormousHeaderFailsWithAMessage()
     QVERIFY(!img()->hasPicture());
 }
 
-void TestDisplay::anotherScreenOrDrawingAtOwnSizeDecodesAgain()
+void TestDisplay::aResizedViewOrAnotherScreenDecodesAgain()
 {
-    QScreen *large = screenNamed("large");
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QCOMPARE(m_window->screen()->size(), QSize(800, 600));
     const QString wide = photo("wide.png", {4000, 2000}, Qt::darkGreen);
     m_dialogs->fileAnswers.enqueue({wide});
     m_window->MenuItem13Click();
-    // Not preloaded: decoded first just as large as drawn, then for the screen.
+    // Decoded just as large as the view draws it, so it is drawn as it is.
     waitForPicture();
-    const QRect drawn = img()->drawingRect();
-    QCOMPARE(drawn, QRect(0, 0, 650, 325));
-    QTRY_COMPARE(img()->image().size(), QSize(800, 400));
-    QCOMPARE(img()->drawingRect(), drawn);
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, 650, 325));
+    QCOMPARE(img()->image().size(), QSize(650, 325));
 
-    m_window->windowHandle()->setScreen(large);
-    QTRY_COMPARE(img()->image().size(), QSize(1920, 960));
-    QCOMPARE(img()->drawingRect(), drawn);
+    // A larger window draws it larger at once, from the picture it has, then decoded again.
+    m_window->resize(m_window->width() + 200, m_window->height() + 100);
+    QTRY_COMPARE(img()->drawingRect(), QRect(0, 0, 850, 425));
+    QTRY_COMPARE(img()->image().size(), QSize(850, 425));
+
+    // On a screen with two device pixels to a logical one, at the device pixels it covers.
+    m_window->windowHandle()->setScreen(screenNamed("dense"));
+    QTRY_COMPARE(img()->devicePixelRatioF(), 2.0);
+    QTRY_COMPARE(img()->image().size(), img()->drawingRect().size() * 2);
     QCOMPARE(img()->pictureSize(), QSize(4000, 2000));
 
     // With both options off, pictures are drawn at their own size, so they are decoded whole.

@@ -14,7 +14,6 @@ private slots:
     void decodeSize_data();
     void decodeSize();
     void deviceSizesFollowTheRatio();
-    void noViewWithinTheScreenDrawsLargerThanDecoded();
 };
 
 void TestDrawingRect::rect_data()
@@ -62,26 +61,30 @@ void TestDrawingRect::decodeSize_data()
     QTest::addColumn<bool>("stretch");
     QTest::addColumn<bool>("proportional");
     QTest::addColumn<QSize>("picture");
-    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QSize>("decoded");
 
+    // The device pixels the view draws the picture on, never more than the picture.
     // clang-format off
-    const QSize screen(1920, 1080);
-    QTest::newRow("landscape photo") << true << true << QSize(6000, 4000) << screen << QSize(1620, 1080);
-    QTest::newRow("portrait photo") << true << true << QSize(4000, 6000) << screen << QSize(720, 1080);
-    QTest::newRow("small picture whole") << true << true << QSize(800, 600) << screen << QSize(800, 600);
-    QTest::newRow("aspect off covers the screen") << true << false << QSize(6000, 4000) << screen << screen;
-    QTest::newRow("aspect off never enlarges") << true << false << QSize(2500, 800) << screen << QSize(1920, 800);
-    QTest::newRow("fit off, too large shrinks") << false << true << QSize(6000, 4000) << screen << QSize(1620, 1080);
-    QTest::newRow("fit off, fits keeps size") << false << true << QSize(1900, 1000) << screen << QSize(1900, 1000);
-    QTest::newRow("both off whole") << false << false << QSize(6000, 4000) << screen << QSize(6000, 4000);
-    QTest::newRow("no screen whole") << true << true << QSize(6000, 4000) << QSize() << QSize(6000, 4000);
-    QTest::newRow("empty picture") << true << true << QSize(0, 0) << screen << QSize(0, 0);
+    const QSize view(1620, 1080);
+    QTest::newRow("landscape photo") << true << true << QSize(6000, 4000) << view << 1.0 << QSize(1620, 1080);
+    QTest::newRow("portrait photo") << true << true << QSize(4000, 6000) << view << 1.0 << QSize(720, 1080);
+    QTest::newRow("dense screen") << true << true << QSize(6000, 4000) << QSize(650, 468) << 2.0 << QSize(1300, 866);
+    QTest::newRow("dense, small picture whole") << true << true << QSize(1000, 600) << QSize(650, 468) << 2.0 << QSize(1000, 600);
+    QTest::newRow("small picture whole") << true << true << QSize(800, 600) << view << 1.0 << QSize(800, 600);
+    QTest::newRow("aspect off covers the view") << true << false << QSize(6000, 4000) << view << 1.0 << view;
+    QTest::newRow("aspect off never enlarges") << true << false << QSize(2500, 800) << view << 1.0 << QSize(1620, 800);
+    QTest::newRow("fit off, too large shrinks") << false << true << QSize(6000, 4000) << view << 1.0 << QSize(1620, 1080);
+    QTest::newRow("fit off, fits keeps size") << false << true << QSize(1600, 1000) << view << 1.0 << QSize(1600, 1000);
+    QTest::newRow("both off whole") << false << false << QSize(6000, 4000) << view << 1.0 << QSize(6000, 4000);
+    QTest::newRow("no view whole") << true << true << QSize(6000, 4000) << QSize() << 1.0 << QSize(6000, 4000);
+    QTest::newRow("empty picture") << true << true << QSize(0, 0) << view << 1.0 << QSize(0, 0);
     // Drawn less than a pixel across, but never decoded so.
-    QTest::newRow("one pixel wide, tall") << true << true << QSize(1, 10000) << screen << QSize(1, 1080);
-    QTest::newRow("one pixel high, wide") << true << true << QSize(10000, 1) << screen << QSize(1920, 1);
-    QTest::newRow("three wide, very tall") << true << true << QSize(3, 4000) << screen << QSize(1, 1080);
-    QTest::newRow("thin, fit off") << false << true << QSize(2, 50000) << screen << QSize(1, 1080);
+    QTest::newRow("one pixel wide, tall") << true << true << QSize(1, 10000) << view << 1.0 << QSize(1, 1080);
+    QTest::newRow("one pixel high, wide") << true << true << QSize(10000, 1) << view << 1.0 << QSize(1620, 1);
+    QTest::newRow("three wide, very tall") << true << true << QSize(3, 4000) << view << 1.0 << QSize(1, 1080);
+    QTest::newRow("thin, fit off") << false << true << QSize(2, 50000) << view << 1.0 << QSize(1, 1080);
     // clang-format on
 }
 
@@ -90,10 +93,11 @@ void TestDrawingRect::decodeSize()
     QFETCH(bool, stretch);
     QFETCH(bool, proportional);
     QFETCH(QSize, picture);
-    QFETCH(QSize, screen);
+    QFETCH(QSize, view);
+    QFETCH(qreal, ratio);
     QFETCH(QSize, decoded);
 
-    QCOMPARE(kez::decodeSize(picture, {screen, {stretch, proportional}}), decoded);
+    QCOMPARE(kez::decodeSize(picture, {{view, ratio}, {stretch, proportional}}), decoded);
 }
 
 void TestDrawingRect::deviceSizesFollowTheRatio()
@@ -105,30 +109,6 @@ void TestDrawingRect::deviceSizesFollowTheRatio()
     QCOMPARE(drawnDeviceSize({2000, 500}, dense, {}), QSize(1300, 324));
     QCOMPARE(drawnDeviceSize({2000, 500}, {{650, 468}, 1.5}, {}), QSize(975, 243));
     QCOMPARE(drawnDeviceSize({2000, 500}, {{650, 468}, 1}, {}), QSize(650, 162));
-}
-
-void TestDrawingRect::noViewWithinTheScreenDrawsLargerThanDecoded()
-{
-    // A picture decoded smaller than drawn would look blurred; one larger wastes memory.
-    const QSize screen(1366, 768);
-    const QList<QSize> pictures{{6000, 4000}, {4000, 6000}, {1400, 700}, {700, 1400}, {5000, 5000}};
-    const QList<QSize> views{{1366, 768}, {650, 468}, {1366, 200}, {100, 768}, {1, 1}, {1365, 767}};
-    for (const DrawingOptions options : {DrawingOptions{true, true}, DrawingOptions{true, false},
-                                         DrawingOptions{false, true}, DrawingOptions{false, false}}) {
-        for (const QSize picture : pictures) {
-            const QSize decoded = kez::decodeSize(picture, {screen, options});
-            QVERIFY(picture.width() >= decoded.width() && picture.height() >= decoded.height());
-            for (const QSize view : views) {
-                const QSize drawn = drawingRect(picture, view, options).size().boundedTo(picture);
-                QVERIFY2(decoded.width() >= drawn.width() && decoded.height() >= drawn.height(),
-                         qPrintable(QString("%1x%2 in %3x%4")
-                                        .arg(picture.width())
-                                        .arg(picture.height())
-                                        .arg(view.width())
-                                        .arg(view.height())));
-            }
-        }
-    }
 }
 
 QTEST_APPLESS_MAIN(TestDrawingRect)

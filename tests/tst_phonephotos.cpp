@@ -97,12 +97,12 @@ void TestPhonePhotos::readsUprightAtTheSizeDrawn()
     QFETCH(QByteArray, bytes);
     const QString file = fixtures::writeBytes(path(name), bytes);
 
-    // Whole, then as large as a 60 × 60 screen draws it.
+    // Whole, then as large as a 60 × 60 view draws it.
     const Picture whole = readPicture(file).picture;
     QCOMPARE(whole.size, upright);
     QCOMPARE(whole.image.size(), upright);
     QVERIFY(fixtures::redAboveBlue(whole.image));
-    const Picture drawn = readPicture(file, {{60, 60}, {}}).picture;
+    const Picture drawn = readPicture(file, {{{60, 60}}, {}}).picture;
     QCOMPARE(drawn.size, upright);
     QCOMPARE(drawn.image.size(), QSize(30, 60));
     QVERIFY(fixtures::redAboveBlue(drawn.image));
@@ -159,13 +159,13 @@ void TestPhonePhotos::damagedOrCutOffFails()
 void TestPhonePhotos::refusesPicturesThatWouldDecodeTooLarge()
 {
     // A gigabyte and more once decoded, as the file tells it before decoding; refused also when
-    // it would be decoded small for a screen.
+    // it would be decoded small for a view.
     const auto tooLarge = [](int width, int height) {
         return QStringLiteral("The picture is too large to show (%1 × %2 pixels)").arg(width).arg(height);
     };
     const QByteArray heic = fixtures::withStoredSize(heif(heif_compression_HEVC), 20000, 16000);
     const QByteArray avif = fixtures::withStoredSize(heif(heif_compression_AV1), 16000, 20000);
-    for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{800, 600}, {}}}) {
+    for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{{800, 600}}, {}}}) {
         const auto failure = [&](const QString &name, const QByteArray &bytes) {
             const QString file = fixtures::writeBytes(path(name), bytes);
             return fixtures::failureOf([&] { return readPicture(file, target); });

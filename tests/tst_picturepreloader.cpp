@@ -8,12 +8,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 using namespace kez;
 
 namespace {
 
-const DecodeTarget target{{800, 600}, {}};
-const ViewSize view{{650, 468}, 1};
+const DecodeTarget target{{{650, 468}, 1}, {}};
 
 QColor colourOf(const Decoded &decoded)
 {
@@ -30,7 +31,7 @@ private slots:
     void init();
     void cleanup();
     void keepsAPreloadWhileTheFileIsUnchanged();
-    void decodesARequestAtTheViewsSizeFirst();
+    void decodesAgainForAnotherView();
     void aChangedFileIsReadAgain_data();
     void aChangedFileIsReadAgain();
     void failuresAreKeptWithTheirMessage();
@@ -47,14 +48,14 @@ private:
     void preload(const QStringList &paths)
     {
         QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
-        m_preloader->keepOnly(paths, target, view);
+        m_preloader->keepOnly(paths, target);
         QTRY_COMPARE(decoded.count(), paths.size());
     }
     // Asks for path and waits for its decode.
     Decoded requested(const QString &path)
     {
         QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
-        m_preloader->request(path, target, view);
+        m_preloader->request(path, target);
         if (!decoded.wait(10000))
             qFatal("no decode of %s", qPrintable(path));
         return decoded.last().at(1).value<Decoded>();
@@ -83,38 +84,38 @@ void TestPicturePreloader::keepsAPreloadWhileTheFileIsUnchanged()
     preload({wide});
     const std::optional<Decoded> ready = m_preloader->ready(wide);
     QVERIFY(ready && ready->shows());
-    // Decoded for the screen, scaled in advance for the view, and drawn from the photo's size.
+    // Decoded at the size the view draws it, and drawn from the photo's size.
     QCOMPARE(ready->target, target);
     QCOMPARE(ready->picture.size, QSize(1600, 900));
-    QCOMPARE(ready->picture.image.size(), QSize(800, 450));
-    QCOMPARE(ready->picture.fitted.size(), QSize(650, 365));
+    QCOMPARE(ready->picture.image.size(), QSize(650, 365));
     // Asked for again, it is there at once, not decoded again.
     QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
-    m_preloader->request(wide, target, view);
-    m_preloader->keepOnly({wide}, target, view);
+    m_preloader->request(wide, target);
+    m_preloader->keepOnly({wide}, target);
     QTest::qWait(50);
     QCOMPARE(decoded.count(), 0);
     QCOMPARE(m_preloader->ready(wide)->picture.image.cacheKey(), ready->picture.image.cacheKey());
     // For other options it is decoded again.
-    const DecodeTarget stretched{target.screen, {true, false}};
-    m_preloader->keepOnly({wide}, stretched, view);
+    const DecodeTarget stretched{target.view, {true, false}};
+    m_preloader->keepOnly({wide}, stretched);
     QTRY_COMPARE(decoded.count(), 1);
-    QCOMPARE(m_preloader->ready(wide)->picture.image.size(), QSize(800, 600));
+    QCOMPARE(m_preloader->ready(wide)->picture.image.size(), QSize(650, 468));
 }
 
-void TestPicturePreloader::decodesARequestAtTheViewsSizeFirst()
+void TestPicturePreloader::decodesAgainForAnotherView()
 {
     const QString wide = photo("wide.bmp", Qt::red, {1600, 900});
     const Decoded first = requested(wide);
     QCOMPARE(first.picture.image.size(), QSize(650, 365));
     QCOMPARE(first.picture.size, QSize(1600, 900));
-    QCOMPARE(m_preloader->ready(wide)->picture.image.size(), QSize(650, 365));
-    // Kept as the photo on view, it is decoded for the screen on a worker.
-    preload({wide});
-    const std::optional<Decoded> forScreen = m_preloader->ready(wide);
-    QVERIFY(forScreen);
-    QCOMPARE(forScreen->picture.image.size(), QSize(800, 450));
-    QCOMPARE(forScreen->stamp, first.stamp);
+    // A resized view on a dense screen has it decoded again, at the device pixels it draws.
+    QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
+    m_preloader->keepOnly({wide}, {{{500, 400}, 2}, {}});
+    QTRY_COMPARE(decoded.count(), 1);
+    const std::optional<Decoded> resized = m_preloader->ready(wide);
+    QVERIFY(resized);
+    QCOMPARE(resized->picture.image.size(), QSize(1000, 562));
+    QCOMPARE(resized->stamp, first.stamp);
 }
 
 void TestPicturePreloader::aChangedFileIsReadAgain_data()
@@ -165,7 +166,7 @@ void TestPicturePreloader::failuresAreKeptWithTheirMessage()
     QVERIFY(!failed->failure.isEmpty());
     QCOMPARE(failed->failure, fixtures::failureOf([&] { return readPicture(damaged, target); }));
     QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
-    m_preloader->keepOnly({damaged}, {{1920, 1080}, {}}, view);
+    m_preloader->keepOnly({damaged}, {{{1920, 1080}}, {}});
     QTest::qWait(50);
     QCOMPARE(decoded.count(), 0);
 
@@ -188,20 +189,21 @@ void TestPicturePreloader::dropsWhatIsNoLongerWanted()
     const QString b = photo("b.bmp", Qt::green);
     preload({a, b});
     QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
-    m_preloader->keepOnly({b}, target, view);
+    m_preloader->keepOnly({b}, target);
     QVERIFY(!m_preloader->ready(a));
     QVERIFY(m_preloader->ready(b));
     // Kept ones are not decoded again.
     QTest::qWait(50);
     QCOMPARE(decoded.count(), 0);
-    m_preloader->keepOnly({}, target, view);
+    m_preloader->keepOnly({}, target);
     QVERIFY(!m_preloader->ready(b));
 }
 
 void TestPicturePreloader::survivesConstantChurn()
 {
     // Photos asked for, preloads kept, dropped and replaced in every order, as fast navigation
-    // does: every decode announced is of the photo's own picture, and nothing breaks in between.
+    // does, while the view changes size: every decode announced is of the photo's own picture,
+    // and nothing breaks in between.
     const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
     QStringList paths;
     for (qsizetype i = 0; i < colours.size(); ++i)
@@ -211,24 +213,26 @@ void TestPicturePreloader::survivesConstantChurn()
         QCOMPARE(colourOf(result), colours[paths.indexOf(path)]);
         ++announced;
     });
+    const std::array<DecodeTarget, 2> views{target, DecodeTarget{{{300, 200}, 2}, {}}};
     QRandomGenerator random(7);
     for (int round = 0; round < 1000; ++round) {
+        const DecodeTarget &view = views[random.bounded(int(views.size()))];
         const int shown = random.bounded(int(paths.size()));
         if (const std::optional<Decoded> ready = m_preloader->ready(paths[shown]))
             QCOMPARE(colourOf(*ready), colours[shown]);
         else
-            m_preloader->request(paths[shown], target, view);
+            m_preloader->request(paths[shown], view);
         QStringList wanted;
         if (random.bounded(8) != 0) {
             for (const int step : {0, 1, 2, -1})
                 wanted.append(paths[(shown + step + paths.size()) % paths.size()]);
         }
-        m_preloader->keepOnly(wanted, target, view);
+        m_preloader->keepOnly(wanted, view);
         if (random.bounded(3) == 0)
             QCoreApplication::processEvents();
     }
     // The last photo shown comes through.
-    m_preloader->request(paths.first(), target, view);
+    m_preloader->request(paths.first(), target);
     QTRY_VERIFY(m_preloader->ready(paths.first()));
     QVERIFY(announced > 0);
 }

@@ -206,11 +206,11 @@ void TestPictureReader::refusesAHeaderClaimingEnormousSize()
         fixtures::writeBytes(path("absurd.ppm"), fixtures::pictureHeaderClaiming(100000, 100000));
     QVERIFY(!failureOf(absurd).isEmpty());
 
-    // Refused before decoding, also when it would be decoded small for the screen.
+    // Refused before decoding, also when it would be decoded small for a view.
     const QString png = fixtures::writeBytes(path("absurd.png"), fixtures::pngHeaderClaiming(100000, 100000));
     const QString message = "The picture is too large to show (100000 × 100000 pixels)";
     QCOMPARE(failureOf(png), message);
-    QCOMPARE(fixtures::failureOf([&] { return readPicture(png, {{800, 600}, {}}); }), message);
+    QCOMPARE(fixtures::failureOf([&] { return readPicture(png, {{{800, 600}}, {}}); }), message);
 }
 
 void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge_data()
@@ -303,7 +303,7 @@ void TestPictureReader::tellsTheSizeItDecodes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("view");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("imageSize");
 
@@ -313,7 +313,7 @@ void TestPictureReader::tellsTheSizeItDecodes_data()
     // clang-format off
     QTest::newRow("gif canvas beyond its frame") << "canvas.gif" << gif << whole
                                                  << QSize(2400, 1600) << QSize(2400, 1600);
-    QTest::newRow("gif canvas for the screen") << "canvas.gif" << gif << QSize(800, 600)
+    QTest::newRow("gif canvas for a view") << "canvas.gif" << gif << QSize(800, 600)
                                                << QSize(2400, 1600) << QSize(800, 533);
     QTest::newRow("icon beyond its directory") << "icon.ico" << fixtures::iconHolding(png)
                                                << whole << QSize(300, 200) << QSize(300, 200);
@@ -326,10 +326,10 @@ void TestPictureReader::tellsTheSizeItDecodes()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(QSize, screen);
+    QFETCH(QSize, view);
     QFETCH(QSize, size);
     QFETCH(QSize, imageSize);
-    const Picture picture = readPicture(fixtures::writeBytes(path(name), bytes), {screen, {}}).picture;
+    const Picture picture = readPicture(fixtures::writeBytes(path(name), bytes), {{view}, {}}).picture;
     QCOMPARE(picture.size, size);
     QCOMPARE(picture.image.size(), imageSize);
 }
@@ -346,23 +346,24 @@ void TestPictureReader::readsA45MegapixelPhoto()
 void TestPictureReader::decodesAtTheSizeDrawn()
 {
     const QString file = fixtures::writePicture(path("wide.jpg"), "jpeg", {4000, 2000}, Qt::darkGreen);
-    const DecodeTarget screen{{800, 600}, {}};
-    const Picture picture = readPicture(file, screen).picture;
-    // Only as large as a screen-sized view draws it; the rectangle still follows the photo.
+    const Picture picture = readPicture(file, {{{800, 600}}, {}}).picture;
+    // Only as large as the view draws it; the rectangle still follows the photo.
     QCOMPARE(picture.image.size(), QSize(800, 400));
     QCOMPARE(picture.size, QSize(4000, 2000));
+    // At the device pixels of a dense screen.
+    QCOMPARE(readPicture(file, {{{800, 600}, 2}, {}}).picture.image.size(), QSize(1600, 800));
     // Drawn at its own size, it is decoded whole.
-    QCOMPARE(readPicture(file, {{800, 600}, {false, false}}).picture.image.size(), QSize(4000, 2000));
+    QCOMPARE(readPicture(file, {{{800, 600}}, {false, false}}).picture.image.size(), QSize(4000, 2000));
 }
 
 void TestPictureReader::turnsPhotosUpright()
 {
     const QString file = fixtures::writeBytes(path("turned.jpg"), fixtures::jpegTurnedClockwise({1600, 800}));
-    for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{600, 600}, {}}}) {
+    for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{{600, 600}}, {}}}) {
         const Picture picture = readPicture(file, target).picture;
         QCOMPARE(picture.size, QSize(800, 1600));
         const QImage &image = picture.image;
-        QCOMPARE(image.size(), target.screen.isEmpty() ? QSize(800, 1600) : QSize(300, 600));
+        QCOMPARE(image.size(), target.view.logical.isEmpty() ? QSize(800, 1600) : QSize(300, 600));
         const QColor top = image.pixelColor(image.width() / 2, image.height() / 8);
         const QColor bottom = image.pixelColor(image.width() / 2, image.height() * 7 / 8);
         QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));

@@ -169,6 +169,12 @@ void TfrmKezRenomeia::wire()
                                                         : planned.reason);
         });
     });
+    // A new size of the view has the pictures decoded for it once the user stops resizing;
+    // meanwhile the view scales the picture it has.
+    m_resizeSettles.setSingleShot(true);
+    m_resizeSettles.setInterval(150);
+    connect(&m_resizeSettles, &QTimer::timeout, this, guarded(&TfrmKezRenomeia::preloadNeighbours));
+    connect(ui->img, &ImageView::resized, &m_resizeSettles, qOverload<>(&QTimer::start));
     // The window's screen is watched from its first showing on, when the window system has it.
 }
 
@@ -294,7 +300,7 @@ std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture()
         m_shown.reset();
         ui->img->clearPicture();
         m_awaited = Awaited{m_currentPhotoPath, m_reportDisplayFailures};
-        m_pictures.request(m_currentPhotoPath, decodeTarget(), ui->img->viewSize());
+        m_pictures.request(m_currentPhotoPath, decodeTarget());
         return std::nullopt;
     }
     present(m_currentPhotoPath, *ready);
@@ -336,13 +342,16 @@ bool TfrmKezRenomeia::replacedSinceShown() const
 
 kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
 {
+    // Until the window is shown its view has no size; no view it gets is larger than the screen.
     const QScreen *on = screen();
-    return {on->size() * on->devicePixelRatio(), {m_options.fitToView, m_options.keepAspect}};
+    const kez::ViewSize view = ui->img->isVisible() ? ui->img->viewSize()
+                                                    : kez::ViewSize{on->size(), on->devicePixelRatio()};
+    return {view, {m_options.fitToView, m_options.keepAspect}};
 }
 
 void TfrmKezRenomeia::preloadNeighbours()
 {
-    m_pictures.keepOnly(m_photos.list().neighbours(), decodeTarget(), ui->img->viewSize());
+    m_pictures.keepOnly(m_photos.list().neighbours(), decodeTarget());
 }
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
@@ -350,21 +359,20 @@ void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &de
     if (m_awaited && m_awaited->path == path) {
         // Read before the file changed, was replaced or went: the view waits for it as it is now.
         if (decoded.stamp != kez::fileStamp(path)) {
-            m_pictures.request(path, decodeTarget(), ui->img->viewSize());
+            m_pictures.request(path, decodeTarget());
             return;
         }
         const bool report = m_awaited->reportFailure;
         m_awaited.reset();
         present(path, decoded);
-        // On view now, so it is decoded for the screen next.
+        // Its neighbours are decoded next, and the photo itself again if the view changed meanwhile.
         preloadNeighbours();
         if (report && !decoded.shows())
             throw pictureFailure(path, decoded.failure);
         return;
     }
-    // Decoded again for the screen (after a decode for the view alone, or for another screen or
-    // other options), the photo on view is shown sharper, provided that it comes from the same
-    // file as the picture shown.
+    // Decoded again for the view's new size, screen or options, the photo on view is shown
+    // sharper, provided that it comes from the same file as the picture shown.
     if (m_shown && m_shown->path == path && ui->img->hasPicture() && decoded.shows() &&
         decoded.stamp == m_shown->stamp && decoded.target == decodeTarget())
         ui->img->setPicture(decoded.picture);

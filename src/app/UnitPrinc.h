@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -144,13 +145,14 @@ private:
     // Asks again for the file name Return would give, which the name box shows at its end.
     void refreshFinalName();
 
-    // What pictures are decoded for: this window's screen and the drawing options.
+    // What pictures are decoded for: the view as it is now, on its screen (the screen itself
+    // before the window is shown), and the drawing options.
     [[nodiscard]] kez::DecodeTarget decodeTarget() const;
     // Keeps the photo on view decoded together with those that ">>", Return and "<<" show next,
     // and lets every other preload go.
     void preloadNeighbours();
     // A worker has decoded a photo: the one the view waits for is put up, and one on view that
-    // was decoded again for the screen takes the place of its picture.
+    // was decoded again for the view's new size or options takes the place of its picture.
     void pictureDecoded(const QString &path, const kez::Decoded &decoded);
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
@@ -192,4 +194,6 @@ private:
     // Off while a rename moves the list on, which passes over a photo that will not show.
     bool m_reportDisplayFailures = true;
     QMetaObject::Connection m_screenWatch;
+    // Decodes for a new size of the view wait until the user has stopped resizing.
+    QTimer m_resizeSettles;
 };

@@ -13,7 +13,7 @@ ImageView::ImageView(QWidget *parent)
 void ImageView::setPicture(const kez::Picture &picture)
 {
     m_picture = picture;
-    m_scaled = picture.fitted;
+    m_scaled = {};
     m_notice.clear();
     update();
 }
@@ -21,7 +21,7 @@ void ImageView::setPicture(const kez::Picture &picture)
 void ImageView::setPicture(const QPixmap &picture)
 {
     const QImage image = picture.toImage();
-    setPicture({image, image.size(), {}});
+    setPicture({image, image.size()});
 }
 
 void ImageView::clearPicture()
@@ -71,8 +71,9 @@ void ImageView::paintEvent(QPaintEvent *)
     if (target.isEmpty())
         return;
     // The rectangle is in logical pixels; the picture is drawn at the device pixels it covers,
-    // so that a high-density screen shows every pixel decoded. Only what lies inside the view is
-    // painted; the rest of a large picture is cut off.
+    // so that a high-density screen shows every pixel decoded. A picture decoded for this view
+    // has that size already and is drawn as it is. Only what lies inside the view is painted;
+    // the rest of a large picture is cut off.
     const QSize device = kez::drawnDeviceSize(m_picture.size, viewSize(), m_options);
     const QImage &image = m_picture.image;
     if (device == image.size()) {
@@ -82,4 +83,10 @@ void ImageView::paintEvent(QPaintEvent *)
     if (m_scaled.size() != device)
         m_scaled = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.drawImage(target, m_scaled);
+}
+
+void ImageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    emit resized();
 }

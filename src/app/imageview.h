@@ -39,14 +39,20 @@ public:
     // The view's size and its screen's device pixels to a logical one.
     [[nodiscard]] kez::ViewSize viewSize() const;
 
+signals:
+    // The view's size has changed; the picture held is scaled to it until one decoded for the
+    // new size is set.
+    void resized();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     kez::Picture m_picture;
     QString m_notice;
     kez::DrawingOptions m_options;
-    // The image scaled to the last drawing size, so that repaints at the same size only blit;
-    // a picture can come with it made in advance.
+    // The image scaled to the last drawing size, for a picture decoded for another size, so that
+    // repaints at the same size only blit.
     QImage m_scaled;
 };

@@ -22,15 +22,6 @@ QRect drawingRect(QSize picture, QSize view, DrawingOptions options)
     return QRect(0, 0, int(w), int(h));
 }
 
-QSize decodeSize(QSize picture, const DecodeTarget &target)
-{
-    if (target.screen.isEmpty() || picture.isEmpty())
-        return picture;
-    // The rule draws larger in larger views, so the screen-sized view draws the largest. A very
-    // thin picture is drawn less than a pixel wide, which no reader can decode.
-    return drawingRect(picture, target.screen, target.options).size().boundedTo(picture).expandedTo({1, 1});
-}
-
 QSize ViewSize::device() const
 {
     return (QSizeF(logical) * devicePixelRatio).toSize();
@@ -39,6 +30,14 @@ QSize ViewSize::device() const
 QSize drawnDeviceSize(QSize picture, const ViewSize &view, DrawingOptions options)
 {
     return (QSizeF(drawingRect(picture, view.logical, options).size()) * view.devicePixelRatio).toSize();
+}
+
+QSize decodeSize(QSize picture, const DecodeTarget &target)
+{
+    if (target.view.device().isEmpty() || picture.isEmpty())
+        return picture;
+    // A very thin picture is drawn less than a pixel wide, which no reader can decode.
+    return drawnDeviceSize(picture, target.view, target.options).boundedTo(picture).expandedTo({1, 1});
 }
 
 } // namespace kez

@@ -28,26 +28,27 @@ struct ViewSize
 
     // The device pixels the view covers.
     [[nodiscard]] QSize device() const;
+
+    friend bool operator==(const ViewSize &, const ViewSize &) = default;
 };
 
 // The device pixels the picture covers where the view draws it: what it is best decoded or
 // scaled to, so that it reaches the screen without another resampling.
 [[nodiscard]] QSize drawnDeviceSize(QSize picture, const ViewSize &view, DrawingOptions options);
 
-// What pictures are decoded for: views no larger than the screen (in device pixels; a single
-// view's size to decode for that view alone), drawn with the options. Without a screen,
-// pictures are decoded whole.
+// What pictures are decoded for: the view that draws them, with its options. Without a view (an
+// empty one), pictures are decoded whole.
 struct DecodeTarget
 {
-    QSize screen;
+    ViewSize view;
     DrawingOptions options;
 
     friend bool operator==(const DecodeTarget &, const DecodeTarget &) = default;
 };
 
-// The size to decode a picture at: the largest that any view within the screen draws it, and
-// never more than the picture itself in either direction, nor less than a pixel: drawing then
-// only ever shrinks it, and a reader is never asked for an empty picture.
+// The size to decode a picture at: the device pixels the view draws it on, so that the screen
+// gets it with one resampling, the reader's; but never more than the picture itself in either
+// direction, nor less than a pixel, so that a reader is never asked for an empty picture.
 [[nodiscard]] QSize decodeSize(QSize picture, const DecodeTarget &target);
 
 } // namespace kez

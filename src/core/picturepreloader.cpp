@@ -34,7 +34,7 @@ std::optional<Decoded> PicturePreloader::ready(const QString &path) const
     return entry->result;
 }
 
-void PicturePreloader::request(const QString &path, const DecodeTarget &target, const ViewSize &view)
+void PicturePreloader::request(const QString &path, const DecodeTarget &target)
 {
     const auto entry = m_entries.find(path);
     if (entry != m_entries.end()) {
@@ -42,11 +42,10 @@ void PicturePreloader::request(const QString &path, const DecodeTarget &target, 
             return;
         drop(*entry);
     }
-    const DecodeTarget forView = view.device().isEmpty() ? target : DecodeTarget{view.device(), target.options};
-    m_entries.insert(path, start(path, forView, view, true));
+    m_entries.insert(path, start(path, target, true));
 }
 
-void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target, const ViewSize &view)
+void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target)
 {
     QHash<QString, Entry> kept;
     for (const QString &path : paths) {
@@ -59,7 +58,7 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
             kept.insert(path, std::move(*entry));
             m_entries.erase(entry);
         } else {
-            kept.insert(path, start(path, target, view, false));
+            kept.insert(path, start(path, target, false));
         }
     }
     // A decode already running cannot be stopped; its result is simply not kept.
@@ -78,16 +77,15 @@ bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const D
     return (entry.target == target || !decoded.shows()) && decoded.stamp == fileStamp(path);
 }
 
-PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, const ViewSize &view,
-                                                bool requested)
+PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, bool requested)
 {
     Entry entry{target, requested, ++m_serial, std::make_shared<std::atomic_bool>(false), std::nullopt};
     // Results come back as queued calls to this object. Through QFuture continuations (Qt 6.4),
     // one decode in a few thousand was never announced under load, leaving the view waiting.
-    const auto work = [this, path, target, view, serial = entry.serial, dropped = entry.dropped] {
+    const auto work = [this, path, target, serial = entry.serial, dropped = entry.dropped] {
         if (*dropped)
             return;
-        Decoded result = decode(path, target, view);
+        Decoded result = decode(path, target);
         QMetaObject::invokeMethod(
             this, [this, path, serial, result = std::move(result)] { finished(path, serial, result); },
             Qt::QueuedConnection);
@@ -106,19 +104,13 @@ void PicturePreloader::finished(const QString &path, quint64 serial, const Decod
     emit decoded(path, result);
 }
 
-Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target, const ViewSize &view)
+Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target)
 {
     // Nothing may escape into the pool: a failure is kept with its message, for the window to
     // show when this photo is on view.
     try {
         LoadedPicture loaded = readPicture(path, target);
-        Picture &picture = loaded.picture;
-        // Scaling for the view is as slow as everything else a display does together, so it
-        // is done here, ahead of time, too.
-        const QSize drawn = drawnDeviceSize(picture.size, view, target.options);
-        if (!drawn.isEmpty() && drawn != picture.image.size())
-            picture.fitted = picture.image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return {target, loaded.stamp, std::move(picture), {}};
+        return {target, loaded.stamp, std::move(loaded.picture), {}};
     } catch (const Failure &failure) {
         return {target, fileStamp(path), {}, failure.message()};
     } catch (const std::bad_alloc &) {

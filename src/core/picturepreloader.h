@@ -45,15 +45,13 @@ public:
     [[nodiscard]] std::optional<Decoded> ready(const QString &path) const;
 
     // Has path decoded ahead of everything queued, unless a decode of it is under way or ready.
-    // It is decoded for the view alone, at the device pixels it covers, which is much quicker than
-    // for the screen; the next keepOnly has it decoded for target, ready for larger views.
-    void request(const QString &path, const DecodeTarget &target, const ViewSize &view);
+    void request(const QString &path, const DecodeTarget &target);
 
-    // Keeps decodes for these paths alone, starting those missing or out of date in the order
-    // given, scaled in advance to the device pixels the view draws them on. The rest are dropped, those still
-    // queued without being decoded. The first path is the photo on view: a decode of it under
-    // way for its view alone is kept.
-    void keepOnly(const QStringList &paths, const DecodeTarget &target, const ViewSize &view);
+    // Keeps decodes for these paths alone, starting those missing or decoded for another target
+    // in the order given. The rest are dropped, those still queued without being decoded. The
+    // first path is the photo on view: a decode of it asked for through request() and still
+    // under way is kept, whatever it was asked for, since the view waits for it.
+    void keepOnly(const QStringList &paths, const DecodeTarget &target);
 
 signals:
     // A decode has ended, whether or not it succeeded; dropped decodes are not announced.
@@ -63,15 +61,15 @@ private:
     struct Entry
     {
         DecodeTarget target;
-        bool requested = false; // asked for through request(), for the view alone
+        bool requested = false; // asked for through request()
         quint64 serial = 0;     // tells this decode from earlier ones of the same path
         // Set when the entry is dropped, so that a decode still queued does not run.
         std::shared_ptr<std::atomic_bool> dropped;
         std::optional<Decoded> result; // once the decode has ended
     };
 
-    [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target, const ViewSize &view);
-    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, const ViewSize &view, bool requested);
+    [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target);
+    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, bool requested);
     // Takes a decode's result on the UI thread, unless its entry has been dropped or replaced.
     void finished(const QString &path, quint64 serial, const Decoded &result);
     [[nodiscard]] static bool upToDate(const Entry &entry, const QString &path, const DecodeTarget &target);

@@ -197,7 +197,7 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target)
     const QSize decoded = decodeSize(upright, target);
     if (decoded != upright)
         image = image.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {std::move(image), upright, {}};
+    return {std::move(image), upright};
 }
 
 } // namespace
@@ -248,7 +248,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
         throw Failure(reader.errorString());
     // Some readers cannot tell the size before decoding; those always decode whole.
     const QSize size = upright.isValid() ? upright : image.size();
-    return {{std::move(image), size, {}}, *stamp};
+    return {{std::move(image), size}, *stamp};
 }
 
 } // namespace kez

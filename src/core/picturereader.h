@@ -21,9 +21,6 @@ struct Picture
 {
     QImage image;
     QSize size;
-    // The image already scaled to the size one view draws it at, when that was known in advance;
-    // a view of another size scales the image itself.
-    QImage fitted;
 };
 
 // A picture with the stamp of the file it was read from.
