@@ -1,7 +1,9 @@
 // kez-bench: how long the main window takes to bring up the next photo after Return, for
-// photos of common sizes, set against what decoding alone costs. Timings are printed, never
-// judged: the machine decides them.
+// photos of common sizes, set against what decoding alone costs, and how close the picture it
+// shows comes to a Lanczos resize of the photo. Figures are printed, never judged: the machine
+// decides them.
 
+#include "decoding.h"
 #include "longlist.h"
 #include "loopblocking.h"
 #include "offscreenscreen.h"
@@ -70,12 +72,14 @@ int run(const QDir &work, const Settings &settings)
 
     QList<bench::KindResult> results;
     for (qsizetype i = 0; i < photos.size(); ++i) {
-        bench::KindResult result{kinds[i].name, {}, {}};
-        result.references = bench::measureReferences(photos[i], screen, settings.referenceRuns);
+        bench::KindResult result{kinds[i].name, {}, {}, {}};
         // The copies are renamed away and deleted again, so that only one kind's stay on disk.
         const QString folder = work.filePath(result.name + QStringLiteral("-copies"));
-        result.window = bench::runWindow(photos[i], folder, result.references.decodeSize, settings.window);
+        result.window = bench::runWindow(photos[i], folder, settings.window);
         QDir(folder).removeRecursively();
+        result.references =
+            bench::measureReferences(photos[i], result.window.decodeSize, settings.referenceRuns);
+        result.sharpness = bench::measureSharpness(bench::readFile(photos[i]), result.window.shown, screen);
         std::printf("\n");
         bench::printDetails(result);
         results.append(result);

@@ -1,21 +1,19 @@
 #include "references.h"
 
 #include "decoding.h"
-#include "drawingrect.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace bench {
 
-References measureReferences(const QString &photo, QSize screen, int runs)
+References measureReferences(const QString &photo, QSize decodeSize, int runs)
 {
     const QByteArray file = readFile(photo);
     References references;
     references.libheif = decodedByLibheif(file);
     references.pictureSize = pictureSize(file);
-    // The size the window decodes at with its options as they are at start.
-    references.decodeSize = kez::decodeSize(references.pictureSize, {screen, kez::DrawingOptions{}});
+    references.decodeSize = decodeSize;
     if (decode(file).size() != references.pictureSize ||
         decode(file, references.decodeSize).size() != references.decodeSize)
         throw std::runtime_error((references.libheif ? "libheif" : "Qt") + std::string(" cannot decode ") +

@@ -13,13 +13,13 @@ struct References
 {
     bool libheif = false;
     QSize pictureSize;
-    QSize decodeSize; // the largest the window draws the picture on this screen
+    QSize decodeSize; // what the window decodes it at: the device pixels its view draws it on
     Timings full;
     Timings scaled;
 };
 
-// Times each decode runs times, after one untimed run that also checks the picture decodes.
-// Throws std::runtime_error when it does not.
-[[nodiscard]] References measureReferences(const QString &photo, QSize screen, int runs);
+// Times each decode runs times, the scaled one at decodeSize, after one untimed run that also
+// checks the picture decodes. Throws std::runtime_error when it does not.
+[[nodiscard]] References measureReferences(const QString &photo, QSize decodeSize, int runs);
 
 } // namespace bench

@@ -39,7 +39,7 @@ void printDetails(const KindResult &result)
     const auto row = [](const char *label, const QString &text) {
         std::printf("  %-14s %s\n", label, qPrintable(text));
     };
-    std::printf("%s: %dx%d, decoded for the screen at %dx%d; references: %s\n", qPrintable(result.name),
+    std::printf("%s: %dx%d, decoded for the view at %dx%d; references: %s\n", qPrintable(result.name),
                 refs.pictureSize.width(), refs.pictureSize.height(), refs.decodeSize.width(),
                 refs.decodeSize.height(),
                 refs.libheif ? "libheif's decode, then Qt's smooth scaling" : "Qt's reader");
@@ -54,6 +54,9 @@ void printDetails(const KindResult &result)
         spread(window.miss) + QStringLiteral(" = %1 scaled decode beside it, %2 in a row, %3 full decode")
                                   .arg(times(miss, window.scaledBeside.median()),
                                        times(miss, refs.scaled.median()), times(miss, refs.full.median())));
+    row("sharpness", QStringLiteral("%1 dB to a Lanczos resize of the whole photo (decoded for the screen, "
+                                     "then scaled for the view: %2 dB)")
+                         .arg(number(result.sharpness.shown), number(result.sharpness.screenThenView)));
     row("memory", QStringLiteral("%1 MiB resident before the window, peak %2 MiB (%3 MiB more)")
                       .arg(mib(window.baselineMiB), mib(window.peakMiB),
                            mib(window.peakMiB && window.baselineMiB
@@ -64,10 +67,11 @@ void printDetails(const KindResult &result)
 QString summaryLine(const KindResult &result)
 {
     const WindowRunResult &window = result.window;
-    return QStringLiteral("%1: hit %2 ms = %3 floor; miss %4 ms = %5 scaled decode; peak %6 MiB")
+    return QStringLiteral("%1: hit %2 ms = %3 floor; miss %4 ms = %5 scaled decode; peak %6 MiB; "
+                          "%7 dB to Lanczos (%8 decoded for the screen first)")
         .arg(result.name, number(window.hit.median()), times(window.hit.median(), window.floor.median()),
              number(window.miss.median()), times(window.miss.median(), window.scaledBeside.median()),
-             mib(window.peakMiB));
+             mib(window.peakMiB), number(result.sharpness.shown), number(result.sharpness.screenThenView));
 }
 
 QString blockingLine(const LoopBlocking &blocking)

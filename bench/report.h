@@ -3,6 +3,7 @@
 #include "longlist.h"
 #include "loopblocking.h"
 #include "references.h"
+#include "sharpness.h"
 #include "windowrun.h"
 
 #include <QString>
@@ -15,11 +16,13 @@ struct KindResult
     QString name; // such as "24MP-jpeg"
     References references;
     WindowRunResult window;
+    Sharpness sharpness;
 };
 
 void printDetails(const KindResult &result);
 
-// "24MP-jpeg: hit 4.1 ms = 1.3x floor; miss 214 ms = 1.05x scaled decode; peak 190 MiB"
+// "24MP-jpeg: hit 4.1 ms = 1.3x floor; miss 214 ms = 1.05x scaled decode; peak 190 MiB; 41.2 dB
+// to Lanczos (38.0 decoded for the screen first)"
 [[nodiscard]] QString summaryLine(const KindResult &result);
 
 // "event loop blocked: at most 3.2 ms stepping (n=22), 4.5 ms renaming (n=11); target under 50 ms"

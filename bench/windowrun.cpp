@@ -1,6 +1,7 @@
 #include "windowrun.h"
 
 #include "decoding.h"
+#include "drawingrect.h"
 #include "imageview.h"
 #include "listfile.h"
 #include "memory.h"
@@ -91,8 +92,7 @@ Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo,
 
 } // namespace
 
-WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize decodeSize,
-                          const WindowRunSettings &settings)
+WindowRunResult runWindow(const QString &photo, const QString &folderPath, const WindowRunSettings &settings)
 {
     const QDir folder(folderPath);
     if (!folder.mkpath(QStringLiteral(".")))
@@ -112,6 +112,8 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
     kez::SystemFileOperations &files = shown.files;
     auto *nome = control<QLineEdit>(window, "nome");
     auto *img = control<ImageView>(window, "img");
+    const QSize photoSize = pictureSize(bytes);
+    result.decodeSize = kez::decodeSize(photoSize, {img->viewSize(), {img->stretch(), img->proportional()}});
 
     window.MenuItem16Click();
     img->repaint();
@@ -120,7 +122,7 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
         const bool last = i + 1 == copies.size();
         const bool miss = i % 2 == 1;
         if (miss && !last) {
-            result.scaledBeside.add(timeMs([&] { (void)decode(bytes, decodeSize); }));
+            result.scaledBeside.add(timeMs([&] { (void)decode(bytes, result.decodeSize); }));
             makeStale(copies[i + 1]);
         }
         QTest::keyClick(nome, Qt::Key_A, Qt::ControlModifier);
@@ -133,13 +135,15 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, QSize
         // The last Return leaves the list empty and brings up no photo, so it is not timed.
         if (!last)
             (miss ? result.miss : result.hit).add(ms);
+        if (!last && !miss && result.shown.isNull())
+            result.shown = img->image();
     }
     if (peakReset)
         result.peakMiB = peakResidentMiB();
 
     const QString suffix = QFileInfo(photo).suffix();
     checkRenamed(folder, suffix, settings.copies, shown.dialogs.errors);
-    const kez::Picture decoded{decode(bytes, decodeSize), pictureSize(bytes), {}};
+    const kez::Picture decoded{decode(bytes, result.decodeSize), photoSize};
     result.floor =
         measureFloor(files, *img, folder.filePath(newName(0) + u'.' + suffix), decoded, settings.floorRuns);
     return result;

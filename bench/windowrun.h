@@ -21,10 +21,12 @@ struct WindowRunSettings
 
 struct WindowRunResult
 {
+    QSize decodeSize; // the device pixels the view draws the photo on, which the window decodes it at
+    QImage shown;     // the picture the view held after a Return that found the photo preloaded
     Timings hit;  // Return with the next photo left as it was while the user looked
     Timings miss; // Return right after the next photo's file changed
-    // Qt's scaled decode from memory, timed just before each miss in the same state of the
-    // process; a tight loop of decodes reuses warm memory that a real display does not find.
+    // Qt's scaled decode from memory at decodeSize, timed just before each miss in the same state
+    // of the process; a tight loop of decodes reuses warm memory that a real display does not find.
     Timings scaledBeside;
     Timings floor;
     std::optional<double> baselineMiB; // resident before the window was made
@@ -32,9 +34,9 @@ struct WindowRunResult
 };
 
 // Names a folder of copies of photo through the real main window, typing each name and pressing
-// Return, then times the floor on the same window with the photo decoded at decodeSize.
-// Throws std::runtime_error when a photo did not get its new name.
-[[nodiscard]] WindowRunResult runWindow(const QString &photo, const QString &folder, QSize decodeSize,
+// Return, then times the floor on the same window with the photo decoded for its view. Throws
+// std::runtime_error when a photo did not get its new name.
+[[nodiscard]] WindowRunResult runWindow(const QString &photo, const QString &folder,
                                         const WindowRunSettings &settings);
 
 } // namespace bench
