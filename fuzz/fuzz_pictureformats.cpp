@@ -49,8 +49,9 @@ void checkContent(const QByteArray &bytes)
     }
     // These signatures are no weaker than Qt's, and no other format's starts the same way, so
     // what Qt's reader takes is never missed. TIFF is left out: one whose first directory is
-    // at offset 0 has none, and is not taken for one here.
-    for (const char *format : {"gif", "png", "jpeg", "ppm", "bmp"}) {
+    // at offset 0 has none, and is not taken for one here. So is GIF: Qt's reader also takes a
+    // file whose signature is damaged ("G!F89a") when what follows decodes as a GIF.
+    for (const char *format : {"png", "jpeg", "ppm", "bmp"}) {
         if (qtReaderTakes(format, bytes))
             check(chosen == format);
     }

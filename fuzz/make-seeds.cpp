@@ -3,6 +3,7 @@
 //   build-fuzz/fuzz/make-seeds fuzz/corpus
 // Every picture is read back through readPicture, so that each seed is one the program shows.
 #include "fixtures.h"
+#include "heifencoder.h"
 #include "pictureformats.h"
 #include "pictureinput.h"
 #include "picturereader.h"
@@ -68,6 +69,9 @@ QList<PictureSeed> pictures()
     QByteArray cursor = encoded(sample({2, 2}), "ico");
     cursor[2] = 2; // an icon file with type 2 is a cursor
     QByteArray wideTiff = encoded(sample({4, 2}), "tiff");
+    // Phone photos, small as they can be and still take the encoders' usual paths.
+    const QByteArray heic = fixtures::encodeHeif(sample({16, 16}), heif_compression_HEVC);
+    const fixtures::HeifOptions turned{50, heif_orientation_rotate_90_cw, fixtures::exifOrientation(6)};
     return {
         {"bmp", encoded(sample({2, 2}), "bmp"), 0},
         {"xpm", encoded(sample({2, 2}), "xpm"), 1},
@@ -84,9 +88,16 @@ QList<PictureSeed> pictures()
         {"tif", wideTiff, 8, 2},
         {"gif", fixtures::onePixelGif, 9},
         {"gif-canvas", fixtures::gifOf({4, 4}, {1, 1}), 9, 1},
-        {"png-no-extension", fixtures::blackPng({2, 2}), 10},
-        {"gif-no-extension", fixtures::onePixelGif, 10},
-        {"tif-no-extension", wideTiff, 10},
+        {"heic", heic, 10, 1},
+        {"heic-turned", fixtures::encodeHeif(sample({16, 8}), heif_compression_HEVC, turned), 10, 2},
+        {"heif", heic, 11},
+        {"avif", fixtures::encodeHeif(sample({16, 16}), heif_compression_AV1), 12, 1},
+        {"webp", encoded(sample({2, 2}), "webp"), 13},
+        {"png-no-extension", fixtures::blackPng({2, 2}), fuzz::noExtension},
+        {"gif-no-extension", fixtures::onePixelGif, fuzz::noExtension},
+        {"tif-no-extension", wideTiff, fuzz::noExtension},
+        {"heic-no-extension", heic, fuzz::noExtension},
+        {"webp-no-extension", encoded(sample({2, 2}), "webp"), fuzz::noExtension},
     };
 }
 
@@ -120,12 +131,12 @@ int main(int argc, char **argv)
         checkShown(seed);
         const char choice = char(fuzz::pictureChoice(seed.fileName, seed.target));
         writeSeed(corpus + "/picturereader", seed.name, choice + seed.bytes);
-        if (seed.fileName == 10 || QByteArrayView(seed.name).startsWith("pbm"))
+        if (seed.fileName == fuzz::noExtension || QByteArrayView(seed.name).startsWith("pbm"))
             continue;
         writeSeed(corpus + "/pictureformats", seed.name, seed.bytes.first(std::min(seed.bytes.size(), headerSize)));
     }
     // The format by extension reads the same input as text.
-    for (const char *extension : {"jpg", "JPEG", "Tiff", "pbm", "icns", "txt"})
+    for (const char *extension : {"jpg", "JPEG", "Tiff", "pbm", "icns", "HEIC", "avif", "webp", "txt"})
         writeSeed(corpus + "/pictureformats", QString("extension-") + extension, extension);
     return 0;
 }

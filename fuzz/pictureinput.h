@@ -11,8 +11,12 @@
 // the seed corpus.
 namespace kez::fuzz {
 
-inline constexpr std::array<const char *, 11> pictureFileNames{
-    "x.bmp", "x.xpm", "x.png", "x.ppm", "x.ico", "x.icns", "x.cur", "x.jpg", "x.tif", "x.gif", "x"};
+inline constexpr std::array<const char *, 15> pictureFileNames{
+    "x.bmp", "x.xpm", "x.png", "x.ppm", "x.ico", "x.icns", "x.cur", "x.jpg", "x.tif", "x.gif",
+    "x.heic", "x.heif", "x.avif", "x.webp", "x"};
+
+// The index of the name without an extension, which leaves the format to the content.
+inline constexpr std::size_t noExtension = pictureFileNames.size() - 1;
 
 // Whole, for a small view, and stretched without proportions on a wide one of a dense screen.
 inline const std::array<DecodeTarget, 3> decodeTargets{
