@@ -11,8 +11,9 @@
 #include <QWindow>
 
 // Showing photos fast: pictures decoded for the view and preloaded on workers, and all of it
-// invisible but for the speed and the sharpness. This binary runs on two offscreen screens, 800 × 600, where the
-// window opens, and 1920 × 1080.
+// invisible but for the speed and the sharpness. This binary runs on the offscreen screens of
+// test-screens.json: the window opens on the 800 × 600 one; "dense" has two device pixels to a
+// logical one.
 class TestDisplay : public WindowTest
 {
     Q_OBJECT
