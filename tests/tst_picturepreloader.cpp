@@ -3,7 +3,10 @@
 #include "picturepreloader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,7 @@ private slots:
     void cleanup();
     void keepsAPreloadWhileTheFileIsUnchanged();
     void decodesAgainForAnotherView();
+    void preloadsWaitForThePhotoAskedFor();
     void aChangedFileIsReadAgain_data();
     void aChangedFileIsReadAgain();
     void failuresAreKeptWithTheirMessage();
@@ -116,6 +120,49 @@ void TestPicturePreloader::decodesAgainForAnotherView()
     QVERIFY(resized);
     QCOMPARE(resized->picture.image.size(), QSize(1000, 562));
     QCOMPARE(resized->stamp, first.stamp);
+}
+
+void TestPicturePreloader::preloadsWaitForThePhotoAskedFor()
+{
+    // Photos whose names start with "held" take until the test lets them go.
+    QSemaphore letGo;
+    const auto read = [&letGo](const QString &path, const DecodeTarget &decodeFor) {
+        if (QFileInfo(path).fileName().startsWith("held"))
+            letGo.acquire();
+        return readPicture(path, decodeFor);
+    };
+    PicturePreloader preloader(nullptr, read);
+    const auto unblock = qScopeGuard([&letGo] { letGo.release(100); });
+    QStringList order;
+    connect(&preloader, &PicturePreloader::decoded, this,
+            [&order](const QString &path, const Decoded &) { order.append(path); });
+
+    // The preloads beside a photo asked for wait until it is decoded; one of them asked for
+    // meanwhile starts at once.
+    const QString asked = photo("held-asked.bmp", Qt::red);
+    const QString a = photo("a.bmp", Qt::green), b = photo("b.bmp", Qt::blue);
+    preloader.request(asked, target);
+    preloader.keepOnly({asked, a, b}, target);
+    QTest::qWait(100);
+    QVERIFY(order.isEmpty());
+    preloader.request(b, target);
+    QTRY_COMPARE(order, QStringList{b});
+    letGo.release();
+    QTRY_COMPARE(order, (QStringList{b, asked, a}));
+
+    // Preloads that take their time keep every preloading worker busy; a photo asked for does
+    // not wait for them.
+    order.clear();
+    QStringList busy;
+    for (int i = 0; i < 4; ++i)
+        busy.append(photo(QString("held-%1.bmp").arg(i), Qt::gray));
+    const QString wanted = photo("wanted.bmp", Qt::magenta);
+    preloader.keepOnly(busy, target);
+    QTest::qWait(50);
+    preloader.request(wanted, target);
+    QTRY_COMPARE(order, QStringList{wanted});
+    letGo.release(int(busy.size()));
+    QTRY_COMPARE(order.size(), 1 + busy.size());
 }
 
 void TestPicturePreloader::aChangedFileIsReadAgain_data()

@@ -10,12 +10,16 @@
 
 namespace kez {
 
-PicturePreloader::PicturePreloader(QObject *parent)
+PicturePreloader::PicturePreloader(QObject *parent, Reader read)
     : QObject(parent)
+    , m_read(std::move(read))
 {
     // Two workers at least: a photo that takes long to decode (a 100-megapixel PNG) does not
-    // hold up the one the user asks for next.
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 2, 3));
+    // hold up the one after it.
+    m_preloads.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 2, 3));
+    // Workers of their own for the photos the user waits for, which never queue behind preloads
+    // already decoding; a second in case the user moves on while the first still decodes.
+    m_requests.setMaxThreadCount(2);
 }
 
 PicturePreloader::~PicturePreloader()
@@ -23,7 +27,8 @@ PicturePreloader::~PicturePreloader()
     for (Entry &entry : m_entries)
         drop(entry);
     // The workers post their results to this object: it must outlive them.
-    m_pool.waitForDone();
+    m_requests.waitForDone();
+    m_preloads.waitForDone();
 }
 
 std::optional<Decoded> PicturePreloader::ready(const QString &path) const
@@ -38,11 +43,16 @@ void PicturePreloader::request(const QString &path, const DecodeTarget &target)
 {
     const auto entry = m_entries.find(path);
     if (entry != m_entries.end()) {
+        if (!entry->started) {
+            entry->requested = true;
+            start(path, *entry);
+            return;
+        }
         if (!entry->result || ready(path))
             return;
         drop(*entry);
     }
-    m_entries.insert(path, start(path, target, true));
+    m_entries.insert(path, make(path, target, true));
 }
 
 void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target)
@@ -58,13 +68,28 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
             kept.insert(path, std::move(*entry));
             m_entries.erase(entry);
         } else {
-            kept.insert(path, start(path, target, false));
+            kept.insert(path, make(path, target, false));
         }
     }
     // A decode already running cannot be stopped; its result is simply not kept.
     for (Entry &dropped : m_entries)
         drop(dropped);
     m_entries = std::move(kept);
+    m_order = paths;
+    startWaiting();
+}
+
+void PicturePreloader::startWaiting()
+{
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (entry.requested && !entry.result)
+            return;
+    }
+    for (const QString &path : std::as_const(m_order)) {
+        const auto entry = m_entries.find(path);
+        if (entry != m_entries.end() && !entry->started)
+            start(path, *entry);
+    }
 }
 
 bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const DecodeTarget &target)
@@ -77,22 +102,28 @@ bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const D
     return (entry.target == target || !decoded.shows()) && decoded.stamp == fileStamp(path);
 }
 
-PicturePreloader::Entry PicturePreloader::start(const QString &path, const DecodeTarget &target, bool requested)
+PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target, bool requested)
 {
-    Entry entry{target, requested, ++m_serial, std::make_shared<std::atomic_bool>(false), std::nullopt};
+    Entry entry{target, requested, false, ++m_serial, std::make_shared<std::atomic_bool>(false), std::nullopt};
+    if (requested)
+        start(path, entry);
+    return entry;
+}
+
+void PicturePreloader::start(const QString &path, Entry &entry)
+{
+    entry.started = true;
     // Results come back as queued calls to this object. Through QFuture continuations (Qt 6.4),
     // one decode in a few thousand was never announced under load, leaving the view waiting.
-    const auto work = [this, path, target, serial = entry.serial, dropped = entry.dropped] {
+    const auto work = [this, path, target = entry.target, serial = entry.serial, dropped = entry.dropped] {
         if (*dropped)
             return;
-        Decoded result = decode(path, target);
+        Decoded result = decode(m_read, path, target);
         QMetaObject::invokeMethod(
             this, [this, path, serial, result = std::move(result)] { finished(path, serial, result); },
             Qt::QueuedConnection);
     };
-    // The photo the user asks for goes before the preloads queued for those they may ask for next.
-    m_pool.start(work, requested ? 1 : 0);
-    return entry;
+    (entry.requested ? m_requests : m_preloads).start(work);
 }
 
 void PicturePreloader::finished(const QString &path, quint64 serial, const Decoded &result)
@@ -101,15 +132,16 @@ void PicturePreloader::finished(const QString &path, quint64 serial, const Decod
     if (entry == m_entries.end() || entry->serial != serial)
         return;
     entry->result = result;
+    startWaiting();
     emit decoded(path, result);
 }
 
-Decoded PicturePreloader::decode(const QString &path, const DecodeTarget &target)
+Decoded PicturePreloader::decode(const Reader &read, const QString &path, const DecodeTarget &target)
 {
     // Nothing may escape into the pool: a failure is kept with its message, for the window to
     // show when this photo is on view.
     try {
-        LoadedPicture loaded = readPicture(path, target);
+        LoadedPicture loaded = read(path, target);
         return {target, loaded.stamp, std::move(loaded.picture), {}};
     } catch (const Failure &failure) {
         return {target, fileStamp(path), {}, failure.message()};

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,7 +36,10 @@ class PicturePreloader : public QObject
     Q_OBJECT
 
 public:
-    explicit PicturePreloader(QObject *parent = nullptr);
+    // How a photo is read: readPicture, or in tests a stand-in that takes its time.
+    using Reader = std::function<LoadedPicture(const QString &path, const DecodeTarget &target)>;
+
+    explicit PicturePreloader(QObject *parent = nullptr, Reader read = readPicture);
     // Drops what is queued and waits for the decodes already running.
     ~PicturePreloader() override;
 
@@ -44,13 +48,16 @@ public:
     // never at its content.
     [[nodiscard]] std::optional<Decoded> ready(const QString &path) const;
 
-    // Has path decoded ahead of everything queued, unless a decode of it is under way or ready.
+    // Has path decoded at once, ahead of everything else, unless a decode of it is under way or
+    // ready. Until it ends, no other decode starts: beside it, one would slow the decode that
+    // the user is waiting for.
     void request(const QString &path, const DecodeTarget &target);
 
     // Keeps decodes for these paths alone, starting those missing or decoded for another target
-    // in the order given. The rest are dropped, those still queued without being decoded. The
-    // first path is the photo on view: a decode of it asked for through request() and still
-    // under way is kept, whatever it was asked for, since the view waits for it.
+    // in the order given, once no decode asked for through request() is under way. The rest are
+    // dropped, those still waiting without being decoded. The first path is the photo on view:
+    // a decode of it asked for through request() and still under way is kept, whatever it was
+    // asked for, since the view waits for it.
     void keepOnly(const QStringList &paths, const DecodeTarget &target);
 
 signals:
@@ -62,21 +69,30 @@ private:
     {
         DecodeTarget target;
         bool requested = false; // asked for through request()
+        bool started = false;   // handed to the workers
         quint64 serial = 0;     // tells this decode from earlier ones of the same path
         // Set when the entry is dropped, so that a decode still queued does not run.
         std::shared_ptr<std::atomic_bool> dropped;
         std::optional<Decoded> result; // once the decode has ended
     };
 
-    [[nodiscard]] static Decoded decode(const QString &path, const DecodeTarget &target);
-    [[nodiscard]] Entry start(const QString &path, const DecodeTarget &target, bool requested);
+    [[nodiscard]] static Decoded decode(const Reader &read, const QString &path, const DecodeTarget &target);
+    // A new entry; one asked for through request() is started at once, the others wait.
+    [[nodiscard]] Entry make(const QString &path, const DecodeTarget &target, bool requested);
+    void start(const QString &path, Entry &entry);
+    // Starts the waiting decodes in the order keepOnly was given them, unless a decode asked
+    // for through request() is under way.
+    void startWaiting();
     // Takes a decode's result on the UI thread, unless its entry has been dropped or replaced.
     void finished(const QString &path, quint64 serial, const Decoded &result);
     [[nodiscard]] static bool upToDate(const Entry &entry, const QString &path, const DecodeTarget &target);
     static void drop(Entry &entry) { *entry.dropped = true; }
 
-    QThreadPool m_pool;
+    Reader m_read;
+    QThreadPool m_requests;
+    QThreadPool m_preloads;
     QHash<QString, Entry> m_entries;
+    QStringList m_order; // the paths keepOnly was last given
     quint64 m_serial = 0;
 };
 
