@@ -1,48 +1,30 @@
 #include "decoding.h"
 
+#include "failure.h"
+#include "heifreader.h"
 #include "pictureformats.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
-#include <libheif/heif.h>
-
-#include <memory>
 #include <stdexcept>
 
 namespace bench {
 namespace {
 
-// libheif's own decode, straight from memory, with its default options, which turn the picture
-// upright; null when it fails.
+// libheif's own decode, with its default of turning the picture upright, through the program's
+// reader of it, which sets only limits these photos stay within; null when it fails.
 QImage decodeWithLibheif(const QByteArray &file)
 {
-    static const bool initialised = (heif_init(nullptr), true);
-    Q_UNUSED(initialised);
-    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context{heif_context_alloc(),
-                                                                              heif_context_free};
-    if (heif_context_read_from_memory_without_copy(context.get(), file.constData(), size_t(file.size()),
-                                                   nullptr)
-            .code != heif_error_Ok)
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        return kez::HeifPicture(buffer, {}).decode();
+    } catch (const kez::Failure &) {
         return {};
-    heif_image_handle *primary = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
-        return {};
-    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle{
-        primary, heif_image_handle_release};
-    heif_image *decoded = nullptr;
-    if (heif_decode_image(primary, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
-            .code != heif_error_Ok)
-        return {};
-    int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    // The pixels are taken over, not copied, and released with the image. The benchmark's
-    // photos have no alpha channel, so libheif fills the fourth byte opaque.
-    return QImage(
-        pixels, heif_image_get_width(decoded, heif_channel_interleaved),
-        heif_image_get_height(decoded, heif_channel_interleaved), stride, QImage::Format_RGBX8888,
-        [](void *image) { heif_image_release(static_cast<heif_image *>(image)); }, decoded);
+    }
 }
 
 } // namespace

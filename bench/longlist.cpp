@@ -4,16 +4,14 @@
 #include "photogenerator.h"
 #include "shownwindow.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
-
 namespace bench {
 namespace {
 
-constexpr int photosOnDisk = 6; // the entries renamed, at the front of the list
+constexpr int photosOnDisk = 6; // at the front of the list: all but the last are renamed
 constexpr int addedPhotos = 200;
 
 // The list file, written a piece at a time so that making it adds little to the peak: the real

@@ -3,12 +3,12 @@
 // two: loading a list file, the list's part of one Return (finding the renamed photo's entry,
 // taking it out, choosing the next photo and its neighbours) and "Add images..." with 200 new
 // photos. The peak is the whole process's resident memory, Qt included.
+#include "measurements.h"
 #include "memory.h"
 
 #include "photolist.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -46,14 +46,6 @@ QString writeList(const QString &folder, qsizetype entries)
     return name;
 }
 
-double milliseconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // The list's part of one Return on the selected photo, with "drop renamed" on: what the window
 // asks of it between the rename and showing the next photo.
 void returnOnSelected(kez::PhotoList &list)
@@ -72,7 +64,7 @@ void returnOnSelected(kez::PhotoList &list)
 double timeReturns(kez::PhotoList &list)
 {
     list.select(list.count() / 2);
-    return milliseconds([&list] {
+    return bench::timeMs([&list] {
                for (int i = 0; i < returns; ++i)
                    returnOnSelected(list);
            }) /
@@ -85,7 +77,7 @@ double timeAdding(kez::PhotoList &list, int round)
     QStringList chosen;
     for (qsizetype i = 0; i < added; ++i)
         chosen.append(photoPath(longList + round * added + i));
-    return milliseconds([&] {
+    return bench::timeMs([&] {
         for (const QString &path : list.notListed(chosen))
             list.append({path});
     });
@@ -118,11 +110,11 @@ int main(int argc, char *argv[])
     constexpr int rounds = 20;
     kez::PhotoList shortLoaded;
     const double shortLoad = best(rounds, [&](int) {
-        return milliseconds([&] { shortLoaded = kez::PhotoList::fromListFile(shortFile); });
+        return bench::timeMs([&] { shortLoaded = kez::PhotoList::fromListFile(shortFile); });
     });
     const std::optional<double> beforeLoad = bench::residentMiB();
     kez::PhotoList longLoaded;
-    const double longLoad = milliseconds([&] { longLoaded = kez::PhotoList::fromListFile(longFile); });
+    const double longLoad = bench::timeMs([&] { longLoaded = kez::PhotoList::fromListFile(longFile); });
     const std::optional<double> peakAfterLoad = bench::peakResidentMiB();
 
     std::printf("%lld entries loaded; each figure is the least of %d rounds (one for loading the long "

@@ -13,13 +13,12 @@ References measureReferences(const QString &photo, QSize decodeSize, int runs)
     References references;
     references.libheif = decodedByLibheif(file);
     references.pictureSize = pictureSize(file);
-    references.decodeSize = decodeSize;
     if (decode(file).size() != references.pictureSize ||
-        decode(file, references.decodeSize).size() != references.decodeSize)
+        decode(file, decodeSize).size() != decodeSize)
         throw std::runtime_error((references.libheif ? "libheif" : "Qt") + std::string(" cannot decode ") +
                                  photo.toStdString());
     references.full = repeat(runs, [&] { (void)decode(file); });
-    references.scaled = repeat(runs, [&] { (void)decode(file, references.decodeSize); });
+    references.scaled = repeat(runs, [&] { (void)decode(file, decodeSize); });
     return references;
 }
 

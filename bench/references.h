@@ -13,7 +13,6 @@ struct References
 {
     bool libheif = false;
     QSize pictureSize;
-    QSize decodeSize; // what the window decodes it at: the device pixels its view draws it on
     Timings full;
     Timings scaled;
 };

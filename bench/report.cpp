@@ -40,8 +40,8 @@ void printDetails(const KindResult &result)
         std::printf("  %-14s %s\n", label, qPrintable(text));
     };
     std::printf("%s: %dx%d, decoded for the view at %dx%d; references: %s\n", qPrintable(result.name),
-                refs.pictureSize.width(), refs.pictureSize.height(), refs.decodeSize.width(),
-                refs.decodeSize.height(),
+                refs.pictureSize.width(), refs.pictureSize.height(), window.decodeSize.width(),
+                window.decodeSize.height(),
                 refs.libheif ? "libheif's decode, then Qt's smooth scaling" : "Qt's reader");
     row("full decode", spread(refs.full));
     row("scaled decode", spread(refs.scaled) + QStringLiteral(" in a row"));

@@ -101,8 +101,10 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, const
     const QString listFile = folder.filePath(QStringLiteral("photos.txt"));
     kez::writeListFile(listFile, copies);
 
-    // Read before the baseline, so that the memory figures show the window's own use.
+    // Read before the baseline, so that the memory figures show the window's own use (the size
+    // of a HEIF or AVIF photo takes a whole decode).
     const QByteArray bytes = readFile(photo);
+    const QSize photoSize = pictureSize(bytes);
     WindowRunResult result;
     result.baselineMiB = residentMiB();
     const bool peakReset = resetPeakMemory();
@@ -112,7 +114,6 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, const
     kez::SystemFileOperations &files = shown.files;
     auto *nome = control<QLineEdit>(window, "nome");
     auto *img = control<ImageView>(window, "img");
-    const QSize photoSize = pictureSize(bytes);
     result.decodeSize = kez::decodeSize(photoSize, {img->viewSize(), {img->stretch(), img->proportional()}});
 
     window.MenuItem16Click();

@@ -25,7 +25,7 @@ struct WindowRunResult
     QImage shown;     // the picture the view held after a Return that found the photo preloaded
     Timings hit;  // Return with the next photo left as it was while the user looked
     Timings miss; // Return right after the next photo's file changed
-    // Qt's scaled decode from memory at decodeSize, timed just before each miss in the same state
+    // The reference scaled decode (see decoding.h) from memory at decodeSize, timed just before each miss in the same state
     // of the process; a tight loop of decodes reuses warm memory that a real display does not find.
     Timings scaledBeside;
     Timings floor;

@@ -1,4 +1,4 @@
-# Sourced by run.sh and test.sh: the package lists and the configure + build step.
+# Sourced by run.sh, test.sh, sanitize.sh and fuzz.sh: the package lists and the configure + build step.
 # shellcheck shell=bash disable=SC2034  # the lists are used by the scripts that source this
 
 # Everything needed to configure and build the program and its tests; libheif (found through
@@ -27,5 +27,5 @@ configure_and_build() {
     if [[ ! -f build/CMakeCache.txt ]]; then
         cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
-    cmake --build build --parallel ${1:+--target "$@"}
+    cmake --build build --parallel ${1:+--target} "$@"
 }

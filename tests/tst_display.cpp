@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -173,7 +172,7 @@ void TestDisplay::aResizedViewOrAnotherScreenDecodesAgain()
     QCOMPARE(img()->drawingRect(), QRect(0, 0, 650, 325));
     QCOMPARE(img()->image().size(), QSize(650, 325));
 
-    // A larger window draws it larger at once, from the picture it has, then decoded again.
+    // A larger window draws it larger, and has it decoded again at the new size.
     m_window->resize(m_window->width() + 200, m_window->height() + 100);
     QTRY_COMPARE(img()->drawingRect(), QRect(0, 0, 850, 425));
     QTRY_COMPARE(img()->image().size(), QSize(850, 425));

@@ -1,8 +1,28 @@
 #include "duplicaterule.h"
+#include "listfile.h"
+#include "photolist.h"
 
 #include <QTest>
 
 using namespace kez;
+
+namespace {
+
+// The first entry of the list that is the same path as text, as the photo list finds it.
+qsizetype findFirst(const QStringList &entries, QStringView text, LetterCase letterCase = platformLetterCase())
+{
+    QList<ListEntry> listed;
+    for (const QString &entry : entries)
+        listed.append({entry});
+    return PhotoList(listed, letterCase).findFirst(text);
+}
+
+bool samePaths(QStringView a, QStringView b, LetterCase letterCase = platformLetterCase())
+{
+    return samePathUtf8(entryUtf8(a), entryUtf8(b), letterCase);
+}
+
+} // namespace
 
 class TestDuplicateRule : public QObject
 {
@@ -40,10 +60,10 @@ void TestDuplicateRule::samePath()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
-    QTEST(kez::samePath(a, b, LetterCase::Exact), "exact");
-    QTEST(kez::samePath(b, a, LetterCase::Exact), "exact");
-    QTEST(kez::samePath(a, b, LetterCase::IgnoreAscii), "ignoringAscii");
-    QTEST(kez::samePath(b, a, LetterCase::IgnoreAscii), "ignoringAscii");
+    QTEST(samePaths(a, b, LetterCase::Exact), "exact");
+    QTEST(samePaths(b, a, LetterCase::Exact), "exact");
+    QTEST(samePaths(a, b, LetterCase::IgnoreAscii), "ignoringAscii");
+    QTEST(samePaths(b, a, LetterCase::IgnoreAscii), "ignoringAscii");
 }
 
 void TestDuplicateRule::findFirstGivesTheFirstMatch_data()
@@ -74,7 +94,7 @@ void TestDuplicateRule::linuxTellsCaseApart()
 {
 #ifdef Q_OS_LINUX
     QCOMPARE(platformLetterCase(), LetterCase::Exact);
-    QVERIFY(!kez::samePath(u"/f/A.jpg", u"/f/a.jpg"));
+    QVERIFY(!samePaths(u"/f/A.jpg", u"/f/a.jpg"));
     QCOMPARE(findFirst({"/f/A.jpg", "/f/a.jpg"}, u"/f/a.jpg"), 1);
 #else
     QSKIP("the rule of this system is not Linux's");

@@ -98,7 +98,7 @@ private:
     qsizetype firstIndex(const QString &text) const
     {
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].alive && samePath(m_entries[i].text, text, m_letterCase))
+            if (m_entries[i].alive && samePathUtf8(entryUtf8(m_entries[i].text), entryUtf8(text), m_letterCase))
                 return i;
         }
         return -1;
@@ -469,10 +469,10 @@ void TestPhotoList::agreesWithThePlainRules()
 void TestPhotoList::historyUndoesAndRedoesInOrder()
 {
     RenameHistory history;
-    QVERIFY(!history.canUndo() && !history.canRedo());
+    QVERIFY(!history.toUndo() && !history.toRedo());
     history.undone(renameOf("/f/x.jpg"));
     history.redone(renameOf("/f/x.jpg"));
-    QVERIFY(!history.canUndo() && !history.canRedo());
+    QVERIFY(!history.toUndo() && !history.toRedo());
 
     history.push(renameOf("/f/beach_1.jpg"));
     history.push(renameOf("/f/beach_2.jpg"));
@@ -484,7 +484,7 @@ void TestPhotoList::historyUndoesAndRedoesInOrder()
     QCOMPARE(newPathOf(history.toUndo()), "/f/beach_1.jpg");
     QCOMPARE(newPathOf(history.toRedo()), "/f/beach_2.jpg (undone)");
     history.undone(renameOf("/f/beach_1.jpg (undone)"));
-    QVERIFY(!history.canUndo());
+    QVERIFY(!history.toUndo());
     QCOMPARE(newPathOf(history.toRedo()), "/f/beach_1.jpg (undone)");
     history.redone(renameOf("/f/beach_1.jpg (redone)"));
     QCOMPARE(newPathOf(history.toUndo()), "/f/beach_1.jpg (redone)");
@@ -492,7 +492,7 @@ void TestPhotoList::historyUndoesAndRedoesInOrder()
 
     // A new rename leaves nothing to redo.
     history.push(renameOf("/f/dunes.jpg"));
-    QVERIFY(!history.canRedo());
+    QVERIFY(!history.toRedo());
     QCOMPARE(newPathOf(history.toUndo()), "/f/dunes.jpg");
     history.undone(renameOf("/f/dunes.jpg"));
     QCOMPARE(newPathOf(history.toUndo()), "/f/beach_1.jpg (redone)");

@@ -126,9 +126,12 @@ void TestPicturePreloader::preloadsWaitForThePhotoAskedFor()
 {
     // Photos whose names start with "held" take until the test lets them go.
     QSemaphore letGo;
-    const auto read = [&letGo](const QString &path, const DecodeTarget &decodeFor) {
-        if (QFileInfo(path).fileName().startsWith("held"))
+    QSemaphore held;
+    const auto read = [&letGo, &held](const QString &path, const DecodeTarget &decodeFor) {
+        if (QFileInfo(path).fileName().startsWith("held")) {
+            held.release();
             letGo.acquire();
+        }
         return readPicture(path, decodeFor);
     };
     PicturePreloader preloader(nullptr, read);
@@ -150,15 +153,16 @@ void TestPicturePreloader::preloadsWaitForThePhotoAskedFor()
     letGo.release();
     QTRY_COMPARE(order, (QStringList{b, asked, a}));
 
-    // Preloads that take their time keep every preloading worker busy; a photo asked for does
-    // not wait for them.
+    // Preloads that take their time keep every preloading worker busy (there are at most three);
+    // a photo asked for does not wait for them.
     order.clear();
+    held.acquire(held.available());
     QStringList busy;
     for (int i = 0; i < 4; ++i)
         busy.append(photo(QString("held-%1.bmp").arg(i), Qt::gray));
     const QString wanted = photo("wanted.bmp", Qt::magenta);
     preloader.keepOnly(busy, target);
-    QTest::qWait(50);
+    QVERIFY(held.tryAcquire(2, 5000));
     preloader.request(wanted, target);
     QTRY_COMPARE(order, QStringList{wanted});
     letGo.release(int(busy.size()));

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QStringList>
-#include <QStringView>
 
 namespace kez {
 
@@ -17,21 +15,13 @@ enum class LetterCase {
 // The rule of the system the program runs on.
 [[nodiscard]] LetterCase platformLetterCase();
 
-// Two paths name the same photo when they are equal under the letter case rule. Paths are not
-// normalised, so "/f/./a.jpg" and "/f/a.jpg" differ.
-[[nodiscard]] bool samePath(QStringView a, QStringView b, LetterCase letterCase = platformLetterCase());
-
-// The same rule on paths kept in UTF-8: the same length in bytes and the same bytes, with a to z
-// taken as A to Z where case is ignored. Folding only ASCII keeps the two forms in step, since
-// ASCII is one code unit in both.
+// Two paths, kept in UTF-8, name the same photo when they are equal under the letter case rule:
+// the same length in bytes and the same bytes, with a to z taken as A to Z where case is ignored.
+// Paths are not normalised, so "/f/./a.jpg" and "/f/a.jpg" differ.
 [[nodiscard]] bool samePathUtf8(QByteArrayView a, QByteArrayView b,
                                 LetterCase letterCase = platformLetterCase());
 
 // A hash that is equal for paths samePathUtf8 takes as one, for an index of paths.
 [[nodiscard]] size_t pathHash(QByteArrayView utf8, LetterCase letterCase, size_t seed);
-
-// The position of the first entry that is the same path as the text, or -1 when there is none.
-[[nodiscard]] qsizetype findFirst(const QStringList &entries, QStringView text,
-                                  LetterCase letterCase = platformLetterCase());
 
 } // namespace kez

@@ -28,8 +28,6 @@ struct RenameRecord
 class RenameHistory
 {
 public:
-    [[nodiscard]] bool canUndo() const { return !m_done.isEmpty(); }
-    [[nodiscard]] bool canRedo() const { return !m_undone.isEmpty(); }
     // The rename undo takes back: the latest not undone; nullptr when there is none.
     [[nodiscard]] const RenameRecord *toUndo() const;
     // The rename redo makes again: the latest undone; nullptr when there is none.
