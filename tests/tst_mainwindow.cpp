@@ -27,6 +27,7 @@ private slots:
 
     void addImagesSkipsDuplicatesAndShowsTheFirst();
     void addImagesCancelledChangesNothing();
+    void fileDialogsOpenBesideThePhotoOrTheLastList();
     void dropAppendsOnlyTheFirstFile();
     void clearListEmptiesListAndView();
     void saveAndLoadGiveTheSameList();
@@ -239,6 +240,26 @@ void TestMainWindow::addImagesCancelledChangesNothing()
     m_window->MenuItem13Click(); // no answer left: cancelled
     QCOMPARE(entries(), QStringList{a});
     QCOMPARE(nome()->text(), "typed");
+}
+
+void TestMainWindow::fileDialogsOpenBesideThePhotoOrTheLastList()
+{
+    const auto lastFolder = [this] { return m_dialogs->fileDialogs.last().folder; };
+    // Nothing on view and no list yet: where the run's last dialog was left.
+    m_window->MenuItem13Click();
+    QCOMPARE(lastFolder(), QString());
+
+    const QString a = photo("a.png");
+    m_dialogs->fileAnswers.enqueue({a});
+    m_window->MenuItem13Click();
+    QVERIFY(QDir(m_dir->path()).mkdir("lists"));
+    m_dialogs->fileAnswers.enqueue({file("lists/photos.txt")});
+    m_window->MenuItem17Click();
+    QCOMPARE(lastFolder(), m_dir->path() + '/'); // no list yet: beside the photo
+    m_window->MenuItem13Click();
+    QCOMPARE(lastFolder(), m_dir->path() + '/');
+    m_window->MenuItem16Click();
+    QCOMPARE(lastFolder(), file("lists/"));
 }
 
 void TestMainWindow::dropAppendsOnlyTheFirstFile()

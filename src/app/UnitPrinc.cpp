@@ -74,6 +74,12 @@ QStringList localFiles(const QMimeData *data)
     return files;
 }
 
+// Where a file dialog opens: the first folder known, else where the run's last one was left.
+QString dialogFolder(const QString &first, const QString &second)
+{
+    return first.isEmpty() ? second : first;
+}
+
 bool hasLocalFiles(const QMimeData *data)
 {
     const QList<QUrl> urls = data->urls();
@@ -205,6 +211,7 @@ void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, co
 void TfrmKezRenomeia::MenuItem13Click()
 {
     abreMulti.filter = imageFilter;
+    abreMulti.folder = dialogFolder(kez::folderPart(m_currentPhotoPath), m_listFolder);
     const QStringList chosen = m_dialogs.chooseFiles(this, abreMulti);
     if (!chosen.isEmpty())
         addImages(chosen);
@@ -232,17 +239,22 @@ void TfrmKezRenomeia::MenuItem8Click()
 
 void TfrmKezRenomeia::MenuItem17Click()
 {
+    salva.folder = dialogFolder(m_listFolder, kez::folderPart(m_currentPhotoPath));
     const QStringList chosen = m_dialogs.chooseFiles(this, salva);
     if (chosen.isEmpty())
         return;
+    m_listFolder = kez::folderPart(chosen.first());
     m_photos.list().saveListFile(chosen.first());
 }
 
 void TfrmKezRenomeia::MenuItem16Click()
 {
+    abre.folder = dialogFolder(m_listFolder, kez::folderPart(m_currentPhotoPath));
     const QStringList chosen = m_dialogs.chooseFiles(this, abre);
-    if (!chosen.isEmpty())
-        loadList(chosen.first());
+    if (chosen.isEmpty())
+        return;
+    m_listFolder = kez::folderPart(chosen.first());
+    loadList(chosen.first());
 }
 
 void TfrmKezRenomeia::loadList(const QString &fileName)

@@ -164,6 +164,8 @@ private:
     FileDialogOptions abreMulti;
     FileDialogOptions abre;
     FileDialogOptions salva;
+    // The folder of the list file last loaded or saved, where the list dialogs open.
+    QString m_listFolder;
 
     Options m_options;
     PhotoListModel m_photos;

@@ -22,6 +22,7 @@ struct FileDialogOptions
     Mode mode = Mode::OpenOne;
     QString filter;
     QString defaultSuffix; // added by the save dialog when the user types none, without its dot
+    QString folder;        // where it opens; empty for where the last one of the run was left
 };
 
 // Everything that waits on the user in a modal loop or leaves the program, behind one interface

@@ -2,10 +2,76 @@
 
 #include "filedialogfilter.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+// Wide enough for the detail view's name, size, type and date columns side by side.
+constexpr QSize usefulSize(960, 600);
+
+// A file dialog whose multiple choice takes names that do not exist yet: a list of photos may
+// name files still to come. A folder chosen or typed is opened, as in any file dialog.
+class PhotoFileDialog final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        const bool opensFolder = chosen.size() == 1 && QFileInfo(chosen.first()).isDir();
+        if (fileMode() != ExistingFiles || chosen.isEmpty() || opensFolder)
+            QFileDialog::accept();
+        else
+            QDialog::accept();
+    }
+};
+
+// Qt's detail view starts with columns too narrow for what they hold ("1,0...tes",
+// "15 Dec...:40:44"): each is made wide enough for its longest usual text, and the name takes
+// the rest.
+void widenColumns(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    const QFontMetrics metrics(view->font());
+    const int padding = 4 * metrics.averageCharWidth();
+    const QDateTime longDate(QDate(2026, 12, 28), QTime(23, 58, 58));
+    const QStringList longest{QStringLiteral("1,023.9 MiB"), QStringLiteral("JPEG image"),
+                              QLocale::system().toString(longDate, QLocale::ShortFormat)};
+    QHeaderView *header = view->header();
+    // Less what the side bar and the frame take.
+    int rest = dialog.width() - 180;
+    for (int column = 1; column <= longest.size(); ++column) {
+        const int width = metrics.horizontalAdvance(longest[column - 1]) + padding;
+        header->resizeSection(column, width);
+        rest -= width;
+    }
+    header->resizeSection(0, std::max(rest, header->sectionSize(0)));
+}
+
+} // namespace
+
+QtDialogs::QtDialogs()
+{
+    // Qt's file dialogs read and write their history in the user's "QtProject" settings; a
+    // folder that can never be created keeps them from reading or writing anything there.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/kez-photo-voreruz"));
+}
 
 void QtDialogs::messageBox(QWidget *parent, const QString &text, const QString &caption, int flags,
                            const QString &details)
@@ -16,27 +82,54 @@ void QtDialogs::messageBox(QWidget *parent, const QString &text, const QString &
     box.exec();
 }
 
-QStringList QtDialogs::chooseFiles(QWidget *parent, const FileDialogOptions &options)
+std::unique_ptr<QFileDialog> QtDialogs::fileDialog(QWidget *parent, const FileDialogOptions &options) const
 {
-    QFileDialog dialog(parent);
-    dialog.setViewMode(QFileDialog::Detail);
+    auto dialog = std::make_unique<PhotoFileDialog>(parent);
+    // Qt's own dialog, whose state can be kept for the run, and which the desktop's native one
+    // would not let take names that do not exist.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (!m_state.isEmpty())
+        dialog->restoreState(m_state);
+    dialog->setViewMode(QFileDialog::Detail);
     // The descriptions already name their patterns, so the patterns are not shown twice.
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(kez::qtNameFilters(options.filter));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(kez::qtNameFilters(options.filter));
+    if (!options.folder.isEmpty())
+        dialog->setDirectory(options.folder);
     switch (options.mode) {
     case FileDialogOptions::Mode::OpenMany:
-        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
         break;
     case FileDialogOptions::Mode::OpenOne:
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog->setFileMode(QFileDialog::ExistingFile);
         break;
     case FileDialogOptions::Mode::Save:
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(options.defaultSuffix);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(options.defaultSuffix);
         break;
     }
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    QSize size = m_size.isValid() ? m_size : usefulSize;
+    if (const QScreen *screen = parent ? parent->screen() : nullptr)
+        size = size.boundedTo(screen->availableSize());
+    dialog->resize(size);
+    if (m_state.isEmpty())
+        widenColumns(*dialog);
+    return dialog;
+}
+
+void QtDialogs::remember(const QFileDialog &dialog)
+{
+    m_state = dialog.saveState();
+    m_size = dialog.size();
+}
+
+QStringList QtDialogs::chooseFiles(QWidget *parent, const FileDialogOptions &options)
+{
+    const std::unique_ptr<QFileDialog> dialog = fileDialog(parent, options);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    remember(*dialog);
+    return accepted ? dialog->selectedFiles() : QStringList();
 }
 
 bool QtDialogs::openUrl(const QUrl &url)
