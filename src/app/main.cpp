@@ -52,7 +52,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        std::printf("%s", qPrintable(parser.helpText()));
+        // Without an application object yet, Qt 6.4 calls the program "<executable_name>".
+        std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -66,7 +67,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kez-photo-voreruz"));
+    QApplication::setApplicationName(commandName);
     QApplication::setApplicationVersion(programVersion);
     // Named to the desktop by its desktop file, not by a display name, which Qt would append to
     // every caption ("Ops... — Kez Photo Voreruz").

@@ -5,6 +5,9 @@
 // The program's name as the user sees it: the application title and the main window's caption.
 inline const QString applicationTitle = QStringLiteral("Kez Photo Voreruz");
 
+// The command that starts the program.
+inline const QString commandName = QStringLiteral("kez-photo-voreruz");
+
 // The program's version, major.minor.release.build, given by the build from the project's version.
 inline const QString programVersion = QStringLiteral(KEZ_VERSION);
 
