@@ -12,8 +12,9 @@ RUN_DEPS=(qt6-qpa-plugins fonts-dejavu-core qt6-image-formats-plugins libheif1)
 # Extras for the end-to-end test: a virtual X server, input driving, screenshots.
 TEST_DEPS=(xvfb xauth xdotool imagemagick fonts-dejavu-core)
 # And for the package check: the desktop entry's and metainfo's validators, the Debian package's
-# tools (dpkg-shlibdeps), and what reads the icons' sizes and formats the manual page.
-TEST_DEPS+=(desktop-file-utils appstream dpkg-dev file groff-base)
+# tools (dpkg-shlibdeps) and its checker, and what reads the icons' sizes and formats the manual
+# page.
+TEST_DEPS+=(desktop-file-utils appstream dpkg-dev lintian file groff-base)
 # The fuzz build (scripts/fuzz.sh): Debian 12's clang 14 cannot compile the core against
 # libstdc++ 12's ranges, clang 16 can; libFuzzer and the sanitizers' runtimes come with it.
 FUZZ_DEPS=(clang-16 libclang-rt-16-dev)

@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."   # project root, from wherever we are called
 
-# The window needs a graphical session: say so before spending minutes on a build.
-if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+# The window needs a graphical session: say so before spending minutes on a build. Asking the
+# program for its help or version needs none.
+case "${1:-}" in -h | --help | --version) needs_display='' ;; *) needs_display=yes ;; esac
+if [[ -n "$needs_display" && -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
     echo "error: no graphical session (DISPLAY is not set), so the window cannot open." >&2
     echo "Run it from a desktop session; to run the tests headless: ./scripts/test.sh" >&2
     exit 1

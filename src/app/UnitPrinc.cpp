@@ -93,9 +93,9 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , ui(std::make_unique<Ui::TfrmKezRenomeia>())
     , m_dialogs(dialogs)
     , m_files(files)
-    , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}}
-    , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}}
-    , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt")}
+    , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}, {}}
+    , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}, {}}
+    , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt"), {}}
     , m_pictures(this)
     , m_finalNames(files)
 {

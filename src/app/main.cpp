@@ -45,7 +45,10 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Load a list file, as \"Load list...\" does."),
                                         QStringLiteral("FILE"));
     parser.addOption(listOption);
-    const QCommandLineOption helpOption = parser.addHelpOption();
+    // Qt's own help option would offer --help-all as well, whose Qt options need a display.
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Displays help on command-line options."));
+    parser.addOption(helpOption);
     const QCommandLineOption versionOption = parser.addVersionOption();
     if (!parser.parse(arguments(argc, argv))) {
         std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(parser.errorText()));
@@ -62,7 +65,7 @@ int main(int argc, char *argv[])
     }
     if (!hasDisplay()) {
         std::fprintf(stderr, "kez-photo-voreruz needs a graphical session, and none is open (DISPLAY is not "
-                             "set). To run its tests without one, run ./scripts/test.sh in its source folder.\n");
+                             "set).\n");
         return 1;
     }
 

@@ -22,6 +22,10 @@ set -e
 ((status == 1)) || fail "without a display it exited with $status: $message"
 [[ "$(wc -l <<<"$message")" == 1 && "$message" == *"needs a graphical session"* ]] ||
     fail "without a display it printed: $message"
+[[ "$message" != *test.sh* ]] || fail "without a display it sends the user to the sources: $message"
 
 headless --no-such-option 2>/dev/null && fail "an unknown option was taken"
+# Qt's --help-all lists options that need a display: it is not offered, nor taken.
+grep -q -- "--help-all" <<<"$help" && fail "--help offers --help-all: $help"
+headless --help-all 2>/dev/null && fail "--help-all was taken"
 echo "PASS"

@@ -2,16 +2,16 @@
 # Checks what `cmake --install` lays down and the Debian package cpack makes of it: the desktop
 # entry and the software-centre description pass their validators and agree with each other,
 # every icon has its size, the manual page formats cleanly, and the package holds the same files
-# with the right control fields.
+# with the right control fields, and lintian finds no error or warning in it.
 #   check-package.sh BUILD_DIR VERSION CMAKE CPACK
 # Exits 77 (skipped) when a packaging tool is missing; scripts/test.sh installs them.
 set -euo pipefail
 
 build=$1 version=$2 cmake=$3 cpack=$4
 
-for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff; do
+for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff lintian; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (apt-get install desktop-file-utils appstream dpkg-dev file groff-base)"
+        echo "SKIP: $tool is missing (apt-get install desktop-file-utils appstream dpkg-dev file groff-base lintian)"
         exit 77
     fi
 done
@@ -30,8 +30,9 @@ expected=(
     usr/bin/kez-photo-voreruz
     "usr/share/applications/$app.desktop"
     "usr/share/metainfo/$app.metainfo.xml"
-    usr/share/man/man1/kez-photo-voreruz.1
+    usr/share/man/man1/kez-photo-voreruz.1.gz
     usr/share/doc/kez-photo-voreruz/copyright
+    usr/share/doc/kez-photo-voreruz/changelog.gz
 )
 for size in "${icon_sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x$size/apps/$app.png")
@@ -78,7 +79,7 @@ for size in "${icon_sizes[@]}"; do
     [[ $what == "PNG image data, $size x $size,"* ]] || fail "the ${size}x$size icon is: $what"
 done
 
-man_warnings=$(groff -man -ww -z -Tutf8 "$root/usr/share/man/man1/kez-photo-voreruz.1" 2>&1)
+man_warnings=$(gzip -dc "$root/usr/share/man/man1/kez-photo-voreruz.1.gz" | groff -man -ww -z -Tutf8 2>&1)
 [[ -z $man_warnings ]] || fail "the manual page does not format cleanly: $man_warnings"
 
 # --- The Debian package -----------------------------------------------------------------------
@@ -103,6 +104,11 @@ depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-image-formats-plugins libheif1; do
     grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
+
+# Every error and warning of lintian's fails; its informational and pedantic notes are printed.
+lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian finds errors or warnings in the package"
+cat "$work/lintian.log"
 
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$work/packaged"
 diff -u "$work/expected" "$work/packaged" || fail "the package's files differ from the expected ones (- expected, + packaged)"
