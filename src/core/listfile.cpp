@@ -61,9 +61,6 @@ public:
         m_held.clear();
     }
 
-    // How much of a line the pieces so far have cut short.
-    [[nodiscard]] qsizetype heldLength() const { return m_held.size(); }
-
 private:
     template <typename Take> void takeLine(QByteArrayView rest, Take take)
     {
@@ -243,6 +240,14 @@ QString noSuchName()
     return QStringLiteral("No file can have a name that holds a NUL character");
 }
 
+// Throws the failure of the system call that has just failed, with the system's reason, read
+// before anything else can change it.
+[[noreturn]] void throwSystemFailure(QString (*message)(const QString &), const QString &fileName)
+{
+    const int error = errno;
+    throw Failure(message(fileName), qt_error_string(error));
+}
+
 // The name as the system calls take it; empty for a name they cannot take, as one holding a
 // NUL would be cut short there and name another file.
 QByteArray systemPath(const QString &fileName)
@@ -284,7 +289,7 @@ qsizetype fill(int fd, QByteArray &buffer, const QString &fileName)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Failure(unableToOpen(fileName), qt_error_string(errno));
+            throwSystemFailure(unableToOpen, fileName);
         filled += got;
     }
     return filled;
@@ -301,12 +306,12 @@ template <typename Take> void readRegularFile(const QString &fileName, Take take
         throw Failure(unableToOpen(fileName), noSuchName());
     struct stat info = {};
     if (::stat(path.constData(), &info) != 0)
-        throw Failure(unableToOpen(fileName), qt_error_string(errno));
+        throwSystemFailure(unableToOpen, fileName);
     if (!S_ISREG(info.st_mode))
         throw Failure(unableToOpen(fileName), notRegular());
     const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
-        throw Failure(unableToOpen(fileName), qt_error_string(errno));
+        throwSystemFailure(unableToOpen, fileName);
     if (!S_ISREG(info.st_mode))
         throw Failure(unableToOpen(fileName), notRegular());
 
@@ -332,7 +337,7 @@ void checkSaveTarget(const QString &fileName)
     struct stat info = {};
     if (::stat(path.constData(), &info) != 0) {
         if (errno != ENOENT)
-            throw Failure(unableToCreate(fileName), qt_error_string(errno));
+            throwSystemFailure(unableToCreate, fileName);
     } else if (!S_ISREG(info.st_mode)) {
         throw Failure(unableToCreate(fileName), notRegular());
     }
