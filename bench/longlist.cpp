@@ -15,7 +15,8 @@ constexpr int photosOnDisk = 6; // at the front of the list: all but the last ar
 constexpr int addedPhotos = 200;
 
 // The list file, written a piece at a time so that making it adds little to the peak: the real
-// photos first, then paths of photos elsewhere.
+// photos first, then paths of photos elsewhere, 70 bytes a line as in a real list of a million
+// (70 MB, more than the 64 MiB list files were once held to).
 QString writeLongList(const QDir &folder, qsizetype entries)
 {
     const QString name = folder.filePath(QStringLiteral("list-%1.txt").arg(entries));
@@ -26,7 +27,9 @@ QString writeLongList(const QDir &folder, qsizetype entries)
     for (qsizetype i = 0; i < entries; ++i) {
         piece += i < photosOnDisk
                      ? folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)).toUtf8()
-                     : QStringLiteral("/home/ana/Pictures/2024/trip/IMG_%1.jpg").arg(i, 7, 10, QChar(u'0')).toUtf8();
+                     : QStringLiteral("/home/ana/Pictures/2024/Summer holidays by the coast/IMG_%1.jpg")
+                           .arg(i, 7, 10, QChar(u'0'))
+                           .toUtf8();
         piece += "\r\n";
         if (piece.size() > (1 << 16) || i + 1 == entries) {
             file.write(piece);
@@ -52,7 +55,9 @@ ListSteps measureSteps(const QDir &folder, qsizetype entries)
         shown.waitForPicture();
     });
     if (window.photos().count() != entries)
-        fail(QStringLiteral("the list holds %1 entries instead of %2").arg(window.photos().count()).arg(entries));
+        fail(QStringLiteral("the list holds %1 entries instead of %2")
+                 .arg(window.photos().count())
+                 .arg(entries));
 
     for (int i = 0; i + 1 < photosOnDisk; ++i) {
         processEventsFor(300); // the next photo is preloaded meanwhile
@@ -71,7 +76,8 @@ ListSteps measureSteps(const QDir &folder, qsizetype entries)
         shown.waitForPicture();
     });
     if (window.photos().count() != entries - (photosOnDisk - 1) + addedPhotos)
-        fail(QStringLiteral("after the renames and the photos added the list holds %1 entries; the window said: %2")
+        fail(QStringLiteral(
+                 "after the renames and the photos added the list holds %1 entries; the window said: %2")
                  .arg(window.photos().count())
                  .arg(shown.dialogs.errors.join(u' ')));
     if (peakReset)
@@ -89,7 +95,8 @@ LongListResult measureLongList(const QDir &work, bool quick)
         if (!folder.mkpath(QStringLiteral(".")))
             fail(QStringLiteral("cannot make the folder %1").arg(folder.path()));
         for (int i = 0; i < photosOnDisk; ++i) {
-            if (!writePhoto(folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)), {1200, 800}, "jpg", 200 + i))
+            if (!writePhoto(folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)), {1200, 800}, "jpg",
+                            200 + i))
                 fail(QStringLiteral("cannot write the photos in %1").arg(folder.path()));
         }
         (entries == 100 ? result.shortList : result.longList) = measureSteps(folder, entries);

@@ -31,10 +31,10 @@ struct ShownWindow
     }
 
     // Waits for the photo on view to be up: a photo that was not decoded yet comes up once a
-    // worker has it.
+    // worker has it, and a list being loaded once a worker has read it.
     void waitForPicture() const
     {
-        while (window.pictureAwaited())
+        while (window.listLoading() || window.pictureAwaited())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 

@@ -1,5 +1,5 @@
 // Reads list files as the program does: cut into lines, decoded from UTF-8 with "?" for what is
-// malformed, and saved again, which must give back the entries that were read.
+// malformed, and saved again, which must give back the entries that were read, byte for byte.
 #include "listfile.h"
 
 #include <QStringDecoder>
@@ -68,22 +68,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QByteArray> lines = splitLines(body);
     checkLines(body, lines);
 
+    // A line names a file when it is valid UTF-8 and no longer than a path can be; any other
+    // keeps its bytes and is shown by a short text.
     const QList<ListEntry> entries = parseListFile(bytes);
     check(entries.size() == lines.size());
-    QStringList texts;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         bool replaced = false;
-        check(entries[i].text == decodeUtf8Lossy(lines[i], &replaced));
-        check(entries[i].namesFile == !replaced);
-        texts.append(entries[i].text);
+        const QString text = decodeUtf8Lossy(lines[i], &replaced);
+        if (!replaced && lines[i].size() <= pathLengthLimit) {
+            check(entries[i] == ListEntry{text});
+        } else {
+            check(!entries[i].namesFile && entries[i].line == lines[i]);
+            check(entries[i].text == lineText(lines[i]));
+            // Shown whole when it could be a path, else by 128 bytes at each end around "…".
+            if (lines[i].size() <= pathLengthLimit)
+                check(entries[i].text == text);
+            else
+                check(entries[i].text.size() <= 2 * 128 + 1 && entries[i].text.contains(QChar(0x2026)));
+        }
     }
 
-    // Saved and read again: the same texts, and now every entry names a file, since a "?" put
-    // for a malformed sequence is itself valid text.
-    const QByteArray saved = formatListFile(texts);
-    const QList<ListEntry> reread = parseListFile(saved);
-    check(reread.size() == entries.size());
-    for (qsizetype i = 0; i < reread.size(); ++i)
-        check(reread[i].text == entries[i].text && reread[i].namesFile);
+    // Saved and read again: the same entries, those that name no file by their own bytes.
+    const QByteArray saved = formatListFile(entries);
+    check(parseListFile(saved) == entries);
     return 0;
 }

@@ -53,6 +53,8 @@ QList<std::pair<QString, QByteArray>> listFiles()
         {"malformed", "/f/ma\xE7\xE3.jpg\r\n/f/\xF0\x9F\x98.jpg\r\n/f/\xED\xA0\x80.jpg\r\n/f/\xC0\xAF\r\n/f/😀.jpg\r\n"},
         {"nul", QByteArray("a\0b\r\n", 5)},
         {"empty", ""},
+        // Longer than a path can be, with a letter across where it is cut for showing.
+        {"long-line", "/f/a.jpg\r\n" + QByteArray(127, 'a') + "\xC3\xA7" + QByteArray(5000, '\xFF') + "\r\n"},
     };
 }
 

@@ -1,11 +1,42 @@
 #include "commandlinephotos.h"
 #include "fixtures.h"
 
+#include <QCommandLineParser>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kez;
+
+namespace {
+
+const QString replacement(QChar(0xFFFD));
+
+// Writes a file under a name given in bytes, which need not be UTF-8.
+void writeRaw(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY2(fd >= 0 && ::write(fd, "x", 1) == 1 && ::close(fd) == 0, path.constData());
+}
+
+// Removes what a folder holds by the system's own calls, as Qt cannot name files whose names are
+// not UTF-8, nor so remove them.
+void removeContents(const QString &folder)
+{
+    const auto remove = [](const char *path, const struct stat *, int, FTW *at) {
+        return at->level > 0 ? std::remove(path) : 0;
+    };
+    ::nftw(QFile::encodeName(folder).constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+} // namespace
 
 class TestCommandLinePhotos : public QObject
 {
@@ -14,18 +45,26 @@ class TestCommandLinePhotos : public QObject
 private slots:
     void aFolderGivesItsPicturesInNaturalOrder();
     void filesFoldersAndProblemsInTheOrderGiven();
+    void namesNotUtf8AreSetApart_data();
+    void namesNotUtf8AreSetApart();
+    void argumentsKeepTheirBytesThroughTheParser_data();
+    void argumentsKeepTheirBytesThroughTheParser();
 };
 
 void TestCommandLinePhotos::aFolderGivesItsPicturesInNaturalOrder()
 {
     QTemporaryDir dir;
-    for (const char *name : {"IMG_10.jpg", "IMG_2.JPG", "IMG_1.png", "notes.txt", "noextension", "b.HEIC.txt"})
+    for (const char *name :
+         {"IMG_10.jpg", "IMG_2.JPG", "IMG_1.png", "notes.txt", "noextension", "b.HEIC.txt"})
         fixtures::writeBytes(dir.filePath(name), "x");
     QVERIFY(QDir(dir.path()).mkpath("inner"));
+    QVERIFY(QDir(dir.path()).mkpath("folder.jpg"));
     fixtures::writeBytes(dir.filePath("inner/IMG_3.jpg"), "x");
 
-    QCOMPARE(picturesInFolder(dir.path()),
+    const FolderPictures pictures = picturesInFolder(dir.path());
+    QCOMPARE(pictures.pictures,
              (QStringList{dir.filePath("IMG_1.png"), dir.filePath("IMG_2.JPG"), dir.filePath("IMG_10.jpg")}));
+    QCOMPARE(pictures.skipped, 0);
 }
 
 void TestCommandLinePhotos::filesFoldersAndProblemsInTheOrderGiven()
@@ -38,11 +77,117 @@ void TestCommandLinePhotos::filesFoldersAndProblemsInTheOrderGiven()
     // Relative paths are taken in the working folder and come out whole.
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    const CommandLinePhotos named = photosToOpen({"z.gif", missing, dir.filePath("trip")});
+    const CommandLinePhotos named =
+        photosToOpen("list.txt", {"z.gif", missing.toUtf8(), dir.filePath("trip").toUtf8()});
     QVERIFY(QDir::setCurrent(previous));
 
+    QCOMPARE(named.listFile, "list.txt");
     QCOMPARE(named.photos, (QStringList{single, inTrip}));
     QCOMPARE(named.problems, QStringList{missing + ": No such file or folder"});
+}
+
+void TestCommandLinePhotos::namesNotUtf8AreSetApart_data()
+{
+    QTest::addColumn<QByteArray>("listFile");
+    QTest::addColumn<QList<QByteArray>>("paths");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QStringList>("photos");
+    QTest::addColumn<QStringList>("problems");
+
+    // The folder holds each name beside its namesake, the same name with U+FFFD in place of the
+    // bad byte; "a\xFF.jpg" and "c\xFE.png" are the only files with names not UTF-8.
+    const QString a = "a" + replacement + ".jpg";
+    // clang-format off
+    QTest::newRow("a file") << QByteArray() << QList<QByteArray>{"a\xFF.jpg"} << QString()
+                            << QStringList() << QStringList{a + ": Its name is not valid UTF-8"};
+    QTest::newRow("its namesake") << QByteArray() << QList<QByteArray>{a.toUtf8()} << QString()
+                                  << QStringList{a} << QStringList();
+    QTest::newRow("a folder") << QByteArray() << QList<QByteArray>{"trip"} << QString()
+                              << QStringList{"trip/" + a, "trip/b.jpg", "trip/c" + replacement + ".png"}
+                              << QStringList{"trip: 2 names skipped: not valid UTF-8"};
+    QTest::newRow("one name skipped") << QByteArray() << QList<QByteArray>{"one"} << QString()
+                                      << QStringList{"one/" + a} << QStringList{"one: 1 name skipped: not valid UTF-8"};
+    QTest::newRow("a folder not UTF-8") << QByteArray() << QList<QByteArray>{"trip\xFF"} << QString()
+                                        << QStringList() << QStringList{"trip" + replacement + ": Its name is not valid UTF-8"};
+    QTest::newRow("the list file") << QByteArray("list\xFF.txt") << QList<QByteArray>{"b.jpg"} << QString()
+                                   << QStringList{"b.jpg"} << QStringList{"list" + replacement + ".txt: Its name is not valid UTF-8"};
+    QTest::newRow("the list file's namesake") << ("list" + replacement + ".txt").toUtf8() << QList<QByteArray>() << "list" + replacement + ".txt"
+                                              << QStringList() << QStringList();
+    // clang-format on
+}
+
+void TestCommandLinePhotos::namesNotUtf8AreSetApart()
+{
+    QFETCH(QByteArray, listFile);
+    QFETCH(QList<QByteArray>, paths);
+    QFETCH(QStringList, photos);
+    QFETCH(QStringList, problems);
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(previous);
+        removeContents(dir.path());
+    });
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QByteArray namesake = QString(replacement).toUtf8();
+    for (const QByteArray folder : {"", "trip/", "one/", "trip\xFF/"}) {
+        if (!folder.isEmpty())
+            QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        writeRaw(folder + "a\xFF.jpg");
+        writeRaw(folder + "a" + namesake + ".jpg");
+    }
+    for (const QByteArray &name :
+         QList<QByteArray>{"b.jpg", "trip/b.jpg", "trip/c\xFE.png", "trip/c" + namesake + ".png",
+                           "trip/d\xFF.txt", "list\xFF.txt", "list" + namesake + ".txt"})
+        writeRaw(name);
+
+    const CommandLinePhotos named = photosToOpen(listFile, paths);
+    QTEST(named.listFile, "listed");
+    QStringList expected;
+    for (const QString &photo : photos)
+        expected.append(dir.filePath(photo));
+    QCOMPARE(named.photos, expected);
+    QCOMPARE(named.problems, problems);
+}
+
+void TestCommandLinePhotos::argumentsKeepTheirBytesThroughTheParser_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+
+    // clang-format off
+    QTest::newRow("ascii") << QByteArray("IMG_1.jpg");
+    QTest::newRow("utf-8") << QByteArray("praia ção 😀.jpg");
+    QTest::newRow("latin-1") << QByteArray("ma\xE7\xE3.jpg");
+    QTest::newRow("cut-off sequence") << QByteArray("a\xE2\x82");
+    QTest::newRow("surrogate in utf-8 form") << QByteArray("\xED\xA0\x80.jpg");
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF");
+    QTest::newRow("U+FFFD itself") << QByteArray("a\xEF\xBF\xBD.jpg");
+    QTest::newRow("U+DCFF in utf-8 form") << QByteArray("\xED\xB3\xBF");
+    // clang-format on
+}
+
+// The window's command line goes through Qt's parser, which takes text: each argument comes out
+// of it with its own bytes, a path or the list file's name alike.
+void TestCommandLinePhotos::argumentsKeepTheirBytesThroughTheParser()
+{
+    QFETCH(QByteArray, argument);
+    QCommandLineParser parser;
+    const QCommandLineOption list(QStringLiteral("list"), {}, QStringLiteral("FILE"));
+    parser.addOption(list);
+    QStringList arguments;
+    for (const QByteArray &bytes :
+         QList<QByteArray>{"kez-photo-voreruz", "--list", argument, argument, "b.jpg"})
+        arguments.append(argumentText(bytes));
+    QVERIFY(parser.parse(arguments));
+
+    QCOMPARE(argumentBytes(parser.value(list)), argument);
+    QList<QByteArray> positional;
+    for (const QString &text : parser.positionalArguments())
+        positional.append(argumentBytes(text));
+    QCOMPARE(positional, (QList<QByteArray>{argument, "b.jpg"}));
+    // Valid UTF-8 comes out as the text it is.
+    if (QByteArrayView(argument).isValidUtf8())
+        QCOMPARE(argumentText(argument), QString::fromUtf8(argument));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLinePhotos)

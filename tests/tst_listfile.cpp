@@ -45,6 +45,29 @@ QString unableToCreateMessage(const QString &name)
     return QString("Unable to create file \"%1\"").arg(name);
 }
 
+// The failure that action throws, as its message and, below it, its details; empty when none.
+template <typename Action> QString failureIn(Action action)
+{
+    try {
+        (void)action();
+        return {};
+    } catch (const Failure &failure) {
+        return failure.message() + "\n" + failure.details();
+    }
+}
+
+// An entry for a line that names no file, with the text it is shown by.
+ListEntry namingNoFile(const QString &text, const QByteArray &line)
+{
+    return {text, false, line};
+}
+
+// What a line too long to be a path is shown by: its start and its end.
+QString elided(const QString &start, const QString &end)
+{
+    return start + QChar(0x2026) + end;
+}
+
 // Makes a file system entry of the kind in folder and gives its path, or an empty text when this
 // system or user cannot make it. A device is a node of our own where we may make one: a test
 // that went wrong must never replace the system's devices.
@@ -91,12 +114,15 @@ QString makeSpecialFile(const QString &folder, const QString &kind)
     qFatal("unknown kind of file %s", qPrintable(kind));
 }
 
+// The kinds of file, with the reason the failure gives.
 void addSpecialFileRows()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind :
-         {"folder", "fifo", "socket", "device", "link to fifo", "link to device", "link loop"})
-        QTest::newRow(kind) << QString(kind);
+    QTest::addColumn<QString>("reason");
+    for (const char *kind : {"folder", "fifo", "socket", "device", "link to fifo", "link to device"})
+        QTest::newRow(kind) << QString(kind) << "It is not a regular file";
+    QTest::newRow("link loop") << "link loop"
+                               << "Too many levels of symbolic links";
 }
 
 // The kind, identity and link target of each entry of the folder, to show that nothing was
@@ -150,14 +176,17 @@ private slots:
     void readFailsWithTheFileName();
     void readRefusesWhatIsNoRegularFile_data();
     void readRefusesWhatIsNoRegularFile();
-    void readRefusesLongLines_data();
-    void readRefusesLongLines();
-    void readRefusesLargeFiles();
+    void longLinesNameNoFile_data();
+    void longLinesNameNoFile();
+    void readsListsOfAnySize();
+    void readStopsWhenAsked();
     void failedWriteKeepsTheEarlierFile();
     void writeFollowsLinks_data();
     void writeFollowsLinks();
     void writeRefusesWhatIsNoRegularFile_data();
     void writeRefusesWhatIsNoRegularFile();
+    void writeRefusesLineBreaks_data();
+    void writeRefusesLineBreaks();
     void writeInPlaceWhereTheFolderTakesNoNewFile();
     void nameFiltersForQt();
 };
@@ -182,11 +211,16 @@ void TestListFile::parse_data()
     QTest::newRow("only the first mark dropped") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF/f/a.jpg") << namingFiles({mark + "/f/a.jpg"});
     QTest::newRow("mark on a later line kept") << QByteArray("/f/a.jpg\r\n\xEF\xBB\xBF/f/b.jpg") << namingFiles({"/f/a.jpg", mark + "/f/b.jpg"});
     QTest::newRow("utf-8 kept") << QByteArray("/f/praia ção.jpg") << namingFiles({"/f/praia ção.jpg"});
-    QTest::newRow("latin-1 letter") << QByteArray("/f/ma\xE7\xE3.jpg") << QList<ListEntry>{{"/f/ma??.jpg", false}};
-    QTest::newRow("only the malformed line names no file") << QByteArray("/d/a.jpg\n/d/a\xFF.jpg\n/d/b.jpg") << QList<ListEntry>{{"/d/a.jpg"}, {"/d/a?.jpg", false}, {"/d/b.jpg"}};
-    QTest::newRow("mark after a malformed byte kept") << QByteArray("/d/\xFF\xEF\xBB\xBF.jpg") << QList<ListEntry>{{"/d/?" + mark + ".jpg", false}};
+    QTest::newRow("latin-1 letter") << QByteArray("/f/ma\xE7\xE3.jpg") << QList<ListEntry>{namingNoFile("/f/ma??.jpg", "/f/ma\xE7\xE3.jpg")};
+    QTest::newRow("only the malformed line names no file") << QByteArray("/d/a.jpg\n/d/a\xFF.jpg\n/d/b.jpg") << QList<ListEntry>{{"/d/a.jpg"}, namingNoFile("/d/a?.jpg", "/d/a\xFF.jpg"), {"/d/b.jpg"}};
+    QTest::newRow("mark after a malformed byte kept") << QByteArray("/d/\xFF\xEF\xBB\xBF.jpg") << QList<ListEntry>{namingNoFile("/d/?" + mark + ".jpg", "/d/\xFF\xEF\xBB\xBF.jpg")};
     QTest::newRow("nul kept") << QByteArray("a\0b\r\n", 5) << namingFiles({QString("a") + QChar(0) + "b"});
-    QTest::newRow("long line") << QByteArray(100000, 'x') << namingFiles({QString(100000, 'x')});
+    QTest::newRow("longest path") << QByteArray(4096, 'x') << namingFiles({QString(4096, 'x')});
+    QTest::newRow("too long for a path") << QByteArray(4097, 'x') << QList<ListEntry>{namingNoFile(elided(QString(128, 'x'), QString(128, 'x')), QByteArray(4097, 'x'))};
+    // Cut where a letter begins, so that the cut makes no "?" of its own.
+    const QByteArray cutInLetters = QByteArray(127, 'a') + "ç" + QByteArray(5000, 'b') + "€" + QByteArray(126, 'c');
+    QTest::newRow("cut between letters") << cutInLetters << QList<ListEntry>{namingNoFile(elided(QString(127, 'a'), QString(126, 'c')), cutInLetters)};
+    QTest::newRow("long line among paths") << "/f/a.jpg\r\n" + QByteArray(100000, '\xFF') + "\r\n/f/b.jpg" << QList<ListEntry>{{"/f/a.jpg"}, namingNoFile(elided(QString(128, '?'), QString(128, '?')), QByteArray(100000, '\xFF')), {"/f/b.jpg"}};
     // clang-format on
 }
 
@@ -255,30 +289,38 @@ void TestListFile::entryUtf8KeepsEveryText()
 void TestListFile::formatEndsEveryEntryWithCrLf()
 {
     QCOMPARE(formatListFile({}), QByteArray());
-    QCOMPARE(formatListFile({"/f/a.jpg", "", "/f/ção.jpg"}), QByteArray("/f/a.jpg\r\n\r\n/f/ção.jpg\r\n"));
+    QCOMPARE(formatListFile(namingFiles({"/f/a.jpg", "", "/f/ção.jpg"})),
+             QByteArray("/f/a.jpg\r\n\r\n/f/ção.jpg\r\n"));
     // Reading drops the first byte-order mark, so an entry that begins with one needs another.
-    QCOMPARE(formatListFile({mark + "/f/a.jpg", mark}),
+    QCOMPARE(formatListFile(namingFiles({mark + "/f/a.jpg", mark})),
              QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF/f/a.jpg\r\n\xEF\xBB\xBF\r\n"));
+    // An entry that names no file is written as its line was, not as the text it is shown by.
+    QCOMPARE(formatListFile({namingNoFile("/f/a?.jpg", "/f/a\xFF.jpg"), {"/f/a?.jpg"}}),
+             QByteArray("/f/a\xFF.jpg\r\n/f/a?.jpg\r\n"));
 }
 
 void TestListFile::formatThenParseGivesTheSameEntries_data()
 {
-    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<ListEntry>>("entries");
 
+    const QByteArray longLine = QByteArray(3000, 'x') + "\xFF" + QByteArray(3000, 'y');
     // clang-format off
-    QTest::newRow("paths") << QStringList{"/f/b.jpg", "/f/a.jpg", "/f/b.jpg", " spaced ", "", "/f/praia ção.png"};
-    QTest::newRow("mark first") << QStringList{mark + "/f/a.jpg", "/f/b.jpg"};
-    QTest::newRow("mark alone first") << QStringList{mark, mark};
-    QTest::newRow("mark later") << QStringList{"/f/a.jpg", mark + "/f/b.jpg", "/f/" + mark + "c.jpg"};
-    QTest::newRow("empty entries") << QStringList{"", ""};
-    QTest::newRow("no entries") << QStringList{};
+    QTest::newRow("paths") << namingFiles({"/f/b.jpg", "/f/a.jpg", "/f/b.jpg", " spaced ", "", "/f/praia ção.png"});
+    QTest::newRow("mark first") << namingFiles({mark + "/f/a.jpg", "/f/b.jpg"});
+    QTest::newRow("mark alone first") << namingFiles({mark, mark});
+    QTest::newRow("mark later") << namingFiles({"/f/a.jpg", mark + "/f/b.jpg", "/f/" + mark + "c.jpg"});
+    QTest::newRow("empty entries") << namingFiles({"", ""});
+    QTest::newRow("no entries") << QList<ListEntry>{};
+    QTest::newRow("not utf-8") << QList<ListEntry>{namingNoFile("/f/a?.jpg", "/f/a\xFF.jpg"), {"/f/a?.jpg"}, namingNoFile("?", "\xC3")};
+    QTest::newRow("not utf-8 after a mark") << QList<ListEntry>{namingNoFile(mark + "?", "\xEF\xBB\xBF\xFF")};
+    QTest::newRow("too long for a path") << QList<ListEntry>{namingNoFile(elided(QString(128, 'x'), QString(128, 'y')), longLine)};
     // clang-format on
 }
 
 void TestListFile::formatThenParseGivesTheSameEntries()
 {
-    QFETCH(QStringList, entries);
-    QCOMPARE(parseListFile(formatListFile(entries)), namingFiles(entries));
+    QFETCH(QList<ListEntry>, entries);
+    QCOMPARE(parseListFile(formatListFile(entries)), entries);
 }
 
 void TestListFile::writeThenReadGivesTheSameEntries()
@@ -320,23 +362,26 @@ void TestListFile::readAndWriteAcrossPieces()
     const QList<ListEntry> entries = parseListFile(bytes);
     QCOMPARE(readListFile(fixtures::writeBytes(dir.filePath("list.txt"), bytes)), entries);
 
-    QStringList texts;
-    for (const ListEntry &entry : entries)
-        texts.append(entry.text);
     const QString written = dir.filePath("written.txt");
-    writeListFile(written, texts);
+    QByteArray entry;
+    writeListFile(written, entries.size(), [&](qsizetype i) {
+        entry = entries[i].bytes();
+        return QByteArrayView(entry);
+    });
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), formatListFile(texts));
+    QCOMPARE(file.readAll(), formatListFile(entries));
 }
 
 void TestListFile::relativeEntriesAreTakenFromTheListFolder()
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + "/";
+    const QByteArray longLine = QByteArray(4097, 'x');
     fixtures::writeBytes(dir.filePath("list.txt"), "a.jpg\r\nsub/b.jpg\r\n../c.jpg\r\n./d.jpg\r\n"
                                                    "/abs/e.jpg\r\n\r\n x \r\n\xEF\xBB\xBF"
-                                                   "f.jpg\r\ng\xFF.jpg\r\n");
+                                                   "f.jpg\r\ng\xFF.jpg\r\n" +
+                                                       longLine);
     const QList<ListEntry> expected{{folder + "a.jpg"},
                                     {folder + "sub/b.jpg"},
                                     {folder + "../c.jpg"},
@@ -345,7 +390,10 @@ void TestListFile::relativeEntriesAreTakenFromTheListFolder()
                                     {""},
                                     {folder + " x "},
                                     {folder + mark + "f.jpg"},
-                                    {folder + "g?.jpg", false}};
+                                    // Its own bytes follow the folder.
+                                    namingNoFile(folder + "g?.jpg", folder.toUtf8() + "g\xFF.jpg"),
+                                    // No path, and so not relative to anything.
+                                    namingNoFile(elided(QString(128, 'x'), QString(128, 'x')), longLine)};
     QCOMPARE(readListFile(dir.filePath("list.txt")), expected);
 
     // Named relative to the current folder, the list still gives whole paths.
@@ -359,16 +407,18 @@ void TestListFile::readFailsWithTheFileName()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.txt");
-    QCOMPARE(fixtures::failureOf([&] { return readListFile(missing); }), unableToOpenMessage(missing));
+    QCOMPARE(failureIn([&] { return readListFile(missing); }),
+             unableToOpenMessage(missing) + "\nNo such file or directory");
     const QString withNul = dir.filePath("list.txt") + QChar(0) + "x";
     fixtures::writeBytes(dir.filePath("list.txt"), "/f/a.jpg\r\n");
-    QCOMPARE(fixtures::failureOf([&] { return readListFile(withNul); }), unableToOpenMessage(withNul));
+    QCOMPARE(failureIn([&] { return readListFile(withNul); }),
+             unableToOpenMessage(withNul) + "\nNo file can have a name that holds a NUL character");
 }
 
 void TestListFile::readRefusesWhatIsNoRegularFile_data()
 {
     addSpecialFileRows();
-    QTest::newRow("missing") << QString("missing");
+    QTest::newRow("missing") << QString("missing") << "No such file or directory";
 }
 
 void TestListFile::readRefusesWhatIsNoRegularFile()
@@ -379,66 +429,89 @@ void TestListFile::readRefusesWhatIsNoRegularFile()
     if (name.isEmpty())
         QSKIP("this system or user cannot make such a file");
     // A FIFO opened for reading would wait here for a writer, and a device would never end.
-    QCOMPARE(fixtures::failureOf([&] { return readListFile(name); }), unableToOpenMessage(name));
+    QFETCH(QString, reason);
+    QCOMPARE(failureIn([&] { return readListFile(name); }), unableToOpenMessage(name) + "\n" + reason);
 }
 
-void TestListFile::readRefusesLongLines_data()
+void TestListFile::longLinesNameNoFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QList<bool>>("namesFile"); // of the last lines
 
-    const QByteArray longest(listLineLengthLimit, 'x');
+    const QByteArray longest = "/" + QByteArray(pathLengthLimit - 1, 'x');
     // clang-format off
-    QTest::newRow("longest line") << longest << false;
-    QTest::newRow("longest lines with their ends") << longest + "\r\n" + longest + "\r" + longest + "\n" << false;
-    QTest::newRow("longest line after the mark") << "\xEF\xBB\xBF" + longest << false;
-    QTest::newRow("one byte more") << longest + "x" << true;
-    QTest::newRow("one byte more on a later line") << "/f/a.jpg\r\n" + longest + "x\r\n/f/b.jpg\r\n" << true;
-    QTest::newRow("a mark later counts") << "/f/a.jpg\r\n\xEF\xBB\xBF" + longest << true;
+    QTest::newRow("longest lines with their ends") << longest + "\r\n" + longest + "\r" + longest + "\n" << QList<bool>{true, true, true};
+    QTest::newRow("one byte more") << longest + "x" << QList<bool>{false};
+    QTest::newRow("one byte more among paths") << "/f/a.jpg\r\n" + longest + "x\r\n/f/b.jpg\r\n" << QList<bool>{true, false, true};
+    QTest::newRow("longest line after the mark") << "\xEF\xBB\xBF" + longest << QList<bool>{true};
+    QTest::newRow("a mark later counts") << "/f/a.jpg\r\n\xEF\xBB\xBF" + longest << QList<bool>{true, false};
     // Read in pieces, a line is measured whole however the pieces cut it.
     const QByteArray before = linesFilling(listFilePieceSize - 100) + "\n";
-    QTest::newRow("longest line across pieces") << before + longest + "\r\n" << false;
-    QTest::newRow("one byte more across pieces") << before + longest + "x\r\n" << true;
-    QTest::newRow("one byte more at the end") << before + longest + "x" << true;
+    QTest::newRow("longest line across pieces") << before + longest + "\r\n" << QList<bool>{true, true};
+    QTest::newRow("one byte more across pieces") << before + longest + "x\r\n" << QList<bool>{true, false};
+    QTest::newRow("one byte more at the end") << before + longest + "x" << QList<bool>{true, false};
+    QTest::newRow("a line of many pieces") << "/f/a.jpg\n" + QByteArray(5 * listFilePieceSize, 'x') << QList<bool>{true, false};
     // clang-format on
 }
 
-void TestListFile::readRefusesLongLines()
+// A line too long to be a path is an entry that names no file; it refuses nothing else.
+void TestListFile::longLinesNameNoFile()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, refused);
+    QFETCH(QList<bool>, namesFile);
     QTemporaryDir dir;
-    const QString name = fixtures::writeBytes(dir.filePath("list.txt"), bytes);
-    const QString message =
-        QString("The list file \"%1\" holds a line longer than 8192 bytes: it is not a list of photos")
-            .arg(name);
-    QCOMPARE(fixtures::failureOf([&] { return readListFile(name); }), refused ? message : QString());
+    const QList<ListEntry> read = readListFile(fixtures::writeBytes(dir.filePath("list.txt"), bytes));
+    QList<bool> named;
+    for (const ListEntry &entry : read) {
+        named.append(entry.namesFile);
+        if (!entry.namesFile)
+            QVERIFY(entry.text.size() < 300 && entry.line.size() > pathLengthLimit);
+    }
+    QVERIFY(named.size() >= namesFile.size());
+    QCOMPARE(named.last(namesFile.size()), namesFile);
+    QVERIFY(!named.first(named.size() - namesFile.size()).contains(false));
+    QCOMPARE(read, parseListFile(bytes));
 }
 
-void TestListFile::readRefusesLargeFiles()
+void TestListFile::readsListsOfAnySize()
 {
+    // Just over the 64 MiB that were once refused, in lines as long as paths get.
     QTemporaryDir dir;
     const QString name = dir.filePath("list.txt");
-    const QString message = QString("The list file \"%1\" is too large (over 64 MiB)").arg(name);
-
-    const QByteArray line = QByteArray(listLineLengthLimit - 1, 'x') + "\n";
+    const QByteArray line = "/" + QByteArray(pathLengthLimit - 2, 'x') + "\n";
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    for (qint64 written = 0; written < listFileSizeLimit; written += line.size())
+    qsizetype lines = 0;
+    for (qint64 written = 0; written <= qint64(64) * 1024 * 1024; written += line.size(), ++lines)
         QCOMPARE(file.write(line), line.size());
     file.close();
-    QCOMPARE(file.size(), qint64(64) * 1024 * 1024);
-    QCOMPARE(readListFile(name).size(), qsizetype(8192));
 
-    QVERIFY(file.open(QIODevice::Append));
-    QCOMPARE(file.write("x"), 1);
-    file.close();
-    QCOMPARE(fixtures::failureOf([&] { return readListFile(name); }), message);
+    qsizetype read = 0;
+    readListFile(name, [&](QByteArrayView bytes, bool namesFile) {
+        if (bytes == QByteArrayView(line).chopped(1) && namesFile)
+            ++read;
+    });
+    QCOMPARE(read, lines);
+}
 
-    // Holey, so it takes no room; read whole, it would take all the memory there is.
-    if (!file.resize(qint64(1) << 40))
-        QSKIP("this file system cannot hold a file that large");
-    QCOMPARE(fixtures::failureOf([&] { return readListFile(name); }), message);
+void TestListFile::readStopsWhenAsked()
+{
+    QTemporaryDir dir;
+    const QString name = fixtures::writeBytes(dir.filePath("list.txt"), "/f/a.jpg\n/f/b.jpg\n/f/c.jpg\n");
+    std::stop_source stop;
+    QStringList read;
+    const auto readAll = [&] {
+        readListFile(
+            name,
+            [&](QByteArrayView bytes, bool) {
+                read.append(entryText(bytes));
+                if (read.size() == 2)
+                    stop.request_stop();
+            },
+            stop.get_token());
+    };
+    QVERIFY_THROWS_EXCEPTION(SilentCancel, readAll());
+    QCOMPARE(read, (QStringList{"/f/a.jpg", "/f/b.jpg"}));
 }
 
 void TestListFile::failedWriteKeepsTheEarlierFile()
@@ -448,8 +521,8 @@ void TestListFile::failedWriteKeepsTheEarlierFile()
     writeListFile(name, {"/f/keep.jpg"});
 
     const QString inMissingFolder = dir.filePath("gone/list.txt");
-    QCOMPARE(fixtures::failureOf([&] { writeListFile(inMissingFolder, {"/f/new.jpg"}); }),
-             unableToCreateMessage(inMissingFolder));
+    QCOMPARE(failureIn([&] { writeListFile(inMissingFolder, {"/f/new.jpg"}); }),
+             unableToCreateMessage(inMissingFolder) + "\nNo such file or directory");
 
 #ifdef Q_OS_LINUX
     // A file size limit makes the write fail part-way, as a full disk does, whoever runs the
@@ -460,11 +533,10 @@ void TestListFile::failedWriteKeepsTheEarlierFile()
     rlimit small = saved;
     small.rlim_cur = 64;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString failure =
-        fixtures::failureOf([&] { writeListFile(name, QStringList(10, QString(40, 'x'))); });
+    const QString failure = failureIn([&] { writeListFile(name, QStringList(10, QString(40, 'x'))); });
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, savedSignal);
-    QCOMPARE(failure, unableToCreateMessage(name));
+    QCOMPARE(failure, unableToCreateMessage(name) + "\nFile too large");
     QCOMPARE(readListFile(name), namingFiles({"/f/keep.jpg"}));
 #endif
 }
@@ -507,8 +579,45 @@ void TestListFile::writeRefusesWhatIsNoRegularFile()
     if (name.isEmpty())
         QSKIP("this system or user cannot make such a file");
     const QStringList before = shapesIn(dir.path());
-    QCOMPARE(fixtures::failureOf([&] { writeListFile(name, {"/f/a.jpg"}); }), unableToCreateMessage(name));
+    QFETCH(QString, reason);
+    QCOMPARE(failureIn([&] { writeListFile(name, {"/f/a.jpg"}); }),
+             unableToCreateMessage(name) + "\n" + reason);
     QCOMPARE(shapesIn(dir.path()), before);
+}
+
+void TestListFile::writeRefusesLineBreaks_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("lf") << "/f/trip\nbeach.jpg" << QString("/f/trip") + QChar(0x240A) + "beach.jpg";
+    QTest::newRow("cr") << "/f/trip\rbeach.jpg" << QString("/f/trip") + QChar(0x240D) + "beach.jpg";
+    QTest::newRow("crlf at the end") << "/f/trip.jpg\r\n"
+                                     << QString("/f/trip.jpg") + QChar(0x240D) + QChar(0x240A);
+}
+
+// Such an entry would come back as two: nothing is written, not even in place.
+void TestListFile::writeRefusesLineBreaks()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("list.txt");
+    writeListFile(name, {"/f/old.jpg"});
+    const QStringList before = shapesIn(dir.path());
+    const auto permissions = QFile::permissions(dir.path());
+    const auto restorePermissions = qScopeGuard([&] { QFile::setPermissions(dir.path(), permissions); });
+    for (const bool inPlace : {false, true}) {
+        if (inPlace)
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QCOMPARE(failureIn([&] {
+                     writeListFile(name, {"/f/a.jpg", entry, "/f/b.jpg"});
+                 }),
+                 unableToCreateMessage(name) + "\nEntry 2, \"" + shown +
+                     "\", holds a line break, which a list file cannot hold");
+        QCOMPARE(readListFile(name), namingFiles({"/f/old.jpg"}));
+        QCOMPARE(shapesIn(dir.path()), before);
+    }
 }
 
 void TestListFile::writeInPlaceWhereTheFolderTakesNoNewFile()

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -33,6 +34,8 @@ private slots:
     void saveAndLoadGiveTheSameList();
     void loadingAnEmptyFileKeepsTheView();
     void listFileFailuresReachTheErrorBox();
+    void theWindowIsAtHandWhileAListLoads();
+    void anotherLoadOrClearingStopsALoad();
 
     void displayShowsThePhotoAndFillsTheBoxes();
     void displayFailureStillFillsTheBoxes();
@@ -345,6 +348,7 @@ void TestMainWindow::saveAndLoadGiveTheSameList()
     m_dialogs->fileAnswers.enqueue({listFile});
     find<QAction>("MenuItem16")->trigger();
     QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogOptions::Mode::OpenOne);
+    waitForList();
     QCOMPARE(entries(), (QStringList{b, a, b}));
     QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(m_window->currentPhotoPath(), b);
@@ -366,6 +370,7 @@ void TestMainWindow::loadingAnEmptyFileKeepsTheView()
 
     m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("empty.txt"), {})});
     find<QAction>("MenuItem16")->trigger();
+    waitForList();
     QCOMPARE(m_window->photos().count(), 0);
     QVERIFY(img()->hasPicture());
     QCOMPARE(nome()->text(), "a");
@@ -380,24 +385,94 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     const QString missing = file("missing.txt");
     m_dialogs->fileAnswers.enqueue({missing});
     find<QAction>("MenuItem16")->trigger();
+    waitForList();
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(missing));
+    QCOMPARE(m_dialogs->messages[0].details, "No such file or directory");
     QCOMPARE(entries(), QStringList{a});
 
+    // Every failure says why.
     const QString unwritable = file("no-such-folder/list.txt");
     m_dialogs->fileAnswers.enqueue({unwritable});
     find<QAction>("MenuItem17")->trigger();
     QCOMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages[1].text, QString("Unable to create file \"%1\"").arg(unwritable));
+    QCOMPARE(m_dialogs->messages[1].details, "No such file or directory");
 
     // A list file with odd bytes loads whatever lines they make, relative ones taken in the
     // list file's folder; the first fails to show.
     m_dialogs->fileAnswers.enqueue(
         {fixtures::writeBytes(file("odd.txt"), QByteArray("\0\xff\r\n", 4) + a.toUtf8())});
     find<QAction>("MenuItem16")->trigger();
+    waitForList();
     QCOMPARE(entries(), (QStringList{file(QString(QChar(0)) + "?"), a}));
     QCOMPARE(m_dialogs->messages.size(), 3);
     QVERIFY(m_dialogs->messages[2].text.startsWith("Unable to open file"));
+}
+
+void TestMainWindow::theWindowIsAtHandWhileAListLoads()
+{
+    m_window->show();
+    const QString a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
+    m_window->FormDropFiles({a});
+    m_window->setSelectionIndex(0);
+    m_window->listaClick();
+    waitForPicture();
+    const QString list = file("list.txt");
+    kez::writeListFile(list, {b, c});
+
+    m_dialogs->fileAnswers.enqueue({list});
+    find<QAction>("MenuItem16")->trigger();
+    // Read on a worker: the list on view stays until the list read replaces it, and what would
+    // add to it or save it waits, as the list read would replace that too.
+    QVERIFY(m_window->listLoading());
+    QCOMPARE(entries(), QStringList{a});
+    const auto listCommands = [this] {
+        return QList<bool>{find<QAction>("MenuItem13")->isEnabled(), find<QPushButton>("btVai1")->isEnabled(),
+                           find<QAction>("MenuItem17")->isEnabled(), m_window->acceptDrops(),
+                           find<QAction>("MenuItem16")->isEnabled(), find<QAction>("MenuItem8")->isEnabled()};
+    };
+    QCOMPARE(listCommands(), (QList<bool>{false, false, false, false, true, true}));
+    // The photo on view can still be renamed.
+    nome()->setText("beach");
+    find<QPushButton>("btVai")->click();
+    QVERIFY(QFileInfo::exists(file("beach.png")));
+
+    waitForPicture();
+    QCOMPARE(entries(), (QStringList{b, c}));
+    QCOMPARE(m_window->currentPhotoPath(), b);
+    QCOMPARE(nome()->text(), "b");
+    QCOMPARE(listCommands(), (QList<bool>{true, true, true, true, true, true}));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, "Done:)");
+}
+
+void TestMainWindow::anotherLoadOrClearingStopsALoad()
+{
+    const QString a = photo("a.png"), b = photo("b.png");
+    const QString first = file("first.txt"), second = file("second.txt");
+    kez::writeListFile(first, {a});
+    kez::writeListFile(second, {b});
+
+    m_dialogs->fileAnswers.enqueue({first});
+    m_dialogs->fileAnswers.enqueue({second});
+    find<QAction>("MenuItem16")->trigger();
+    find<QAction>("MenuItem16")->trigger();
+    waitForPicture();
+    QCOMPARE(entries(), QStringList{b});
+
+    // Cleared while it loads, the list stays empty, and a load after it counts alone.
+    m_dialogs->fileAnswers.enqueue({first});
+    find<QAction>("MenuItem16")->trigger();
+    find<QAction>("MenuItem8")->trigger();
+    QVERIFY(!m_window->listLoading());
+    QVERIFY(find<QAction>("MenuItem13")->isEnabled() && m_window->acceptDrops());
+    QCOMPARE(m_window->photos().count(), 0);
+    m_dialogs->fileAnswers.enqueue({second});
+    find<QAction>("MenuItem16")->trigger();
+    waitForPicture();
+    QCOMPARE(entries(), QStringList{b});
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestMainWindow::displayShowsThePhotoAndFillsTheBoxes()

@@ -8,11 +8,13 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,9 @@ private slots:
     void aPhotoThatCannotBeShownTouchesNothing();
     void oddListFilesAreRefused_data();
     void oddListFilesAreRefused();
+    void linesNamingNoFileAreKeptAsTheyWere();
+    void aNameWithALineBreakIsNotSaved();
+    void savingOnAFullDiskSaysWhy();
     void listsAreSavedOnlyOntoRegularFiles();
     void relativeEntriesAreTakenInTheListFilesFolder();
     void lettersInOtherCaseNameAnotherPhoto();
@@ -199,24 +204,15 @@ void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing()
 void TestOddInputs::oddListFilesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("FIFO") << "fifo.txt" << "Unable to open file \"%1\"";
-    QTest::newRow("device") << "zero.txt" << "Unable to open file \"%1\"";
-    QTest::newRow("too large") << "huge.txt" << "The list file \"%1\" is too large (over 64 MiB)";
-    QTest::newRow("one endless line")
-        << "line.txt" << "The list file \"%1\" holds a line longer than 8192 bytes: it is not a list of photos";
+    QTest::newRow("FIFO") << "fifo.txt";
+    QTest::newRow("device") << "zero.txt";
 }
 
 void TestOddInputs::oddListFilesAreRefused()
 {
     QFETCH(QString, name);
-    QFETCH(QString, message);
     QVERIFY(::mkfifo(QFile::encodeName(file("fifo.txt")).constData(), 0600) == 0);
     QVERIFY(QFile::link("/dev/zero", file("zero.txt")));
-    QFile huge(file("huge.txt"));
-    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
-    huge.close();
-    fixtures::writeBytes(file("line.txt"), QByteArray(100000, 'x'));
     const QString a = photo("a.png");
     m_window->FormDropFiles({a});
     const QMap<QString, QString> before = contentsOf(m_dir->path());
@@ -225,10 +221,108 @@ void TestOddInputs::oddListFilesAreRefused()
         const Watchdog watchdog("loading the list");
         m_dialogs->fileAnswers.enqueue({file(name)});
         find<QAction>("MenuItem16")->trigger();
+        waitForList();
     }
-    QCOMPARE(messageTexts(), QStringList{message.arg(file(name))});
+    QCOMPARE(messageTexts(), QStringList{QString("Unable to open file \"%1\"").arg(file(name))});
+    QCOMPARE(m_dialogs->messages[0].details, "It is not a regular file");
     QCOMPARE(entries(), QStringList{a});
     QCOMPARE(contentsOf(m_dir->path()), before);
+}
+
+void TestOddInputs::linesNamingNoFileAreKeptAsTheyWere()
+{
+    // A line not UTF-8 beside its namesake, and one too long to be a path, as a picture chosen
+    // for a list holds: each an entry of its own that names no file, saved back byte for byte.
+    photo("a.png");
+    photo("a?.png");
+    const QString b = photo("b.png");
+    const QByteArray folder = m_dir->path().toUtf8() + '/';
+    const QByteArray longLine = "/" + QByteArray(100000, '\xFF');
+    const QByteArray bytes = folder + "a\xFF.png\r\n" + longLine + "\r\n" + b.toUtf8() + "\r\n";
+    const QString list = fixtures::writeBytes(file("list.txt"), bytes);
+    m_dialogs->fileAnswers.enqueue({list});
+    find<QAction>("MenuItem16")->trigger();
+    waitForPicture();
+    QCOMPARE(entries().size(), 3);
+    QCOMPARE(entries()[0], file("a?.png"));
+    QCOMPARE(entries()[2], b);
+    QCOMPARE(messageTexts(), QStringList{QString("Unable to open file \"%1\"").arg(file("a?.png"))});
+
+    // The long line is shown by its start and end alone, and cannot be shown or renamed.
+    const QString shown = "/" + QString(127, u'?') + QChar(0x2026) + QString(128, u'?');
+    QCOMPARE(entries()[1], shown);
+    QCOMPARE(lista()->model()->index(1, 0).data().toString(), shown);
+    const QMap<QString, QString> before = contentsOf(m_dir->path());
+    m_window->setSelectionIndex(1);
+    m_window->guard([this] { m_window->listaClick(); });
+    QCOMPARE(messageTexts().last(), QString("Unable to open file \"%1\"").arg(shown));
+    QCOMPARE(m_window->currentPhotoPath(), shown);
+    for (const int row : {0, 1}) {
+        m_window->setSelectionIndex(row);
+        m_window->guard([this] { m_window->listaClick(); });
+        pressGo("renamed");
+        QCOMPARE(messageTexts().last(), renameFailed);
+    }
+    QCOMPARE(contentsOf(m_dir->path()), before);
+
+    // Saved, the list is the same bytes; loaded again, the same entries, naming the same files.
+    const QString saved = file("saved.txt");
+    m_dialogs->fileAnswers.enqueue({saved});
+    find<QAction>("MenuItem17")->trigger();
+    QFile savedFile(saved);
+    QVERIFY(savedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(savedFile.readAll(), bytes);
+    m_dialogs->fileAnswers.enqueue({saved});
+    find<QAction>("MenuItem16")->trigger();
+    waitForPicture();
+    pressGo("renamed");
+    QCOMPARE(messageTexts().last(), renameFailed);
+    QVERIFY(QFileInfo::exists(file("a?.png")));
+    QVERIFY(!m_window->photos().namesFile(0) && !m_window->photos().namesFile(1) &&
+            m_window->photos().namesFile(2));
+}
+
+void TestOddInputs::aNameWithALineBreakIsNotSaved()
+{
+    // Legal on Linux, and a drop or the image dialog can bring it; a list would hold it as two.
+    const QString a = photo("a.png"), broken = photo("trip\nbeach.png");
+    const QByteArray old = "/f/old.png\r\n";
+    const QString list = fixtures::writeBytes(file("list.txt"), old);
+    setEntries({a, broken});
+    m_dialogs->fileAnswers.enqueue({list});
+    find<QAction>("MenuItem17")->trigger();
+    QCOMPARE(messageTexts(), QStringList{QString("Unable to create file \"%1\"").arg(list)});
+    QCOMPARE(m_dialogs->messages[0].details,
+             "Entry 2, \"" + file("trip") + QChar(0x240A) +
+                 "beach.png\", holds a line break, which a list file cannot hold");
+    QFile kept(list);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+}
+
+void TestOddInputs::savingOnAFullDiskSaysWhy()
+{
+    const QByteArray old = "/f/old.png\r\n";
+    const QString list = fixtures::writeBytes(file("list.txt"), old);
+    setEntries(QStringList(100, file("a.png")));
+    // A file size limit makes the write fail part-way, as a full disk does, whoever runs the test.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    m_dialogs->fileAnswers.enqueue({list});
+    find<QAction>("MenuItem17")->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+
+    QCOMPARE(messageTexts(), QStringList{QString("Unable to create file \"%1\"").arg(list)});
+    QCOMPARE(m_dialogs->messages[0].details, "File too large");
+    QFile kept(list);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"list.txt"});
 }
 
 void TestOddInputs::listsAreSavedOnlyOntoRegularFiles()
@@ -272,6 +366,7 @@ void TestOddInputs::relativeEntriesAreTakenInTheListFilesFolder()
 
     m_dialogs->fileAnswers.enqueue({fixtures::writeBytes(file("trip/list.txt"), "IMG_1.png\r\n")});
     find<QAction>("MenuItem16")->trigger();
+    waitForList();
     QCOMPARE(entries(), QStringList{file("trip/IMG_1.png")});
     waitForPicture();
     QCOMPARE(img()->image().pixelColor(0, 0), QColor(Qt::red));

@@ -141,6 +141,7 @@ class TestPhotoList : public QObject
 private slots:
     void entriesComeBackAsGiven();
     void listFilesLoadAndSave();
+    void anEntryThatNamesNoFileIsNotItsNamesake();
     void findFirst_data();
     void findFirst();
     void notListed_data();
@@ -164,7 +165,7 @@ void TestPhotoList::entriesComeBackAsGiven()
     const QString loneSurrogate(QChar(0xD800));
     const QList<ListEntry> entries{{mark + "/f/a.jpg"},
                                    {"/f/praia ção 😀.jpg"},
-                                   {"/f/a?.jpg", false},
+                                   {"/f/a?.jpg", false, "/f/a\xFF.jpg"},
                                    {""},
                                    {"/f/" + loneSurrogate + ".jpg"},
                                    {QString("/f/a") + QChar(0) + "b"},
@@ -186,8 +187,10 @@ void TestPhotoList::entriesComeBackAsGiven()
 void TestPhotoList::listFilesLoadAndSave()
 {
     QTemporaryDir dir;
-    const QString name = fixtures::writeBytes(dir.filePath("list.txt"),
-                                              "\xEF\xBB\xBF/f/a.jpg\r\nb.jpg\n/f/c\xFF.jpg\r/f/a.jpg\r\n");
+    const QByteArray longLine = "/f/" + QByteArray(5000, 'x') + "\xFF.jpg";
+    const QString name =
+        fixtures::writeBytes(dir.filePath("list.txt"),
+                             "\xEF\xBB\xBF/f/a.jpg\r\nb.jpg\n/f/c\xFF.jpg\r" + longLine + "\r\n/f/a.jpg\r\n");
     const QList<ListEntry> read = readListFile(name);
     const PhotoList list = PhotoList::fromListFile(name);
     QCOMPARE(list.count(), read.size());
@@ -196,13 +199,27 @@ void TestPhotoList::listFilesLoadAndSave()
         QCOMPARE(list.namesFile(i), read[i].namesFile);
     }
 
+    // Lines that name no file go back as they were, not as the texts they are shown by.
     const QString saved = dir.filePath("saved.txt");
     list.saveListFile(saved);
-    QCOMPARE(contentsOf(saved), formatListFile(textsOf(list)));
+    QCOMPARE(contentsOf(saved), "/f/a.jpg\r\n" + dir.path().toUtf8() + "/b.jpg\r\n/f/c\xFF.jpg\r\n" +
+                                    longLine + "\r\n/f/a.jpg\r\n");
 
     const QString missing = dir.filePath("missing.txt");
     QCOMPARE(fixtures::failureOf([&] { return PhotoList::fromListFile(missing); }),
              QString("Unable to open file \"%1\"").arg(missing));
+}
+
+void TestPhotoList::anEntryThatNamesNoFileIsNotItsNamesake()
+{
+    // Renaming the real "a?.jpg" takes its own entry out, never the line that only shows so.
+    PhotoList list({{"/f/a?.jpg", false, "/f/a\xFF.jpg"}, {"/f/a?.jpg"}});
+    QCOMPARE(list.findFirst(u"/f/a?.jpg"), 1);
+    const PhotoList::AfterRename after = list.removeRenamed(u"/f/a?.jpg");
+    QCOMPARE(after.removed->entry(), ListEntry{"/f/a?.jpg"});
+    QCOMPARE(list.count(), 1);
+    QVERIFY(!list.namesFile(0));
+    QCOMPARE(list.findFirst(u"/f/a?.jpg"), -1);
 }
 
 void TestPhotoList::findFirst_data()

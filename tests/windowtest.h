@@ -68,8 +68,14 @@ protected:
         for (const QString &path : paths)
             m_window->FormDropFiles({path});
     }
-    // Waits until the view shows the current photo's picture, or that it cannot be shown.
-    void waitForPicture() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->pictureAwaited(), 10000); }
+    // Waits until a list being loaded has replaced the list, or its failure was told.
+    void waitForList() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading(), 10000); }
+    // Waits until the view shows the current photo's picture, or that it cannot be shown; after
+    // a list loaded, its first.
+    void waitForPicture() const
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading() && !m_window->pictureAwaited(), 10000);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;

@@ -233,6 +233,7 @@ void TfrmKezRenomeia::FormDropFiles(const QStringList &fileNames)
 
 void TfrmKezRenomeia::MenuItem8Click()
 {
+    stopLoadingList();
     m_photos.clear();
     LimpaTudo();
 }
@@ -257,23 +258,47 @@ void TfrmKezRenomeia::MenuItem16Click()
     loadList(chosen.first());
 }
 
-void TfrmKezRenomeia::loadList(const QString &fileName)
+void TfrmKezRenomeia::loadList(const QString &fileName, const std::function<void()> &then)
 {
-    kez::PhotoList loaded;
-    try {
-        loaded = kez::PhotoList::fromListFile(fileName);
-    } catch (const kez::Failure &) {
-        // A second try, for a file that another program held for a moment. Qt already hands
-        // the name to the system in the system's own encoding, so there is no other name to try.
-        loaded = kez::PhotoList::fromListFile(fileName);
-    }
-    m_photos.replace(std::move(loaded));
+    enableListCommands(false);
+    m_lists.load(fileName, [this, then](kez::ListLoader::Outcome outcome) {
+        enableListCommands(true);
+        guard([&] { takeLoadedList(std::move(outcome)); });
+        if (then)
+            guard(then);
+    });
+}
+
+void TfrmKezRenomeia::takeLoadedList(kez::ListLoader::Outcome outcome)
+{
+    if (const auto *failure = std::get_if<kez::Failure>(&outcome))
+        throw *failure;
+    m_photos.replace(std::get<kez::PhotoList>(std::move(outcome)));
     if (m_photos.list().isEmpty()) {
         preloadNeighbours();
         return;
     }
     setSelectionIndex(0);
     listaClick();
+}
+
+void TfrmKezRenomeia::enableListCommands(bool enabled)
+{
+    for (QAction *item : {ui->MenuItem13, ui->MenuItem17})
+        item->setEnabled(enabled);
+    ui->btVai1->setEnabled(enabled);
+    setAcceptDrops(enabled);
+    // The list box says that another list is on its way; its own entries stay at hand.
+    if (enabled)
+        ui->lista->viewport()->unsetCursor();
+    else
+        ui->lista->viewport()->setCursor(Qt::BusyCursor);
+}
+
+void TfrmKezRenomeia::stopLoadingList()
+{
+    m_lists.abandon();
+    enableListCommands(true);
 }
 
 void TfrmKezRenomeia::listaClick()
@@ -423,17 +448,21 @@ void TfrmKezRenomeia::prepareNameBox()
 void TfrmKezRenomeia::openFromCommandLine(const QString &listFile, const QStringList &photos,
                                           const QStringList &problems)
 {
-    guard([&] {
-        if (!listFile.isEmpty())
-            loadList(listFile);
-        if (!photos.isEmpty())
-            addImages(photos);
-        prepareNameBox();
-    });
-    if (!problems.isEmpty()) {
-        ApplicationProperties1Exception(QStringLiteral("Some of the files given could not be opened"),
-                                        problems.join(u'\n'));
-    }
+    const auto openPhotos = [this, photos, problems] {
+        guard([&] {
+            if (!photos.isEmpty())
+                addImages(photos);
+            prepareNameBox();
+        });
+        if (!problems.isEmpty()) {
+            ApplicationProperties1Exception(QStringLiteral("Some of the files given could not be opened"),
+                                            problems.join(u'\n'));
+        }
+    };
+    if (listFile.isEmpty())
+        openPhotos();
+    else
+        loadList(listFile, openPhotos);
 }
 
 void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
@@ -453,14 +482,16 @@ void TfrmKezRenomeia::btVaiClick()
     }
     const kez::RenameResult renamed =
         m_currentNamesFile ? kez::renamePhoto(m_files, m_currentPhotoPath, typedName())
-                           : kez::RenameResult{{}, QStringLiteral("The list file named it in bytes that are not "
-                                                                  "UTF-8, so it stands for no file")};
+                           : kez::RenameResult{{},
+                                               QStringLiteral("The list file named it in bytes that are not "
+                                                              "UTF-8, so it stands for no file")};
     if (!renamed.renamed()) {
         m_dialogs.messageBox(this, renameFailedMessage, QStringLiteral("Erro"), MB_ICONERROR | MB_OK,
                              renamed.reason);
         return;
     }
-    kez::RenameRecord record{m_currentPhotoPath, renamed.newPath, kez::fileStamp(renamed.newPath), std::nullopt};
+    kez::RenameRecord record{m_currentPhotoPath, renamed.newPath, kez::fileStamp(renamed.newPath),
+                             std::nullopt};
     const std::optional<kez::PhotoList::AfterRename> after = takeOutRenamed(record.formerPath);
     record.removed = after ? after->removed : std::nullopt;
     m_history.push(std::move(record));

@@ -5,6 +5,7 @@
 #include "fileoperations.h"
 #include "filestamp.h"
 #include "finalnamepreview.h"
+#include "listloader.h"
 #include "photorename.h"
 #include "photolistmodel.h"
 #include "picturepreloader.h"
@@ -54,14 +55,23 @@ public:
     [[nodiscard]] const QString &currentPhotoPath() const { return m_currentPhotoPath; }
     // True while the view waits for a worker to decode the current photo.
     [[nodiscard]] bool pictureAwaited() const { return m_awaited.has_value(); }
+    // True while a worker reads a list file that is to replace the list.
+    [[nodiscard]] bool listLoading() const { return m_lists.loading(); }
 
     // The handlers, public so that tests drive the window as its controls do.
     void MenuItem13Click(); // "Add images..."
     void MenuItem17Click(); // "Save list..."
     void MenuItem16Click(); // "Load list..."
-    // What "Add images..." does with the files chosen, and "Load list..." with the file chosen.
+    // What "Add images..." does with the files chosen.
     void addImages(const QStringList &chosen);
-    void loadList(const QString &fileName);
+    // What "Load list..." does with the file chosen: a worker reads it, and the list read then
+    // replaces the list, its first photo on view; then runs after that, or after the failure
+    // went to the error box. Meanwhile the window works on the list on view (the photos can be
+    // looked at, renamed and the renames undone), but what would add to it or save it waits,
+    // since the list read replaces it: "Add images...", drops and "Save list..." are off. "Load
+    // list..." again starts over with the new file, and "Clear list" stops the load; a load so
+    // abandoned never replaces the list, nor runs then.
+    void loadList(const QString &fileName, const std::function<void()> &then = {});
     // Opens what the command line names: the list file, then the photos, the first on view with
     // its name ready to be typed over. The paths that could not be opened are told in one box.
     void openFromCommandLine(const QString &listFile, const QStringList &photos, const QStringList &problems);
@@ -138,6 +148,12 @@ private:
     [[nodiscard]] std::optional<kez::PhotoList::AfterRename> takeOutRenamed(const QString &formerPath);
     // Brings up the photo after the one renamed, its name ready to be typed over.
     void moveOnAfterRename(const std::optional<kez::PhotoList::AfterRename> &after);
+    // The list read by a load replaces the list, or its failure goes on.
+    void takeLoadedList(kez::ListLoader::Outcome outcome);
+    // Turns off what waits for a load (see loadList), or back on.
+    void enableListCommands(bool enabled);
+    // Stops a load under way; its list never replaces this one.
+    void stopLoadingList();
     // Enables the undo and redo items, and names in them the photo they would rename.
     void updateUndoItems();
     // The new name as the four boxes give it.
@@ -169,6 +185,7 @@ private:
 
     Options m_options;
     PhotoListModel m_photos;
+    kez::ListLoader m_lists;
     kez::RenameHistory m_history;
     QString m_currentPhotoPath;
     // False when the current entry's text cannot name its file (a list line that was not UTF-8).

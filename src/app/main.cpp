@@ -14,11 +14,12 @@
 
 namespace {
 
+// The arguments for the parser, each of them carrying its own bytes (see argumentText).
 QStringList arguments(int argc, char *argv[])
 {
     QStringList list;
     for (int i = 0; i < argc; ++i)
-        list.append(QString::fromLocal8Bit(argv[i]));
+        list.append(kez::argumentText(argv[i]));
     return list;
 }
 
@@ -86,12 +87,16 @@ int main(int argc, char *argv[])
     TfrmKezRenomeia frmKezRenomeia(dialogs, files);
     frmKezRenomeia.show();
 
-    const kez::CommandLinePhotos named = kez::photosToOpen(parser.positionalArguments());
+    QList<QByteArray> paths;
+    for (const QString &path : parser.positionalArguments())
+        paths.append(kez::argumentBytes(path));
+    const kez::CommandLinePhotos named =
+        kez::photosToOpen(kez::argumentBytes(parser.value(listOption)), paths);
     for (const QString &problem : named.problems)
         std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(problem));
     // Once the window is up, so that a box stands over it.
     QTimer::singleShot(0, &frmKezRenomeia, [&] {
-        frmKezRenomeia.openFromCommandLine(parser.value(listOption), named.photos, named.problems);
+        frmKezRenomeia.openFromCommandLine(named.listFile, named.photos, named.problems);
     });
 
     const int status = QApplication::exec();

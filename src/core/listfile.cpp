@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,9 +60,6 @@ public:
             take(QByteArrayView(m_held));
         m_held.clear();
     }
-
-    // How much of a line the pieces so far have cut short.
-    [[nodiscard]] qsizetype heldLength() const { return m_held.size(); }
 
 private:
     template <typename Take> void takeLine(QByteArrayView rest, Take take)
@@ -162,6 +160,13 @@ bool isWellFormedUtf8(QByteArrayView bytes)
     return true;
 }
 
+// Whether a list file's line names a file: one that is not valid UTF-8 or too long to be a path
+// does not.
+bool lineNamesFile(QByteArrayView line)
+{
+    return line.size() <= pathLengthLimit && isWellFormedUtf8(line);
+}
+
 // Decodes UTF-8 as decodeUtf8Lossy does; with surrogates, as entryText does.
 QString decodeUtf8(QByteArrayView bytes, bool surrogates, bool *replaced)
 {
@@ -224,17 +229,23 @@ void appendListLine(QByteArray &text, QByteArrayView utf8, bool first)
     text += "\r\n";
 }
 
-QString tooLarge(const QString &fileName)
+QString notRegular()
 {
-    return QStringLiteral("The list file \"%1\" is too large (over %2 MiB)")
-        .arg(fileName, QString::number(listFileSizeLimit / (1024 * 1024)));
+    return QStringLiteral("It is not a regular file");
 }
 
-QString lineTooLong(const QString &fileName)
+// A name holding a NUL, which no file can have.
+QString noSuchName()
 {
-    return QStringLiteral(
-               "The list file \"%1\" holds a line longer than %2 bytes: it is not a list of photos")
-        .arg(fileName, QString::number(listLineLengthLimit));
+    return QStringLiteral("No file can have a name that holds a NUL character");
+}
+
+// Throws the failure of the system call that has just failed, with the system's reason, read
+// before anything else can change it.
+[[noreturn]] void throwSystemFailure(QString (*message)(const QString &), const QString &fileName)
+{
+    const int error = errno;
+    throw Failure(message(fileName), qt_error_string(error));
 }
 
 // The name as the system calls take it; empty for a name they cannot take, as one holding a
@@ -278,39 +289,36 @@ qsizetype fill(int fd, QByteArray &buffer, const QString &fileName)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Failure(unableToOpen(fileName));
+            throwSystemFailure(unableToOpen, fileName);
         filled += got;
     }
     return filled;
 }
 
-// Hands the bytes of a regular file of at most listFileSizeLimit bytes to take, a piece at a time,
-// without the byte-order mark at its start. The name is looked at before it is opened, because
-// opening a FIFO waits for a writer and a device may never end; it is opened without blocking
-// all the same, and checked again once open, in case it was replaced in between.
+// Hands the bytes of a regular file to take, a piece at a time, without the byte-order mark at
+// its start. The name is looked at before it is opened, because opening a FIFO waits for a writer
+// and a device may never end; it is opened without blocking all the same, and checked again once
+// open, in case it was replaced in between.
 template <typename Take> void readRegularFile(const QString &fileName, Take take)
 {
     const QByteArray path = systemPath(fileName);
+    if (path.isEmpty())
+        throw Failure(unableToOpen(fileName), noSuchName());
     struct stat info = {};
-    if (path.isEmpty() || ::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw Failure(unableToOpen(fileName));
-    if (info.st_size > listFileSizeLimit)
-        throw Failure(tooLarge(fileName));
+    if (::stat(path.constData(), &info) != 0)
+        throwSystemFailure(unableToOpen, fileName);
+    if (!S_ISREG(info.st_mode))
+        throw Failure(unableToOpen(fileName), notRegular());
     const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw Failure(unableToOpen(fileName));
-    if (info.st_size > listFileSizeLimit)
-        throw Failure(tooLarge(fileName));
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
+        throwSystemFailure(unableToOpen, fileName);
+    if (!S_ISREG(info.st_mode))
+        throw Failure(unableToOpen(fileName), notRegular());
 
     QByteArray piece(listFilePieceSize, Qt::Uninitialized);
-    qint64 total = 0;
     for (bool first = true;; first = false) {
         // Every piece but the last is full, so the first holds the whole mark when there is one.
         const qsizetype filled = fill(file.get(), piece, fileName);
-        // Counted as it is read, for a file that has grown since it was looked at.
-        total += filled;
-        if (total > listFileSizeLimit)
-            throw Failure(tooLarge(fileName));
         const QByteArrayView bytes(piece.constData(), filled);
         take(first ? withoutByteOrderMark(bytes) : bytes);
         if (filled < piece.size())
@@ -324,12 +332,31 @@ template <typename Take> void readRegularFile(const QString &fileName, Take take
 void checkSaveTarget(const QString &fileName)
 {
     const QByteArray path = systemPath(fileName);
-    struct stat info = {};
     if (path.isEmpty())
-        throw Failure(unableToCreate(fileName));
-    const bool exists = ::stat(path.constData(), &info) == 0;
-    if (exists ? !S_ISREG(info.st_mode) : errno != ENOENT)
-        throw Failure(unableToCreate(fileName));
+        throw Failure(unableToCreate(fileName), noSuchName());
+    struct stat info = {};
+    if (::stat(path.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            throwSystemFailure(unableToCreate, fileName);
+    } else if (!S_ISREG(info.st_mode)) {
+        throw Failure(unableToCreate(fileName), notRegular());
+    }
+}
+
+bool holdsLineBreak(QByteArrayView bytes)
+{
+    return std::memchr(bytes.data(), '\n', size_t(bytes.size())) ||
+           std::memchr(bytes.data(), '\r', size_t(bytes.size()));
+}
+
+// The failure for an entry whose line break would make it two lines, naming it with its line
+// breaks shown.
+Failure lineBreakIn(const QString &fileName, qsizetype position, QByteArrayView bytes)
+{
+    const QString shown = lineText(bytes).replace(u'\r', QChar(0x240D)).replace(u'\n', QChar(0x240A));
+    return Failure(unableToCreate(fileName),
+                   QStringLiteral("Entry %1, \"%2\", holds a line break, which a list file cannot hold")
+                       .arg(QString::number(position + 1), shown));
 }
 
 } // namespace
@@ -339,6 +366,11 @@ QDebug operator<<(QDebug debug, const ListEntry &entry)
     const QDebugStateSaver saver(debug);
     debug.nospace() << "ListEntry(" << entry.text << (entry.namesFile ? ")" : ", names no file)");
     return debug;
+}
+
+QByteArray ListEntry::bytes() const
+{
+    return namesFile || line.isEmpty() ? entryUtf8(text) : line;
 }
 
 QList<QByteArray> splitLines(QByteArrayView text)
@@ -351,6 +383,21 @@ QList<QByteArray> splitLines(QByteArrayView text)
 QString decodeUtf8Lossy(QByteArrayView bytes, bool *replaced)
 {
     return decodeUtf8(bytes, false, replaced);
+}
+
+QString lineText(QByteArrayView line)
+{
+    if (line.size() <= pathLengthLimit)
+        return decodeUtf8Lossy(line);
+    // Cut where a character begins, so that the cut makes no "?" of its own.
+    constexpr qsizetype kept = 128;
+    qsizetype headEnd = kept;
+    while (headEnd > 0 && isContinuation(static_cast<unsigned char>(line[headEnd])))
+        --headEnd;
+    qsizetype tailStart = line.size() - kept;
+    while (tailStart < line.size() && isContinuation(static_cast<unsigned char>(line[tailStart])))
+        ++tailStart;
+    return decodeUtf8Lossy(line.first(headEnd)) + QChar(0x2026) + decodeUtf8Lossy(line.sliced(tailStart));
 }
 
 void appendEntryUtf8(QByteArray &bytes, QStringView text)
@@ -380,61 +427,57 @@ QList<ListEntry> parseListFile(QByteArrayView text)
 {
     QList<ListEntry> entries;
     forEachLine(withoutByteOrderMark(text), [&entries](QByteArrayView line) {
-        bool replaced = false;
-        QString decoded = decodeUtf8Lossy(line, &replaced);
-        entries.append({std::move(decoded), !replaced});
+        if (lineNamesFile(line))
+            entries.append({decodeUtf8Lossy(line)});
+        else
+            entries.append({lineText(line), false, line.toByteArray()});
     });
     return entries;
 }
 
-QByteArray formatListFile(const QStringList &entries)
+QByteArray formatListFile(const QList<ListEntry> &entries)
 {
     QByteArray text;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        appendListLine(text, entryUtf8(entries[i]), i == 0);
+        appendListLine(text, entries[i].bytes(), i == 0);
     return text;
 }
 
 QList<ListEntry> readListFile(const QString &fileName)
 {
     QList<ListEntry> entries;
-    readListFile(fileName, [&entries](QByteArrayView utf8, bool namesFile) {
-        entries.append({entryText(utf8), namesFile});
+    readListFile(fileName, [&entries](QByteArrayView bytes, bool namesFile) {
+        if (namesFile)
+            entries.append({entryText(bytes)});
+        else
+            entries.append({lineText(bytes), false, bytes.toByteArray()});
     });
     return entries;
 }
 
 void readListFile(const QString &fileName,
-                  const std::function<void(QByteArrayView utf8, bool namesFile)> &take)
+                  const std::function<void(QByteArrayView bytes, bool namesFile)> &take, std::stop_token stop)
 {
     // As in playlists, so that a list kept beside its photos still works once the folder moves.
     QByteArray folder = entryUtf8(QFileInfo(fileName).absolutePath());
     if (!folder.endsWith('/'))
         folder += '/';
-    QByteArray decoded;
     QByteArray joined;
     const auto takeLine = [&](QByteArrayView line) {
-        if (line.size() > listLineLengthLimit)
-            throw Failure(lineTooLong(fileName));
-        const bool namesFile = isWellFormedUtf8(line);
-        if (!namesFile)
-            decoded = entryUtf8(decodeUtf8Lossy(line));
-        QByteArrayView entry = namesFile ? line : QByteArrayView(decoded);
-        if (isRelativeEntry(entry)) {
+        if (stop.stop_requested())
+            throw SilentCancel();
+        // A line too long to be a path is no path relative to anything either.
+        QByteArrayView entry = line;
+        if (line.size() <= pathLengthLimit && isRelativeEntry(line)) {
             joined.truncate(0);
             joined += folder;
-            joined += entry;
+            joined += line;
             entry = joined;
         }
-        take(entry, namesFile);
+        take(entry, lineNamesFile(line));
     };
     LineSplitter lines;
-    readRegularFile(fileName, [&](QByteArrayView piece) {
-        lines.feed(piece, takeLine);
-        // Refused as soon as it shows, rather than held to its end, however long that is.
-        if (lines.heldLength() > listLineLengthLimit)
-            throw Failure(lineTooLong(fileName));
-    });
+    readRegularFile(fileName, [&](QByteArrayView piece) { lines.feed(piece, takeLine); });
     lines.finish(takeLine);
 }
 
@@ -451,17 +494,28 @@ void writeListFile(const QString &fileName, qsizetype count,
                    const std::function<QByteArrayView(qsizetype)> &entryAt)
 {
     checkSaveTarget(fileName);
+    // Looked for before anything is written, as a list written in place is cut short at once.
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArrayView bytes = entryAt(i);
+        if (holdsLineBreak(bytes))
+            throw lineBreakIn(fileName, i, bytes);
+    }
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
     // Unbuffered, so that a short write (a full disk) shows in write()'s result: through the
     // buffer, Qt 6.4 commits a cut-off file as if all had been written. Gathered into pieces
     // here, the writes stay few all the same.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(unableToCreate(fileName));
+        throw Failure(unableToCreate(fileName), file.errorString());
     QByteArray piece;
     const auto write = [&] {
-        if (file.write(piece) != piece.size())
-            throw Failure(unableToCreate(fileName));
+        // A write cut short (a full disk) is followed by another, whose failure gives the reason.
+        for (qsizetype written = 0; written < piece.size();) {
+            const qint64 wrote = file.write(piece.constData() + written, piece.size() - written);
+            if (wrote <= 0)
+                throw Failure(unableToCreate(fileName), file.errorString());
+            written += wrote;
+        }
         piece.resize(0);
     };
     for (qsizetype i = 0; i < count; ++i) {
@@ -471,7 +525,7 @@ void writeListFile(const QString &fileName, qsizetype count,
     }
     write();
     if (!file.commit())
-        throw Failure(unableToCreate(fileName));
+        throw Failure(unableToCreate(fileName), file.errorString());
 }
 
 } // namespace kez

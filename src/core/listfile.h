@@ -7,28 +7,33 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <functional>
+#include <stop_token>
 
 // A list file holds one photo path a line, in UTF-8. It is written with CR LF after every entry
 // and read with any line end (CR LF, CR or LF), so lists edited on any system load.
 namespace kez {
 
-// A list file larger than this is refused without reading it, and one with a line longer than
-// the line limit is refused as well: neither is a list of photos, and taking either in whole
-// would hold the program up.
-inline constexpr qint64 listFileSizeLimit = 64 * 1024 * 1024;
-inline constexpr qsizetype listLineLengthLimit = 8192;
+// No path is longer than the system's limit: a longer line of a list file is no path, and names
+// no file.
+inline constexpr qsizetype pathLengthLimit = PATH_MAX;
 // A list file is read and written in pieces of this size, so that a long list is never held
 // whole a second time as bytes.
 inline constexpr qsizetype listFilePieceSize = 64 * 1024;
 
-// One entry read from a list file. namesFile is false when the line was not valid UTF-8: its
-// text shows "?" for each malformed sequence and so may name another file than the line did,
-// so the entry stands for no file at all.
+// One entry read from a list file. namesFile is false when the line was not valid UTF-8, or too
+// long to be a path: its text is then only what it is shown by (see lineText), which may name
+// another file than the line did, so the entry stands for no file at all, and line keeps its
+// bytes for a list file to get back as they were.
 struct ListEntry
 {
     QString text;
     bool namesFile = true;
+    QByteArray line = {}; // empty for an entry that names a file: its bytes are its text's
+
+    // The entry's bytes in a list file: its line, or where it has none, the entryUtf8 of its text.
+    [[nodiscard]] QByteArray bytes() const;
     friend bool operator==(const ListEntry &, const ListEntry &) = default;
 };
 
@@ -43,6 +48,11 @@ QDebug operator<<(QDebug debug, const ListEntry &entry);
 // whether that happened. Every U+FEFF is kept as a character.
 [[nodiscard]] QString decodeUtf8Lossy(QByteArrayView bytes, bool *replaced = nullptr);
 
+// The text an entry that names no file is shown by: its bytes decoded as decodeUtf8Lossy does,
+// and when they are longer than a path can be, only their start and end around "…", so that a
+// list of one huge line still shows at once.
+[[nodiscard]] QString lineText(QByteArrayView line);
+
 // The UTF-8 form in which entries are kept and handed over. A lone surrogate, which UTF-8 has no
 // form for, is kept as its own three bytes (as WTF-8 does), so that every text comes back as it
 // was given; written to a list file, such an entry reads back as naming no file.
@@ -55,34 +65,37 @@ void appendEntryUtf8(QByteArray &bytes, QStringView text);
 // file is dropped; a U+FEFF anywhere else belongs to its entry.
 [[nodiscard]] QList<ListEntry> parseListFile(QByteArrayView text);
 
-// The bytes of a list file, the entries in the form of entryUtf8: every entry followed by CR LF;
-// an empty list gives no bytes. A first entry that begins with U+FEFF gets a byte-order mark
-// before it, since reading drops one there.
-[[nodiscard]] QByteArray formatListFile(const QStringList &entries);
+// The bytes of a list file: every entry's bytes followed by CR LF; an empty list gives no bytes.
+// A first entry that begins with U+FEFF gets a byte-order mark before it, since reading drops
+// one there. An entry with a line break comes back as two: writeListFile refuses it.
+[[nodiscard]] QByteArray formatListFile(const QList<ListEntry> &entries);
 
 // Reads a list file. A relative entry is taken relative to the list file's own folder and comes
-// back joined to it; absolute and empty entries come back as written. Only a regular file is
-// read, never a FIFO or a device, even through a link. Throws Failure
-// "Unable to open file "<name>"" when it cannot be read or is not a regular file,
-// "The list file "<name>" is too large (over 64 MiB)" or
-// "The list file "<name>" holds a line longer than 8192 bytes: it is not a list of photos".
+// back joined to it; absolute and empty entries, and lines too long to be a path, come back as
+// written. Only a regular file is read, never a FIFO or a device, even through a link. Throws
+// Failure "Unable to open file "<name>"", with the reason as its details, when it cannot be read
+// or is not a regular file.
 [[nodiscard]] QList<ListEntry> readListFile(const QString &fileName);
 
-// Reads a list file as above a piece at a time, handing each entry to take as it is read: the
-// entryUtf8 of its text (the view lasts for that call only) and whether it names a file. Throws
-// the same failures, possibly after some entries were handed over.
+// Reads a list file as above a piece at a time, handing each entry to take as it is read: its
+// bytes (see ListEntry::bytes; the view lasts for that call only) and whether it names a file.
+// Throws the same failures, possibly after some entries were handed over; once stop is
+// requested, throws SilentCancel before the next entry.
 void readListFile(const QString &fileName,
-                  const std::function<void(QByteArrayView utf8, bool namesFile)> &take);
+                  const std::function<void(QByteArrayView bytes, bool namesFile)> &take,
+                  std::stop_token stop = {});
 
 // Writes a list file through a temporary file beside it, so that a write that fails part-way
 // leaves an earlier file whole; where the folder takes no new file but the list file may be
 // written, it is written in place instead. A link keeps pointing where it did and its target
 // gets the list. Only a regular file or a new name is written: a device, FIFO or socket, or a
-// link to one, is left alone. Throws Failure "Unable to create file "<name>"".
+// link to one, is left alone. An entry with a line break, which would come back as two, is
+// refused before anything is written. Throws Failure "Unable to create file "<name>"" with the
+// reason as its details: the system's, or the entry that a list file cannot hold.
 void writeListFile(const QString &fileName, const QStringList &entries);
 
-// Writes a list file as above, of count entries: entryAt(i) gives the entryUtf8 of entry i, and
-// is asked in order; its view must last until the next call.
+// Writes a list file as above, of count entries: entryAt(i) gives the bytes of entry i (see
+// ListEntry::bytes), and is asked in order, twice over; its view must last until the next call.
 void writeListFile(const QString &fileName, qsizetype count,
                    const std::function<QByteArrayView(qsizetype)> &entryAt);
 

@@ -83,11 +83,12 @@ PhotoList::PhotoList(const QList<ListEntry> &entries, LetterCase letterCase)
         append(entry);
 }
 
-PhotoList PhotoList::fromListFile(const QString &fileName, LetterCase letterCase)
+PhotoList PhotoList::fromListFile(const QString &fileName, std::stop_token stop, LetterCase letterCase)
 {
     PhotoList list(letterCase);
-    readListFile(fileName,
-                 [&list](QByteArrayView utf8, bool namesFile) { list.appendUtf8(utf8, namesFile); });
+    readListFile(
+        fileName, [&list](QByteArrayView bytes, bool namesFile) { list.appendBytes(bytes, namesFile); },
+        std::move(stop));
     return list;
 }
 
@@ -101,7 +102,7 @@ QString PhotoList::text(qsizetype position) const
     const quint32 slot = slotAt(position);
     if (slot == noSlot)
         throw Failure(QStringLiteral("Out of bounds."));
-    return entryText(bytesOf(slot));
+    return entryOf(slot).text;
 }
 
 bool PhotoList::namesFile(qsizetype position) const
@@ -142,9 +143,7 @@ QStringList PhotoList::notListed(const QStringList &paths) const
 
 void PhotoList::append(const ListEntry &entry)
 {
-    const qsizetype start = m_bytes.size();
-    appendEntryUtf8(m_bytes, entry.text);
-    addSlot(start, entry.namesFile);
+    appendBytes(entry.bytes(), entry.namesFile);
 }
 
 void PhotoList::clear()
@@ -180,7 +179,7 @@ PhotoList::AfterRename PhotoList::removeRenamed(QStringView formerPath)
     if (slot == noSlot)
         return {std::nullopt, isEmpty(), 0};
     const qsizetype position = m_alive.before(slot);
-    RemovedEntry removed({entryText(bytesOf(slot)), bool(m_flags[slot] & NamesFile)}, position, m_id, slot);
+    RemovedEntry removed(entryOf(slot), position, m_id, slot);
     takeOut(slot);
     if (isEmpty())
         return {std::move(removed), true, 0};
@@ -217,20 +216,13 @@ QStringList PhotoList::neighbours() const
     return texts;
 }
 
-void PhotoList::appendUtf8(QByteArrayView utf8, bool namesFile)
-{
-    const qsizetype start = m_bytes.size();
-    m_bytes.append(utf8);
-    addSlot(start, namesFile);
-}
-
-// The entry's bytes are in place at the end of m_bytes from start on.
-void PhotoList::addSlot(qsizetype start, bool namesFile)
+void PhotoList::appendBytes(QByteArrayView bytes, bool namesFile)
 {
     // Slots are numbered in 32 bits: four thousand million entries would take far more memory
     // than any machine has.
     const auto slot = quint32(m_slots.size());
-    m_slots.push_back({start, quint32(m_bytes.size() - start), noSlot});
+    m_slots.push_back({m_bytes.size(), noSlot});
+    m_bytes.append(bytes);
     m_flags.push_back(Alive | (namesFile ? NamesFile : 0));
     m_alive.appendAlive();
     ++m_count;
@@ -254,8 +246,17 @@ void PhotoList::addSlot(qsizetype start, bool namesFile)
 
 QByteArrayView PhotoList::bytesOf(quint32 slot) const
 {
-    const Slot &at = m_slots[slot];
-    return QByteArrayView(m_bytes.constData() + at.start, at.size);
+    const qsizetype start = m_slots[slot].start;
+    const qsizetype end = slot + 1 < m_slots.size() ? m_slots[slot + 1].start : m_bytes.size();
+    return QByteArrayView(m_bytes.constData() + start, end - start);
+}
+
+ListEntry PhotoList::entryOf(quint32 slot) const
+{
+    const QByteArrayView bytes = bytesOf(slot);
+    if (m_flags[slot] & NamesFile)
+        return {entryText(bytes)};
+    return {lineText(bytes), false, bytes.toByteArray()};
 }
 
 bool PhotoList::isAlive(quint32 slot) const

@@ -40,24 +40,28 @@ private:
 // The photo list: the photos in the order the user works through them, the selected one, and
 // the rules for moving through them. Entries are only ever added at the end, and the same path
 // may stand more than once. Lists of a million entries stay cheap: the entries are kept as UTF-8
-// side by side, each of them in a slot that never moves, so that an entry taken out can come back
-// in its own slot; a count of the entries alive turns slots into positions and back in
-// logarithmic time, and an index of the paths finds the first entry of a path without a search.
+// (one that names no file as its line's own bytes) side by side, each of them in a slot that
+// never moves, so that an entry taken out can come back in its own slot; a count of the entries
+// alive turns slots into positions and back in logarithmic time, and an index of the paths finds
+// the first entry of a path without a search.
 class PhotoList
 {
 public:
     // Paths are taken as one by the letter case rule (see samePath).
     explicit PhotoList(LetterCase letterCase = platformLetterCase());
     explicit PhotoList(const QList<ListEntry> &entries, LetterCase letterCase = platformLetterCase());
-    // The entries of a list file, read straight into the list; throws as readListFile does.
-    [[nodiscard]] static PhotoList fromListFile(const QString &fileName,
+    // The entries of a list file, read straight into the list; throws as readListFile does, and
+    // SilentCancel once stop is requested.
+    [[nodiscard]] static PhotoList fromListFile(const QString &fileName, std::stop_token stop = {},
                                                 LetterCase letterCase = platformLetterCase());
 
-    // Writes the entries in order to a list file; throws as writeListFile does.
+    // Writes the entries in order to a list file, those that name no file with their line's own
+    // bytes; throws as writeListFile does.
     void saveListFile(const QString &fileName) const;
 
     [[nodiscard]] qsizetype count() const { return m_count; }
     [[nodiscard]] bool isEmpty() const { return m_count == 0; }
+    // The entry's text; for one that names no file, the text it is shown by (see lineText).
     // Throws Failure "Out of bounds." when no entry stands at the position.
     [[nodiscard]] QString text(qsizetype position) const;
     // False for an entry whose text cannot name its file (see ListEntry), and where no entry
@@ -113,11 +117,11 @@ public:
 private:
     static constexpr quint32 noSlot = ~quint32(0);
 
-    // An entry's UTF-8 in m_bytes, and the next slot, in order, of the same path.
+    // Where an entry's bytes begin in m_bytes (they end where the next slot's begin), and the
+    // next slot, in order, of the same path.
     struct Slot
     {
         qsizetype start;
-        quint32 size;
         quint32 nextSame;
     };
     enum SlotFlag : quint8 { Alive = 1, NamesFile = 2 };
@@ -147,9 +151,9 @@ private:
         std::vector<qint32> m_tree{0};
     };
 
-    void appendUtf8(QByteArrayView utf8, bool namesFile);
-    void addSlot(qsizetype start, bool namesFile);
+    void appendBytes(QByteArrayView bytes, bool namesFile);
     [[nodiscard]] QByteArrayView bytesOf(quint32 slot) const;
+    [[nodiscard]] ListEntry entryOf(quint32 slot) const;
     [[nodiscard]] bool isAlive(quint32 slot) const;
     [[nodiscard]] quint32 slotAt(qsizetype position) const;
     [[nodiscard]] quint32 hashOf(QByteArrayView utf8) const;
