@@ -18,14 +18,15 @@ public:
     mutable QSemaphore firstAnswer{0};
     mutable bool holdFirst = false;
 
-    bool isFile(const QString &path, PathForm) const override
+    EntryKind entryKind(const QString &path, PathForm) const override
     {
         if (holdFirst) {
             holdFirst = false;
             firstAnswer.acquire();
         }
-        return names.contains(path);
+        return names.contains(path) || path == "/f/IMG_1.jpg" ? EntryKind::File : EntryKind::Missing;
     }
+    qsizetype longestName(const QString &, PathForm) const override { return 255; }
     RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
 };
 
