@@ -471,9 +471,12 @@ void TestRenaming::typedTextAlwaysKeepsItsRoom()
 
     // The whole typed text stands in the box, unscrolled, when the box is wide enough for it.
     const int textWidth = nome()->fontMetrics().horizontalAdvance(text);
+    // The box scrolls its text to the cursor when it paints.
     nome()->end(false);
+    nome()->repaint();
     const QRect end = cursorAt();
     nome()->home(false);
+    nome()->repaint();
     const QRect start = cursorAt();
     if (textWidth < nome()->width() - 20)
         QVERIFY2(qAbs(end.x() - start.x() - textWidth) <= 1,
