@@ -67,6 +67,7 @@ public:
     QSet<QString> plainFiles, unicodeFiles;
     bool everythingTaken = false;
     int plainRenameError = 0, unicodeRenameError = 0;
+    qsizetype longest = 255;
     mutable QStringList calls;
 
     EntryKind entryKind(const QString &path, PathForm form) const override
@@ -78,7 +79,7 @@ public:
                    ? EntryKind::File
                    : EntryKind::Missing;
     }
-    qsizetype longestName(const QString &, PathForm) const override { return 255; }
+    qsizetype longestName(const QString &, PathForm) const override { return longest; }
     RenameStatus renameNoReplace(const QString &, const QString &to, PathForm form) override
     {
         calls.append(tag("rename", form) + to);
@@ -119,6 +120,7 @@ private slots:
     void onlyRegularFilesAreRenamed();
     void thePlanIsWhatReturnDoes_data();
     void thePlanIsWhatReturnDoes();
+    void thePlanTakesTheFoldersLongestName();
     void undoFollowsTheSameFile_data();
     void undoFollowsTheSameFile();
     void identityIsInodeWhereItLasts_data();
@@ -469,6 +471,18 @@ void TestPhotoRename::thePlanIsWhatReturnDoes()
     QCOMPARE(entriesOnDisk(), after);
 }
 
+void TestPhotoRename::thePlanTakesTheFoldersLongestName()
+{
+    // Counted in the bytes the system receives, not in characters.
+    ScriptedFileOperations folder;
+    folder.longest = 9;
+    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).newPath, "/f/beach.jpg");
+    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpeg"}).reason, "The name is too long");
+    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "€€", "", ".jpg"}).reason, "The name is too long");
+    folder.plainFiles = {"/f/beach.jpg"};
+    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).reason, "The name is too long");
+}
+
 void TestPhotoRename::undoFollowsTheSameFile_data()
 {
     QTest::addColumn<QString>("change");
@@ -719,6 +733,7 @@ void TestPhotoRename::entryKindTellsWhatStandsThere()
         {path("socket.jpg"), EntryKind::Socket},
         {QStringLiteral("/dev/null"), EntryKind::Device},
         {path("missing.jpg"), EntryKind::Missing},
+        {path(QString(256, u'x')), EntryKind::NameTooLong},
         {path("photo.jpg/below.jpg"), EntryKind::Missing},
         {path("photo.jpg") + QChar(0) + "b.jpg", EntryKind::Missing},
     };

@@ -102,8 +102,11 @@ EntryKind SystemFileOperations::entryKind(const QString &path, PathForm form) co
         return EntryKind::Missing;
     const QByteArray name = systemPath(path, form);
     struct stat info = {};
-    if (::lstat(name.constData(), &info) != 0)
+    if (::lstat(name.constData(), &info) != 0) {
+        if (errno == ENAMETOOLONG)
+            return EntryKind::NameTooLong;
         return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Unknown;
+    }
     if (S_ISLNK(info.st_mode)) {
         if (::stat(name.constData(), &info) != 0)
             return EntryKind::BrokenLink;

@@ -34,7 +34,8 @@ enum class EntryKind {
     Fifo,
     Device, // a character or block device
     Socket,
-    Unknown, // the system would not say (no permission to look, an input/output error...)
+    NameTooLong, // a name longer than the folder takes: nothing can stand there
+    Unknown,     // the system would not say (no permission to look, an input/output error...)
 };
 
 // The file operations the renaming needs, behind an interface so that tests can step between

@@ -67,6 +67,7 @@ QString notAPhotoFile(EntryKind kind)
         return QStringLiteral("It is a device, not a photo");
     case EntryKind::Socket:
         return QStringLiteral("It is a socket, not a photo");
+    case EntryKind::NameTooLong:
     case EntryKind::Unknown:
         break;
     }
@@ -89,6 +90,7 @@ bool takesTheName(EntryKind kind)
     case EntryKind::Missing:
     case EntryKind::Folder:
     case EntryKind::LinkToFolder:
+    case EntryKind::NameTooLong:
     case EntryKind::Unknown:
         return false;
     default:
@@ -177,18 +179,24 @@ QString refusal(const FileOperations &files, const QString &photoPath, const New
 struct Search
 {
     QString folder;
-    PathForm testForm; // the form that tests whether a name is taken
-    qsizetype longestName;
+    PathForm testForm;     // the form that tests whether a name is taken
+    qsizetype longestName; // 0: the system alone tells a name too long, when it is looked at
 };
 
+// Whether the search asks the folder for the longest name it takes. pathconf() may wait on a
+// stalled share, so only the hint's worker asks; Return leaves it to the system, which refuses
+// to look at a name too long, with the same answer.
+enum class LongestName { Ask, LeaveToTheSystem };
+
 // The test that first finds the plain target taken goes on testing; otherwise the Unicode one.
-Search searchFor(const FileOperations &files, const QString &photoPath, const NewName &newName)
+Search searchFor(const FileOperations &files, const QString &photoPath, const NewName &newName,
+                 LongestName longestName)
 {
     const QString folder = folderPart(photoPath);
     const PathForm testForm = takesTheName(files.entryKind(targetPath(folder, newName), PathForm::Plain))
                                   ? PathForm::Plain
                                   : PathForm::Unicode;
-    return {folder, testForm, files.longestName(folder, testForm)};
+    return {folder, testForm, longestName == LongestName::Ask ? files.longestName(folder, testForm) : 0};
 }
 
 // Where the photo would go: the first form of the name from firstCounter on that nothing takes,
@@ -213,8 +221,9 @@ Plan planFrom(const FileOperations &files, const Search &search, const NewName &
     if (!free)
         return {{}, 0, QStringLiteral("No free name was found")};
     // Linux hands names to its file systems as UTF-8 bytes, in either form.
-    if (search.longestName > 0 &&
-        free->path.sliced(search.folder.size()).toUtf8().size() > search.longestName)
+    if (kind == EntryKind::NameTooLong ||
+        (search.longestName > 0 &&
+         free->path.sliced(search.folder.size()).toUtf8().size() > search.longestName))
         return {{}, 0, reasonFor(ENAMETOOLONG)};
     if (kind == EntryKind::Folder || kind == EntryKind::LinkToFolder)
         return {{}, 0, reasonFor(EISDIR)};
@@ -229,7 +238,7 @@ RenameResult renamePhoto(FileOperations &files, const QString &photoPath, const 
 {
     if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())
         return {{}, reason};
-    const Search search = searchFor(files, photoPath, newName);
+    const Search search = searchFor(files, photoPath, newName, LongestName::LeaveToTheSystem);
     int counter = 0;
     for (;;) {
         const Plan plan = planFrom(files, search, newName, counter);
@@ -268,7 +277,7 @@ RenameResult plannedRename(const FileOperations &files, const QString &photoPath
 {
     if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())
         return {{}, reason};
-    const Plan plan = planFrom(files, searchFor(files, photoPath, newName), newName, 0);
+    const Plan plan = planFrom(files, searchFor(files, photoPath, newName, LongestName::Ask), newName, 0);
     if (!plan.refusal.isEmpty())
         return {{}, plan.refusal};
     return {plan.target, {}};
