@@ -169,9 +169,14 @@ void TfrmKezRenomeia::wire()
         connect(box, &QLineEdit::textChanged, this, guarded(&TfrmKezRenomeia::refreshFinalName));
     connect(&m_finalNames, &kez::FinalNamePreview::answered, this,
             [this](const kez::RenameResult &planned) { guard([&] { showFinalName(planned); }); });
-    // The folder may change while a name is typed: the answer follows it while the box has the focus.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { m_finalNames.follow(now == ui->nome); });
+    // The folder may change while a name is typed: the answer follows it while a box of the name
+    // has the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        guard([&] {
+            const QList<QWidget *> nameBoxes{ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo};
+            m_finalNames.follow(nameBoxes.contains(now));
+        });
+    });
     // A new size of the view has the pictures decoded for it once the user stops resizing;
     // meanwhile the view scales the picture it has.
     m_resizeSettles.setSingleShot(true);
