@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int gap = 6; // between the typed text, the hint and the box's right edge

@@ -15,10 +15,8 @@ class FinalNameHint : public QLabel
 public:
     explicit FinalNameHint(QLineEdit *box);
 
-    // An empty text hides the hint.
+    // An empty text hides the hint; text() is what fits of it.
     void showHint(const QString &text);
-    // The hint whole, as given; text() is what fits of it.
-    [[nodiscard]] const QString &hint() const { return m_hint; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -27,5 +25,5 @@ private:
     void place();
 
     QLineEdit *m_box;
-    QString m_hint;
+    QString m_hint; // whole, as given
 };
