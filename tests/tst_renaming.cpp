@@ -575,12 +575,9 @@ void TestRenaming::undoLeavesAChangedFolderAlone_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("former name taken") << "take"
-                                       << "Another file has taken the name since";
-    QTest::newRow("renamed photo replaced") << "replace"
-                                            << "Another file has taken the photo's place since";
-    QTest::newRow("renamed photo gone") << "remove"
-                                        << "The photo no longer exists";
+    QTest::newRow("former name taken") << "take" << "Another file has taken the name since";
+    QTest::newRow("renamed photo replaced") << "replace" << "Another file has taken the photo's place since";
+    QTest::newRow("renamed photo gone") << "remove" << "The photo no longer exists";
 }
 
 void TestRenaming::undoLeavesAChangedFolderAlone()
