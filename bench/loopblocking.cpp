@@ -106,11 +106,17 @@ LoopBlocking measureLoopBlocking(const QDir &work, bool quick)
     }
     result.steppingMs = watch.stop();
 
-    // Every entry renamed, one Return every 20 ms.
+    // Every photo file renamed, one Return every 20 ms; Return refuses the FIFO, which ">>" passes
+    // over, and it is left alone in the list.
+    const QString fifo = folder.filePath(QStringLiteral("fifo.jpg"));
     watch.start();
-    while (!window.currentPhotoPath().isEmpty()) {
-        nome->setText(QStringLiteral("fast-%1").arg(++result.renames));
-        QTest::keyClick(nome, Qt::Key_Return);
+    while (window.photos().count() > 1 || window.currentPhotoPath() != fifo) {
+        if (window.currentPhotoPath() == fifo) {
+            next->click();
+        } else {
+            nome->setText(QStringLiteral("fast-%1").arg(++result.renames));
+            QTest::keyClick(nome, Qt::Key_Return);
+        }
         processEventsFor(20);
         if (result.renames > 2 * paths.size())
             fail(QStringLiteral("the list was not worked through: %1").arg(shown.dialogs.errors.join(u' ')));

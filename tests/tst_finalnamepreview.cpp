@@ -1,9 +1,14 @@
 #include "finalnamepreview.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 using namespace kez;
 
@@ -17,15 +22,18 @@ public:
     QSet<QString> names;
     mutable QSemaphore firstAnswer{0};
     mutable bool holdFirst = false;
+    mutable std::atomic<int> looks = 0;
 
-    bool isFile(const QString &path, PathForm) const override
+    EntryKind entryKind(const QString &path, PathForm) const override
     {
+        ++looks;
         if (holdFirst) {
             holdFirst = false;
             firstAnswer.acquire();
         }
-        return names.contains(path);
+        return names.contains(path) || path == "/f/IMG_1.jpg" ? EntryKind::File : EntryKind::Missing;
     }
+    qsizetype longestName(const QString &, PathForm) const override { return 255; }
     RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
 };
 
@@ -43,6 +51,8 @@ class TestFinalNamePreview : public QObject
 private slots:
     void givesTheNameReturnWouldGive();
     void neverGivesAStaleAnswer();
+    void followsTheFolder();
+    void aSlowFolderIsNotAskedAgainMeanwhile();
 };
 
 void TestFinalNamePreview::givesTheNameReturnWouldGive()
@@ -89,6 +99,57 @@ void TestFinalNamePreview::neverGivesAStaleAnswer()
     preview.ask("/f/IMG_1.jpg", {{}, "sea", {}, ".jpg"});
     preview.forget();
     QVERIFY(!answered.wait(200));
+}
+
+void TestFinalNamePreview::followsTheFolder()
+{
+    QTemporaryDir dir;
+    const auto path = [&dir](const char *name) { return dir.filePath(name); };
+    QVERIFY(QFile(path("IMG_1.jpg")).open(QIODevice::NewOnly));
+    const SystemFileOperations files;
+    FinalNamePreview preview(files, nullptr, std::chrono::milliseconds(20));
+    QSignalSpy answered(&preview, &FinalNamePreview::answered);
+    preview.ask(path("IMG_1.jpg"), {{}, "beach", {}, ".jpg"});
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 0).newPath, path("beach.jpg"));
+
+    // Not following, the answer stands whatever the folder does.
+    QVERIFY(QFile(path("beach.jpg")).open(QIODevice::NewOnly));
+    QVERIFY(!answered.wait(200));
+
+    // Following, a change answers again, and no change gives no answer.
+    preview.follow(true);
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 1).newPath, path("beach_1.jpg"));
+    QVERIFY(!answered.wait(200));
+    QVERIFY(QDir(dir.path()).mkdir("beach_1.jpg"));
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 2).reason, "A folder has that name");
+    QVERIFY(QFile::remove(path("IMG_1.jpg")));
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 3).reason, "The photo no longer exists");
+
+    // A forgotten question is not worked out again.
+    preview.forget();
+    QVERIFY(QFile(path("IMG_1.jpg")).open(QIODevice::NewOnly));
+    QVERIFY(!answered.wait(200));
+    QCOMPARE(answered.size(), 4);
+}
+
+void TestFinalNamePreview::aSlowFolderIsNotAskedAgainMeanwhile()
+{
+    // Held up in a stalled folder, the question is not asked again and again behind it.
+    SlowFolder folder;
+    folder.holdFirst = true;
+    FinalNamePreview preview(folder, nullptr, std::chrono::milliseconds(10));
+    QSignalSpy answered(&preview, &FinalNamePreview::answered);
+    preview.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
+    preview.follow(true);
+    QTest::qWait(200);
+    QCOMPARE(folder.looks.load(), 1);
+    folder.firstAnswer.release();
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 0).newPath, "/f/beach.jpg");
 }
 
 QTEST_GUILESS_MAIN(TestFinalNamePreview)

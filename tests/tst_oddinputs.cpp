@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -108,7 +110,10 @@ private slots:
     void namesThatWouldBreakTheListAreRefused_data();
     void namesThatWouldBreakTheListAreRefused();
     void thePictureAndTheBoxesNameTheSamePhoto();
+    void aPhotoReplacedAfterItWasShownIsShownAfresh_data();
     void aPhotoReplacedAfterItWasShownIsShownAfresh();
+    void theSameFileChangedIsRenamedAtOnce_data();
+    void theSameFileChangedIsRenamedAtOnce();
 
 private:
     void pressGo(const QString &name)
@@ -127,37 +132,47 @@ private:
 
 void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing_data()
 {
-    QTest::addColumn<QByteArray>("line");     // the list file's line, after the folder
-    QTest::addColumn<QString>("message");     // the error box, with %1 for the entry
-    QTest::addColumn<bool>("namesNoFile");    // then Return renames nothing at all
+    QTest::addColumn<QByteArray>("line"); // the list file's line, after the folder
+    QTest::addColumn<QString>("message"); // the error box, with %1 for the entry
+    // Why Return then renames nothing, "*" for any reason; empty when it renames.
+    QTest::addColumn<QString>("refusal");
 
     const QString unableToOpen = "Unable to open file \"%1\"";
-    QTest::newRow("not UTF-8, a namesake exists") << QByteArray("a\xff.png") << unableToOpen << true;
-    QTest::newRow("NUL in the name") << QByteArray("a.png\0b.png", 11) << unableToOpen << true;
-    QTest::newRow("NUL, then another folder") << QByteArray("a.png\0/q/b.png", 14) << unableToOpen << true;
-    QTest::newRow("FIFO") << QByteArray("fifo.jpg") << unableToOpen << false;
-    QTest::newRow("device") << QByteArray("zero.xpm") << unableToOpen << false;
-    QTest::newRow("folder") << QByteArray("folder.png") << unableToOpen << false;
-    QTest::newRow("PNG bomb") << QByteArray("bomb.png")
-                              << "The picture is too large to show (16000 × 16000 pixels)" << false;
-    QTest::newRow("GIF bomb") << QByteArray("bomb.gif")
-                              << "The picture is too large to show (16000 × 16000 pixels)" << false;
-    QTest::newRow("icon holding a huge PNG")
-        << QByteArray("bomb.ico") << "The picture is too large to show (16383 × 16383 pixels)" << false;
-    QTest::newRow("damaged JPEG") << QByteArray("damaged.jpg") << QString() << false;
+    const QString link = "It is a symbolic link, not a photo";
+    const QString tooLarge = "The picture is too large to show (%1 × %1 pixels)";
+    // clang-format off
+    QTest::newRow("not UTF-8, a namesake exists") << QByteArray("a\xff.png") << unableToOpen << "*";
+    QTest::newRow("NUL in the name") << QByteArray("a.png\0b.png", 11) << unableToOpen << "*";
+    QTest::newRow("NUL, then another folder") << QByteArray("a.png\0/q/b.png", 14) << unableToOpen << "*";
+    QTest::newRow("FIFO") << QByteArray("fifo.jpg") << unableToOpen << "It is a FIFO, not a photo";
+    QTest::newRow("device") << QByteArray("null.jpg") << unableToOpen << "It is a device, not a photo";
+    QTest::newRow("link to a device") << QByteArray("zero.xpm") << unableToOpen << link;
+    QTest::newRow("folder") << QByteArray("Holiday 2023") << unableToOpen << "It is a folder, not a photo";
+    QTest::newRow("dangling link") << QByteArray("dangling.jpg") << unableToOpen << link;
+    QTest::newRow("PNG bomb") << QByteArray("bomb.png") << tooLarge.arg(16000) << QString();
+    QTest::newRow("GIF bomb") << QByteArray("bomb.gif") << tooLarge.arg(16000) << QString();
+    QTest::newRow("icon holding a huge PNG") << QByteArray("bomb.ico") << tooLarge.arg(16383) << QString();
+    QTest::newRow("damaged JPEG") << QByteArray("damaged.jpg") << QString() << QString();
+    // clang-format on
 }
 
 void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing()
 {
     QFETCH(QByteArray, line);
     QFETCH(QString, message);
-    QFETCH(bool, namesNoFile);
+    QFETCH(QString, refusal);
 
     photo("a.png");
     photo("a?.png");
     QVERIFY(::mkfifo(QFile::encodeName(file("fifo.jpg")).constData(), 0600) == 0);
     QVERIFY(QFile::link("/dev/zero", file("zero.xpm")));
-    QVERIFY(QDir(m_dir->path()).mkdir("folder.png"));
+    QVERIFY(QFile::link(file("nowhere.jpg"), file("dangling.jpg")));
+    QVERIFY(QDir(m_dir->path()).mkdir("Holiday 2023"));
+    photo("Holiday 2023/beach.png");
+    // The same device as /dev/null; making one takes the right to, which root has.
+    if (line == "null.jpg" &&
+        ::mknod(QFile::encodeName(file("null.jpg")).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP("making a device takes root");
     fixtures::writeBytes(file("damaged.jpg"), QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(200, '\x11'));
     // Bombs only where they are the row's own: each takes megabytes to write.
     if (line == "bomb.png")
@@ -189,15 +204,27 @@ void TestOddInputs::aPhotoThatCannotBeShownTouchesNothing()
     QCOMPARE(img()->notice(), "This photo cannot be shown");
     QCOMPARE(m_window->currentPhotoPath(), entry);
 
-    if (namesNoFile) {
+    {
         const Watchdog watchdog("renaming the entry");
         pressGo("renamed");
-        QCOMPARE(m_dialogs->messages.size(), 2);
-        QCOMPARE(m_dialogs->messages[1].text, renameFailed);
-        QCOMPARE(m_dialogs->messages[1].caption, "Erro");
-        QVERIFY(!m_dialogs->messages[1].details.isEmpty());
-        QCOMPARE(entries(), QStringList{entry});
     }
+    if (refusal.isEmpty()) {
+        // A regular file is renamed even when it cannot be shown.
+        QCOMPARE(m_dialogs->messages.size(), 2);
+        QCOMPARE(m_dialogs->messages[1].text, "Done:)");
+        QMap<QString, QString> after = before;
+        after.insert("renamed" + kez::extension(entry), after.take(QString::fromUtf8(line)));
+        QCOMPARE(contentsOf(m_dir->path()), after);
+        return;
+    }
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages[1].text, renameFailed);
+    QCOMPARE(m_dialogs->messages[1].caption, "Erro");
+    if (refusal == "*")
+        QVERIFY(!m_dialogs->messages[1].details.isEmpty());
+    else
+        QCOMPARE(m_dialogs->messages[1].details, refusal);
+    QCOMPARE(entries(), QStringList{entry});
     QCOMPARE(contentsOf(m_dir->path()), before);
 }
 
@@ -454,27 +481,118 @@ void TestOddInputs::thePictureAndTheBoxesNameTheSamePhoto()
     QCOMPARE(m_dialogs->messages[1].caption, "Ops...");
 }
 
+void TestOddInputs::aPhotoReplacedAfterItWasShownIsShownAfresh_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal"); // why the Return after the second look renames nothing
+    QTest::newRow("another photo") << "photo" << QString();
+    QTest::newRow("a folder") << "folder"
+                              << "It is a folder, not a photo";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "It is a FIFO, not a photo";
+}
+
 void TestOddInputs::aPhotoReplacedAfterItWasShownIsShownAfresh()
 {
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     const QString a = photo("a.png", {40, 30}, Qt::red);
     setEntries({a});
     m_window->setSelectionIndex(0);
     m_window->listaClick();
     waitForPicture();
 
-    // Another file takes its place: Return renames nothing, and shows the newcomer instead.
-    const QString newcomer = photo("newcomer.png", {40, 30}, Qt::blue);
-    QVERIFY(::rename(QFile::encodeName(newcomer).constData(), QFile::encodeName(a).constData()) == 0);
-    pressGo("beach");
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"a.png"});
-    waitForPicture();
-    QCOMPARE(img()->image().pixelColor(0, 0), QColor(Qt::blue));
+    // Another file takes its place: Return renames nothing, shows the newcomer instead, and says so.
+    const QByteArray newcomer = QFile::encodeName(file("newcomer"));
+    if (change == "photo")
+        photo("newcomer", {40, 30}, Qt::blue);
+    else if (change == "folder")
+        QVERIFY(::mkdir(newcomer.constData(), 0700) == 0);
+    else
+        QVERIFY(::mkfifo(newcomer.constData(), 0600) == 0);
+    QVERIFY(QFile::remove(a) && ::rename(newcomer.constData(), QFile::encodeName(a).constData()) == 0);
+    const QMap<QString, QString> replaced = contentsOf(m_dir->path());
+    nome()->setFocus();
+    {
+        const Watchdog watchdog("showing the newcomer");
+        pressGo("beach");
+        waitForPicture();
+    }
+    QCOMPARE(contentsOf(m_dir->path()), replaced);
     QCOMPARE(nome()->text(), "beach");
+    QCOMPARE(nome()->accessibleDescription(),
+             "This is another file than the one shown: look again and press Return");
+    if (change == "photo") {
+        QCOMPARE(img()->image().pixelColor(0, 0), QColor(Qt::blue));
+        QVERIFY(m_dialogs->messages.isEmpty());
+    } else {
+        QCOMPARE(img()->notice(), "This photo cannot be shown");
+        QCOMPARE(messageTexts(), QStringList{QString("Unable to open file \"%1\"").arg(a)});
+        m_dialogs->messages.clear();
+    }
+
+    // Seen now, it is renamed on the next Return, provided that it is a photo file.
+    {
+        const Watchdog watchdog("renaming the newcomer");
+        find<QPushButton>("btVai")->click();
+    }
+    if (refusal.isEmpty()) {
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"beach.png"});
+        return;
+    }
+    QCOMPARE(messageTexts(), QStringList{renameFailed});
+    QCOMPARE(m_dialogs->messages[0].details, refusal);
+    QCOMPARE(contentsOf(m_dir->path()), replaced);
+}
+
+void TestOddInputs::theSameFileChangedIsRenamedAtOnce_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("touched") << "touch";
+    QTest::newRow("permissions changed") << "chmod";
+    QTest::newRow("tagged, bytes appended") << "append";
+    QTest::newRow("hard-linked by a backup") << "link";
+}
+
+void TestOddInputs::theSameFileChangedIsRenamedAtOnce()
+{
+    // The photo shown is still that photo file, whatever a tool did to it: Return renames it, and
+    // undo renames it back.
+    QFETCH(QString, change);
+    const QString a = photo("a.png", {40, 30}, Qt::red);
+    QVERIFY(QDir(m_dir->path()).mkdir("backup"));
+    setEntries({a, photo("b.png")});
+    m_window->setSelectionIndex(0);
+    m_window->listaClick();
+    waitForPicture();
+    const auto changeIt = [&](const QString &path) {
+        if (change == "touch") {
+            QFile photoFile(path);
+            QVERIFY(photoFile.open(QIODevice::ReadWrite));
+            QVERIFY(photoFile.setFileTime(QDateTime::currentDateTime().addDays(-3),
+                                          QFileDevice::FileModificationTime));
+        } else if (change == "chmod") {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        } else if (change == "append") {
+            QFile photoFile(path);
+            QVERIFY(photoFile.open(QIODevice::Append) && photoFile.write("tag") == 3);
+        } else {
+            QFile::remove(file("backup/photo"));
+            QVERIFY(::link(QFile::encodeName(path).constData(),
+                           QFile::encodeName(file("backup/photo")).constData()) == 0);
+        }
+    };
+    changeIt(a);
+    pressGo("beach");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), (QStringList{"b.png", "beach.png"}));
     QVERIFY(m_dialogs->messages.isEmpty());
 
-    // Seen now, it is renamed on the next Return.
-    find<QPushButton>("btVai")->click();
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"beach.png"});
+    changeIt(file("beach.png"));
+    find<QAction>("menuUndoRename")->trigger();
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messageTexts().join("; ")));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), (QStringList{"a.png", "b.png"}));
 }
 
 QTEST_MAIN(TestOddInputs)

@@ -1,6 +1,7 @@
 #include "fileoperations.h"
 #include "photorename.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -8,6 +9,11 @@
 #include <QTest>
 
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace kez;
 
@@ -53,25 +59,34 @@ private:
     int m_arrivals;
 };
 
-// Answers from a script and records every call, to show which form each step uses.
+// Answers from a script and records every call, to show which form each step uses. The photo
+// /f/a.jpg is a regular file in both forms.
 class ScriptedFileOperations final : public FileOperations
 {
 public:
     QSet<QString> plainFiles, unicodeFiles;
     bool everythingTaken = false;
     int plainRenameError = 0, unicodeRenameError = 0;
+    qsizetype longest = 255;
     mutable QStringList calls;
 
-    bool isFile(const QString &path, PathForm form) const override
+    EntryKind entryKind(const QString &path, PathForm form) const override
     {
-        calls.append(tag("isFile", form) + path);
-        return everythingTaken || (form == PathForm::Plain ? plainFiles : unicodeFiles).contains(path);
+        calls.append(tag("look", form) + path);
+        if (path == photo)
+            return EntryKind::File;
+        return everythingTaken || (form == PathForm::Plain ? plainFiles : unicodeFiles).contains(path)
+                   ? EntryKind::File
+                   : EntryKind::Missing;
     }
+    qsizetype longestName(const QString &, PathForm) const override { return longest; }
     RenameStatus renameNoReplace(const QString &, const QString &to, PathForm form) override
     {
         calls.append(tag("rename", form) + to);
         return {form == PathForm::Plain ? plainRenameError : unicodeRenameError};
     }
+
+    const QString photo = QStringLiteral("/f/a.jpg");
 
 private:
     static QString tag(const char *call, PathForm form)
@@ -101,6 +116,15 @@ private slots:
     void ownNameGetsNumberOne();
     void nonAsciiNamesKeepTheirLetters();
     void folderOfThatNameFailsWithoutANumber();
+    void onlyRegularFilesAreRenamed_data();
+    void onlyRegularFilesAreRenamed();
+    void thePlanIsWhatReturnDoes_data();
+    void thePlanIsWhatReturnDoes();
+    void thePlanTakesTheFoldersLongestName();
+    void undoFollowsTheSameFile_data();
+    void undoFollowsTheSameFile();
+    void identityIsInodeWhereItLasts_data();
+    void identityIsInodeWhereItLasts();
     void refusedOrMissingLeavesEverything_data();
     void refusedOrMissingLeavesEverything();
     void fileArrivingBeforeTheRenameIsNeverReplaced_data();
@@ -109,7 +133,7 @@ private slots:
     void systemFailuresAreToldInPlainWords_data();
     void systemFailuresAreToldInPlainWords();
 
-    void isFileOnlyForFiles();
+    void entryKindTellsWhatStandsThere();
     void fileLayerRefusesPathsHoldingNul();
     void everyWayNeverReplaces_data();
     void everyWayNeverReplaces();
@@ -117,6 +141,11 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    // One entry of every kind, each named as a photo; the device only where the test may make one.
+    bool makeEveryKind() const;
+    // What the folder holds, name by name, links not followed: a file's contents, or what else
+    // stands there.
+    QMap<QString, QString> entriesOnDisk() const;
     QStringList folderListing() const
     {
         return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -130,6 +159,45 @@ void TestPhotoRename::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+bool TestPhotoRename::makeEveryKind() const
+{
+    writeFile(path("photo.jpg"), "photo");
+    const auto encoded = [this](const char *name) { return QFile::encodeName(path(name)); };
+    if (!QDir(m_dir->path()).mkdir("folder.jpg") || !QFile::link(path("photo.jpg"), path("link.jpg")) ||
+        !QFile::link(path("folder.jpg"), path("link to folder.jpg")) ||
+        !QFile::link(path("nowhere.jpg"), path("broken link.jpg")) ||
+        ::mkfifo(encoded("fifo.jpg"), 0600) != 0)
+        qFatal("cannot make the entries");
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = encoded("socket.jpg");
+    std::strncpy(address.sun_path, socketPath.constData(), sizeof(address.sun_path) - 1);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (listening < 0 || ::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+        qFatal("cannot make the socket");
+    ::close(listening);
+    // The same device as /dev/null; making one takes the right to, which root has.
+    return ::mknod(encoded("device.jpg"), S_IFCHR | 0600, makedev(1, 3)) == 0;
+}
+
+QMap<QString, QString> TestPhotoRename::entriesOnDisk() const
+{
+    QMap<QString, QString> entries;
+    for (const QFileInfo &info :
+         QDir(m_dir->path())
+             .entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (info.isSymLink())
+            entries.insert(info.fileName(), "link to " + info.symLinkTarget());
+        else if (info.isDir())
+            entries.insert(info.fileName(), "folder holding " + QDir(info.filePath()).entryList().join(','));
+        else if (info.isFile())
+            entries.insert(info.fileName(), contents(info.filePath()));
+        else
+            entries.insert(info.fileName(), "special");
+    }
+    return entries;
 }
 
 void TestPhotoRename::targetPathJoinsThePartsAsTheyStand_data()
@@ -196,12 +264,22 @@ void TestPhotoRename::freeNameCountsBetweenSuffixAndExtension()
     const NewName newName{"P-", "beach", "-x", ".jpg"};
     QStringList asked;
     const QSet<QString> taken{"/f/P-beach-x.jpg", "/f/P-beach-x_1.jpg", "/f/P-beach-x_3.jpg"};
-    const std::optional<QString> free = freeTargetPath(QStringLiteral("/f/"), newName, [&](const QString &p) {
+    const auto isTaken = [&](const QString &p) {
         asked.append(p);
         return taken.contains(p);
-    });
-    QCOMPARE(free.value_or("<none>"), QStringLiteral("/f/P-beach-x_2.jpg"));
+    };
+    std::optional<FreeName> free = freeTargetPath(QStringLiteral("/f/"), newName, isTaken);
+    QVERIFY(free);
+    QCOMPARE(free->path, QStringLiteral("/f/P-beach-x_2.jpg"));
+    QCOMPARE(free->counter, 2);
     QCOMPARE(asked, (QStringList{"/f/P-beach-x.jpg", "/f/P-beach-x_1.jpg", "/f/P-beach-x_2.jpg"}));
+
+    // Taken at the rename, _2 sends the search on from _3.
+    asked.clear();
+    free = freeTargetPath(QStringLiteral("/f/"), newName, isTaken, 3);
+    QVERIFY(free);
+    QCOMPARE(free->path, QStringLiteral("/f/P-beach-x_4.jpg"));
+    QCOMPARE(asked, (QStringList{"/f/P-beach-x_3.jpg", "/f/P-beach-x_4.jpg"}));
 }
 
 void TestPhotoRename::freeNameSearchGivesUp()
@@ -209,11 +287,11 @@ void TestPhotoRename::freeNameSearchGivesUp()
     const NewName x{"", "x", "", ".jpg"};
     // Every name is taken, up to one beyond the bound, so that a search without one still ends.
     QStringList asked;
-    const std::optional<QString> free = freeTargetPath(QStringLiteral("/f/"), x, [&](const QString &p) {
+    const std::optional<FreeName> free = freeTargetPath(QStringLiteral("/f/"), x, [&](const QString &p) {
         asked.append(p);
         return asked.size() <= freeNameTries;
     });
-    QVERIFY2(!free, qPrintable(free.value_or("")));
+    QVERIFY2(!free, qPrintable(free ? free->path : QString()));
     QCOMPARE(asked.size(), freeNameTries);
     QCOMPARE(asked.last(), QStringLiteral("/f/x_%1.jpg").arg(freeNameTries - 1));
 
@@ -287,6 +365,220 @@ void TestPhotoRename::folderOfThatNameFailsWithoutANumber()
     QCOMPARE(folderListing(), (QStringList{"beach.jpg", "IMG_1.jpg"}));
     QCOMPARE(contents(path("IMG_1.jpg")), QByteArray("photo"));
     QVERIFY(QDir(path("beach.jpg")).isEmpty());
+}
+
+void TestPhotoRename::onlyRegularFilesAreRenamed_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("reason");
+    // clang-format off
+    QTest::newRow("folder") << "folder.jpg" << "It is a folder, not a photo";
+    QTest::newRow("link to a photo") << "link.jpg" << "It is a symbolic link, not a photo";
+    QTest::newRow("link to a folder") << "link to folder.jpg" << "It is a symbolic link, not a photo";
+    QTest::newRow("broken link") << "broken link.jpg" << "It is a symbolic link, not a photo";
+    QTest::newRow("FIFO") << "fifo.jpg" << "It is a FIFO, not a photo";
+    QTest::newRow("socket") << "socket.jpg" << "It is a socket, not a photo";
+    QTest::newRow("device") << "device.jpg" << "It is a device, not a photo";
+    QTest::newRow("nothing") << "missing.jpg" << "The photo no longer exists";
+    // clang-format on
+}
+
+void TestPhotoRename::onlyRegularFilesAreRenamed()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, reason);
+    if (!makeEveryKind() && entry == "device.jpg")
+        QSKIP("making a device takes root");
+    const QMap<QString, QString> before = entriesOnDisk();
+    const NewName beach{"", "beach", "", ".jpg"};
+
+    // The hint, Return, and undo or redo alike.
+    QCOMPARE(plannedRename(m_system, path(entry), beach).reason, reason);
+    const RenameResult renamed = renamePhoto(m_system, path(entry), beach);
+    QCOMPARE(renamed.newPath, QString());
+    QCOMPARE(renamed.reason, reason);
+    const RenameResult back = renameExactly(m_system, path(entry), path("beach.jpg"), std::nullopt);
+    QCOMPARE(back.newPath, QString());
+    QCOMPARE(back.reason, reason);
+    QCOMPARE(entriesOnDisk(), before);
+
+    // The photo itself still goes.
+    QCOMPARE(renamePhoto(m_system, path("photo.jpg"), beach).newPath, path("beach.jpg"));
+    QCOMPARE(contents(path("beach.jpg")), QByteArray("photo"));
+}
+
+void TestPhotoRename::thePlanIsWhatReturnDoes_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<QStringList>("present"); // files; "name>target" a symbolic link; "name/" a folder
+    QTest::addColumn<NewName>("newName");
+    QTest::addColumn<QString>("expected"); // the photo's new name, or why it keeps its name
+
+    const QString tooLong = QStringLiteral("The name is too long");
+    const QString folder = QStringLiteral("A folder has that name");
+    const QString longest(251, u'x'); // with ".jpg", the 255 bytes a name may have
+    const NewName beach{"", "beach", "", ".jpg"};
+    // clang-format off
+    QTest::newRow("free") << "IMG_1.jpg" << QStringList{} << beach << "beach.jpg";
+    QTest::newRow("taken") << "IMG_1.jpg" << QStringList{"beach.jpg"} << beach << "beach_1.jpg";
+    QTest::newRow("folder in the way") << "IMG_1.jpg" << QStringList{"beach.jpg/"} << beach << folder;
+    QTest::newRow("link to a folder in the way") << "IMG_1.jpg" << QStringList{"beach.jpg>sub"} << beach << folder;
+    QTest::newRow("broken link in the way") << "IMG_1.jpg" << QStringList{"beach.jpg>nowhere"} << beach << "beach_1.jpg";
+    QTest::newRow("255 bytes") << "IMG_1.jpg" << QStringList{} << NewName{"", longest, "", ".jpg"} << longest + ".jpg";
+    QTest::newRow("256 bytes") << "IMG_1.jpg" << QStringList{} << NewName{"", longest, "y", ".jpg"} << tooLong;
+    QTest::newRow("84 euro signs") << "IMG_1.jpg" << QStringList{} << NewName{"", QString(84, u'€'), "", ".jpg"} << tooLong;
+    QTest::newRow("255 bytes taken, _1 too long")
+        << "IMG_1.jpg" << QStringList{longest + ".jpg"} << NewName{"", longest, "", ".jpg"} << tooLong;
+    QTest::newRow("dot") << "IMG_1.jpg" << QStringList{} << NewName{"", ".", "", ""} << folder;
+    QTest::newRow("dot dot") << "IMG_1.jpg" << QStringList{} << NewName{"", "..", "", ""} << folder;
+    QTest::newRow("photo gone") << "gone.jpg" << QStringList{} << beach << "The photo no longer exists";
+    QTest::newRow("photo now a folder") << "sub" << QStringList{} << beach << "It is a folder, not a photo";
+    // clang-format on
+}
+
+void TestPhotoRename::thePlanIsWhatReturnDoes()
+{
+    QFETCH(QString, photo);
+    QFETCH(QStringList, present);
+    QFETCH(NewName, newName);
+    QFETCH(QString, expected);
+    writeFile(path("IMG_1.jpg"), "photo");
+    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+    for (const QString &entry : present) {
+        if (entry.endsWith('/'))
+            QVERIFY(QDir(m_dir->path()).mkdir(entry.chopped(1)));
+        else if (entry.contains('>'))
+            QVERIFY(QFile::link(path(entry.section('>', 1)), path(entry.section('>', 0, 0))));
+        else
+            writeFile(path(entry), "someone else's");
+    }
+    const bool renames = expected.endsWith(".jpg");
+    const RenameResult expectedResult =
+        renames ? RenameResult{path(expected), {}} : RenameResult{{}, expected};
+    const QMap<QString, QString> before = entriesOnDisk();
+
+    const RenameResult planned = plannedRename(m_system, path(photo), newName);
+    QCOMPARE(planned.newPath, expectedResult.newPath);
+    QCOMPARE(planned.reason, expectedResult.reason);
+    QCOMPARE(entriesOnDisk(), before);
+
+    const RenameResult renamed = renamePhoto(m_system, path(photo), newName);
+    QCOMPARE(renamed.newPath, expectedResult.newPath);
+    QCOMPARE(renamed.reason, expectedResult.reason);
+    QMap<QString, QString> after = before;
+    if (renames)
+        after.insert(expected, after.take("IMG_1.jpg"));
+    QCOMPARE(entriesOnDisk(), after);
+}
+
+void TestPhotoRename::thePlanTakesTheFoldersLongestName()
+{
+    // Counted in the bytes the system receives, not in characters.
+    ScriptedFileOperations folder;
+    folder.longest = 9;
+    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).newPath, "/f/beach.jpg");
+    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpeg"}).reason, "The name is too long");
+    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "€€", "", ".jpg"}).reason, "The name is too long");
+    folder.plainFiles = {"/f/beach.jpg"};
+    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).reason, "The name is too long");
+}
+
+void TestPhotoRename::undoFollowsTheSameFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("sameFile");
+    QTest::newRow("untouched") << "none" << true;
+    QTest::newRow("touched") << "touch" << true;
+    QTest::newRow("permissions changed") << "chmod" << true;
+    QTest::newRow("tagged, bytes appended") << "append" << true;
+    QTest::newRow("hard-linked by a backup") << "link" << true;
+    QTest::newRow("replaced by a copy") << "copy" << false;
+    QTest::newRow("replaced by a rename") << "rename" << false;
+}
+
+void TestPhotoRename::undoFollowsTheSameFile()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, sameFile);
+    writeFile(path("beach.jpg"), "photo");
+    const std::optional<FileIdentity> renamed = fileIdentity(path("beach.jpg"));
+    QVERIFY(renamed);
+    QVERIFY(QDir(m_dir->path()).mkdir("backup"));
+    if (change == "touch") {
+        QFile file(path("beach.jpg"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    } else if (change == "chmod") {
+        QVERIFY(QFile::setPermissions(path("beach.jpg"), QFile::ReadOwner));
+    } else if (change == "append") {
+        QFile file(path("beach.jpg"));
+        QVERIFY(file.open(QIODevice::Append) && file.write(" tag") == 4);
+    } else if (change == "link") {
+        QVERIFY(::link(QFile::encodeName(path("beach.jpg")), QFile::encodeName(path("backup/beach.jpg"))) ==
+                0);
+    } else if (change == "copy") {
+        QVERIFY(QFile::remove(path("beach.jpg")));
+        writeFile(path("beach.jpg"), "photo");
+    } else if (change == "rename") {
+        writeFile(path("newcomer.jpg"), "newcomer");
+        QVERIFY(::rename(QFile::encodeName(path("newcomer.jpg")), QFile::encodeName(path("beach.jpg"))) == 0);
+    }
+    const QByteArray held = contents(path("beach.jpg"));
+
+    const RenameResult back = renameExactly(m_system, path("beach.jpg"), path("IMG_1.jpg"), renamed);
+    if (sameFile) {
+        QCOMPARE(back.newPath, path("IMG_1.jpg"));
+        QCOMPARE(folderListing(), (QStringList{"backup", "IMG_1.jpg"}));
+        QCOMPARE(contents(path("IMG_1.jpg")), held);
+    } else {
+        QCOMPARE(back.newPath, QString());
+        QCOMPARE(back.reason, QStringLiteral("Another file has taken the photo's place since"));
+        QCOMPARE(folderListing(), (QStringList{"backup", "beach.jpg"}));
+    }
+}
+
+void TestPhotoRename::identityIsInodeWhereItLasts_data()
+{
+    QTest::addColumn<qint64>("magic");
+    QTest::addColumn<bool>("inodesLast");
+    QTest::newRow("ext4") << qint64(0xef53) << true;
+    QTest::newRow("btrfs, as a signed number") << qint64(qint32(0x9123683e)) << true;
+    QTest::newRow("btrfs") << qint64(0x9123683e) << true;
+    QTest::newRow("tmpfs") << qint64(0x01021994) << true;
+    QTest::newRow("NFS") << qint64(0x6969) << true;
+    QTest::newRow("vfat and msdos") << qint64(0x4d44) << false;
+    QTest::newRow("exFAT") << qint64(0x2011bab0) << false;
+    QTest::newRow("FUSE, exfat-fuse among them") << qint64(0x65735546) << false;
+}
+
+void TestPhotoRename::identityIsInodeWhereItLasts()
+{
+    QFETCH(qint64, magic);
+    QFETCH(bool, inodesLast);
+    QCOMPARE(keepsInodeNumbers(magic), inodesLast);
+
+    // With an inode number, the file is the same whatever its size and times; without one, as on
+    // FAT, its size and modification time tell it, and a rename changes neither.
+    FileStamp shown{7, 42, 1000, 5'000'000'000, 5'000'000'000, 1'000'000'000};
+    FileStamp edited = shown;
+    edited.size = 1200;
+    edited.modifiedNs = edited.changedNs = 9'000'000'000;
+    FileStamp chmodded = shown;
+    chmodded.changedNs = 9'000'000'000;
+    FileStamp other = shown;
+    other.inode = 43;
+    // A file made anew may be given the number a deleted one freed.
+    FileStamp reborn = shown;
+    reborn.bornNs = 8'000'000'000;
+    QCOMPARE(shown.identity(), edited.identity());
+    QCOMPARE(shown.identity(), chmodded.identity());
+    QVERIFY(shown.identity() != other.identity());
+    QVERIFY(shown.identity() != reborn.identity());
+    for (FileStamp *stamp : {&shown, &edited, &chmodded})
+        stamp->inode = 0;
+    QVERIFY(shown.identity() != edited.identity());
+    QCOMPARE(shown.identity(), chmodded.identity());
 }
 
 void TestPhotoRename::refusedOrMissingLeavesEverything_data()
@@ -366,8 +658,9 @@ void TestPhotoRename::formsAreTriedInOrder()
         ScriptedFileOperations files;
         files.plainFiles = {"/f/b.jpg"};
         QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_1.jpg"));
-        QCOMPARE(files.calls, (QStringList{"isFile/plain /f/b.jpg", "isFile/plain /f/b.jpg",
-                                           "isFile/plain /f/b_1.jpg", "rename/plain /f/b_1.jpg"}));
+        QCOMPARE(files.calls.filter("/f/b"),
+                 (QStringList{"look/plain /f/b.jpg", "look/plain /f/b.jpg", "look/plain /f/b_1.jpg",
+                              "rename/plain /f/b_1.jpg"}));
     }
     {
         // Otherwise the Unicode test decides, from the first name on; the plain rename fails,
@@ -376,9 +669,13 @@ void TestPhotoRename::formsAreTriedInOrder()
         files.unicodeFiles = {"/f/b.jpg"};
         files.plainRenameError = EIO;
         QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_1.jpg"));
-        QCOMPARE(files.calls,
-                 (QStringList{"isFile/plain /f/b.jpg", "isFile/unicode /f/b.jpg", "isFile/unicode /f/b_1.jpg",
+        QCOMPARE(files.calls.filter("/f/b"),
+                 (QStringList{"look/plain /f/b.jpg", "look/unicode /f/b.jpg", "look/unicode /f/b_1.jpg",
                               "rename/plain /f/b_1.jpg", "rename/unicode /f/b_1.jpg"}));
+        // Each form looks at the photo just before it moves it.
+        QCOMPARE(files.calls.mid(files.calls.size() - 4),
+                 (QStringList{"look/plain /f/a.jpg", "rename/plain /f/b_1.jpg", "look/unicode /f/a.jpg",
+                              "rename/unicode /f/b_1.jpg"}));
     }
     {
         ScriptedFileOperations files;
@@ -423,17 +720,28 @@ void TestPhotoRename::systemFailuresAreToldInPlainWords()
              (QStringList{"rename/plain /f/b.jpg", "rename/unicode /f/b.jpg"}));
 }
 
-void TestPhotoRename::isFileOnlyForFiles()
+void TestPhotoRename::entryKindTellsWhatStandsThere()
 {
-    writeFile(path("photo.jpg"), "x");
-    QVERIFY(QDir(m_dir->path()).mkdir("folder.jpg"));
-    QVERIFY(QFile::link(path("photo.jpg"), path("link.jpg")));
+    makeEveryKind();
+    const QList<std::pair<QString, EntryKind>> expected{
+        {path("photo.jpg"), EntryKind::File},
+        {path("folder.jpg"), EntryKind::Folder},
+        {path("link.jpg"), EntryKind::LinkToFile},
+        {path("link to folder.jpg"), EntryKind::LinkToFolder},
+        {path("broken link.jpg"), EntryKind::BrokenLink},
+        {path("fifo.jpg"), EntryKind::Fifo},
+        {path("socket.jpg"), EntryKind::Socket},
+        {QStringLiteral("/dev/null"), EntryKind::Device},
+        {path("missing.jpg"), EntryKind::Missing},
+        {path(QString(256, u'x')), EntryKind::NameTooLong},
+        {path("photo.jpg/below.jpg"), EntryKind::Missing},
+        {path("photo.jpg") + QChar(0) + "b.jpg", EntryKind::Missing},
+    };
     for (PathForm form : {PathForm::Plain, PathForm::Unicode}) {
-        QVERIFY(m_system.isFile(path("photo.jpg"), form));
-        QVERIFY(m_system.isFile(path("link.jpg"), form));
-        QVERIFY(!m_system.isFile(path("folder.jpg"), form));
-        QVERIFY(!m_system.isFile(path("missing.jpg"), form));
+        for (const auto &[entry, kind] : expected)
+            QVERIFY2(m_system.entryKind(entry, form) == kind, qPrintable(entry));
     }
+    QCOMPARE(m_system.longestName(m_dir->path() + '/', PathForm::Plain), 255);
 }
 
 void TestPhotoRename::fileLayerRefusesPathsHoldingNul()
@@ -441,7 +749,6 @@ void TestPhotoRename::fileLayerRefusesPathsHoldingNul()
     writeFile(path("a.jpg"), "a");
     const QString nul(QChar(0));
     for (PathForm form : {PathForm::Plain, PathForm::Unicode}) {
-        QVERIFY(!m_system.isFile(path("a.jpg") + nul + "b.jpg", form));
         QCOMPARE(m_system.renameNoReplace(path("a.jpg") + nul + "x", path("b.jpg"), form).error, EINVAL);
         QCOMPARE(m_system.renameNoReplace(path("a.jpg"), path("b.jpg") + nul + ".txt", form).error, EINVAL);
     }

@@ -31,6 +31,9 @@ private slots:
     void sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows();
     void typedSpacesBecomeUnderscores();
     void theFinalNameShowsBeforeReturn();
+    void theHintSaysWhyReturnWouldFail();
+    void typedTextAlwaysKeepsItsRoom_data();
+    void typedTextAlwaysKeepsItsRoom();
     void undoPutsThePhotoBackWhereItWas();
     void undoLeavesAChangedFolderAlone_data();
     void undoLeavesAChangedFolderAlone();
@@ -49,6 +52,8 @@ private:
         waitForPicture();
         return true;
     }
+    // Where the name box draws its cursor.
+    QRect cursorAt() const { return nome()->inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
     QStringList filesOnDisk() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
     QStringList messagesShown() const
     {
@@ -413,6 +418,103 @@ void TestRenaming::theFinalNameShowsBeforeReturn()
     QVERIFY(label && label->isVisible());
     QCOMPARE(label->text(), hint());
     QVERIFY(nome()->textMargins().right() > label->fontMetrics().horizontalAdvance(label->text()));
+}
+
+void TestRenaming::theHintSaysWhyReturnWouldFail()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("beach.png"));
+    QVERIFY(showList({photo("a.png"), photo("b.png")}, 0));
+    const auto hint = [this] { return nome()->accessibleDescription(); };
+    nome()->setFocus();
+    nome()->selectAll();
+    QTest::keyClicks(nome(), "beach");
+    QTRY_COMPARE(hint(), QStringLiteral("A folder has that name"));
+    // Return decides as the hint did.
+    pressReturn();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].details, hint());
+    QCOMPARE(filesOnDisk(), (QStringList{"a.png", "b.png"}));
+
+    // The hint follows the folder while the name is typed.
+    QVERIFY(QDir(m_dir->path()).rmdir("beach.png"));
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach.png"));
+    photo("beach.png");
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach_1.png"));
+    nome()->setText(QString(252, u'x'));
+    QTRY_COMPARE(hint(), QStringLiteral("The name is too long"));
+    QVERIFY(QFile::remove(file("a.png")));
+    QTRY_COMPARE(hint(), QStringLiteral("The photo no longer exists"));
+}
+
+void TestRenaming::typedTextAlwaysKeepsItsRoom_data()
+{
+    QTest::addColumn<int>("typed");    // characters typed
+    QTest::addColumn<QString>("hint"); // "whole", "shortened", "dropped", or "any" near the limits
+    QTest::newRow("short") << 5 << "whole";
+    QTest::newRow("middling") << 45 << "shortened";
+    QTest::newRow("55") << 55 << "any";
+    QTest::newRow("70") << 70 << "dropped";
+    QTest::newRow("beyond the box") << 150 << "dropped";
+}
+
+void TestRenaming::typedTextAlwaysKeepsItsRoom()
+{
+    QFETCH(int, typed);
+    QFETCH(QString, hint);
+    QVERIFY(showList({photo("a.png")}, 0));
+    auto *label = nome()->findChild<QLabel *>();
+    QVERIFY(label);
+    nome()->setFocus();
+    const QString text = QStringLiteral("Fiesta on the beach ").repeated(8).left(typed);
+    nome()->setText(text);
+    QTRY_COMPARE(nome()->accessibleDescription(), "→ " + text + ".png");
+
+    // The whole typed text stands in the box, unscrolled, when the box is wide enough for it.
+    const int textWidth = nome()->fontMetrics().horizontalAdvance(text);
+    // The box scrolls its text to the cursor when it paints.
+    nome()->end(false);
+    nome()->repaint();
+    const QRect end = cursorAt();
+    nome()->home(false);
+    nome()->repaint();
+    const QRect start = cursorAt();
+    if (textWidth < nome()->width() - 20)
+        QVERIFY2(qAbs(end.x() - start.x() - textWidth) <= 1,
+                 qPrintable(QStringLiteral("%1 of %2 pixels shown").arg(end.x() - start.x()).arg(textWidth)));
+    // The hint stands after it, whole, shortened in the middle, or not at all.
+    const QString full = nome()->accessibleDescription();
+    if (label->isVisible()) {
+        QVERIFY2(label->geometry().left() >= end.center().x(),
+                 qPrintable(QStringLiteral("the hint starts at %1, the text ends at %2")
+                                .arg(label->geometry().left())
+                                .arg(end.center().x())));
+        QVERIFY(label->geometry().right() < nome()->width());
+        QVERIFY(label->text() == full ||
+                (label->text().contains(u'…') && full.startsWith(label->text().section(u'…', 0, 0)) &&
+                 full.endsWith(label->text().section(u'…', 1))));
+    }
+    if (hint == "whole")
+        QCOMPARE(label->text(), full);
+    else if (hint == "shortened")
+        QVERIFY(label->isVisible() && label->text() != full);
+    else if (hint == "dropped")
+        QVERIFY(!label->isVisible());
+
+    // Lighter than the typed text, clearly, over the box's own background.
+    const QColor base = nome()->palette().color(QPalette::Base);
+    const auto over = [&base](QColor colour) {
+        const double a = colour.alphaF();
+        return QColor::fromRgbF(colour.redF() * a + base.redF() * (1 - a),
+                                colour.greenF() * a + base.greenF() * (1 - a),
+                                colour.blueF() * a + base.blueF() * (1 - a));
+    };
+    const int textLightness = over(nome()->palette().color(QPalette::Text)).lightness();
+    const int hintLightness = over(label->palette().color(QPalette::WindowText)).lightness();
+    QVERIFY2(qAbs(hintLightness - textLightness) >= 64 && qAbs(hintLightness - base.lightness()) >= 32,
+             qPrintable(QStringLiteral("text %1, hint %2, background %3")
+                            .arg(textLightness)
+                            .arg(hintLightness)
+                            .arg(base.lightness())));
 }
 
 void TestRenaming::undoPutsThePhotoBackWhereItWas()

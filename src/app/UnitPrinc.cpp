@@ -14,6 +14,7 @@
 #include "ui_UnitPrinc.h"
 #include "weblinks.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -32,6 +33,9 @@ const QString renameFailedMessage = QStringLiteral(
     "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não pode "
     "usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode no "
     "caminho do arquivo.");
+// The hint's line when Return found another file in place of the photo shown, and showed it.
+const QString lookAgainLine =
+    QStringLiteral("This is another file than the one shown: look again and press Return");
 const QString imageFilter = QStringLiteral(
     "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*|"
     "Phone photos (HEIC, HEIF, AVIF, WebP)|*.heic;*.HEIC;*.heif;*.HEIF;*.avif;*.AVIF;*.webp;*.WEBP");
@@ -169,10 +173,14 @@ void TfrmKezRenomeia::wire()
             });
     for (QLineEdit *box : {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo})
         connect(box, &QLineEdit::textChanged, this, guarded(&TfrmKezRenomeia::refreshFinalName));
-    connect(&m_finalNames, &kez::FinalNamePreview::answered, this, [this](const kez::RenameResult &planned) {
+    connect(&m_finalNames, &kez::FinalNamePreview::answered, this,
+            [this](const kez::RenameResult &planned) { guard([&] { showFinalName(planned); }); });
+    // The folder may change while a name is typed: the answer follows it while a box of the name
+    // has the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         guard([&] {
-            m_finalNameHint->showHint(planned.renamed() ? QStringLiteral("→ ") + fileNameOf(planned.newPath)
-                                                        : planned.reason);
+            const QList<QWidget *> nameBoxes{ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo};
+            m_finalNames.follow(nameBoxes.contains(now));
         });
     });
     // A new size of the view has the pictures decoded for it once the user stops resizing;
@@ -363,18 +371,32 @@ void TfrmKezRenomeia::refreshFinalName()
     const kez::NewName name = typedName();
     // An answer to an earlier question would be stale: nothing is shown until this one's comes.
     m_finalNames.forget();
+    if (m_lookAgainAt != m_currentPhotoPath)
+        m_lookAgainAt.clear();
     const QString refused = kez::refusalHint(name);
-    m_finalNameHint->showHint(refused);
+    m_finalNameHint->showHint(m_lookAgainAt.isEmpty() ? refused : lookAgainLine);
     if (refused.isEmpty() && !m_currentPhotoPath.isEmpty() && m_currentNamesFile && !name.name.isEmpty())
         m_finalNames.ask(m_currentPhotoPath, name);
+}
+
+void TfrmKezRenomeia::showFinalName(const kez::RenameResult &planned)
+{
+    if (!m_lookAgainAt.isEmpty())
+        m_finalNameHint->showHint(lookAgainLine);
+    else if (planned.renamed())
+        m_finalNameHint->showHint(QStringLiteral("→ ") + fileNameOf(planned.newPath));
+    else
+        m_finalNameHint->showHint(planned.reason);
 }
 
 bool TfrmKezRenomeia::replacedSinceShown() const
 {
     if (!m_shown || m_shown->path != m_currentPhotoPath || !m_shown->stamp)
         return false;
-    const std::optional<kez::FileStamp> now = kez::fileStamp(m_currentPhotoPath);
-    return now && *now != *m_shown->stamp;
+    // Another file, not the same one touched, edited or linked: that the picture shown is stale
+    // matters to the view, not to which file the name was typed for.
+    const std::optional<kez::FileIdentity> now = kez::fileIdentity(m_currentPhotoPath);
+    return now && *now != m_shown->stamp->identity();
 }
 
 kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
@@ -474,9 +496,16 @@ void TfrmKezRenomeia::btVaiClick()
 {
     if (selectionIndex() < 0 || ui->nome->text().isEmpty())
         return;
+    if (!m_lookAgainAt.isEmpty()) {
+        m_lookAgainAt.clear();
+        refreshFinalName();
+    }
     if (replacedSinceShown()) {
         // The name was typed for the picture on view, not for the file that has taken its place:
-        // that is shown instead, the boxes keep what was typed, and Return renames it.
+        // that is shown instead, the hint says why, the boxes keep what was typed, and Return
+        // renames it.
+        m_lookAgainAt = m_currentPhotoPath;
+        m_finalNameHint->showHint(lookAgainLine);
         showCurrentPicture();
         return;
     }
@@ -490,7 +519,7 @@ void TfrmKezRenomeia::btVaiClick()
                              renamed.reason);
         return;
     }
-    kez::RenameRecord record{m_currentPhotoPath, renamed.newPath, kez::fileStamp(renamed.newPath),
+    kez::RenameRecord record{m_currentPhotoPath, renamed.newPath, kez::fileIdentity(renamed.newPath),
                              std::nullopt};
     const std::optional<kez::PhotoList::AfterRename> after = takeOutRenamed(record.formerPath);
     record.removed = after ? after->removed : std::nullopt;
@@ -533,13 +562,14 @@ void TfrmKezRenomeia::menuUndoRenameClick()
     if (!last)
         return;
     kez::RenameRecord record = *last;
-    const kez::RenameResult back = kez::renameExactly(m_files, record.newPath, record.formerPath, record.stamp);
+    const kez::RenameResult back =
+        kez::renameExactly(m_files, record.newPath, record.formerPath, record.identity);
     if (!back.renamed()) {
         m_dialogs.messageBox(this, QStringLiteral("The rename of %1 cannot be undone").arg(fileNameOf(record.newPath)),
                              QStringLiteral("Ops..."), MB_ICONERROR | MB_OK, back.reason);
         return;
     }
-    record.stamp = kez::fileStamp(record.formerPath);
+    record.identity = kez::fileIdentity(record.formerPath);
     // Its entry goes back where it was; one that stayed in the list names the photo again.
     std::optional<qsizetype> position = record.removed ? m_photos.restore(*record.removed) : std::nullopt;
     if (!position)
@@ -561,14 +591,15 @@ void TfrmKezRenomeia::menuRedoRenameClick()
     if (!last)
         return;
     kez::RenameRecord record = *last;
-    const kez::RenameResult again = kez::renameExactly(m_files, record.formerPath, record.newPath, record.stamp);
+    const kez::RenameResult again =
+        kez::renameExactly(m_files, record.formerPath, record.newPath, record.identity);
     if (!again.renamed()) {
         m_dialogs.messageBox(this,
                              QStringLiteral("The rename of %1 cannot be made again").arg(fileNameOf(record.formerPath)),
                              QStringLiteral("Ops..."), MB_ICONERROR | MB_OK, again.reason);
         return;
     }
-    record.stamp = kez::fileStamp(record.newPath);
+    record.identity = kez::fileIdentity(record.newPath);
     const std::optional<kez::PhotoList::AfterRename> after = takeOutRenamed(record.formerPath);
     record.removed = after ? after->removed : std::nullopt;
     m_history.redone(std::move(record));

@@ -160,6 +160,8 @@ private:
     [[nodiscard]] kez::NewName typedName() const;
     // Asks again for the file name Return would give, which the name box shows at its end.
     void refreshFinalName();
+    // Shows at the name box's end the file name Return would give, or why it would fail.
+    void showFinalName(const kez::RenameResult &planned);
 
     // What pictures are decoded for: the view as it is now, on its screen (the screen itself
     // before the window is shown), and the drawing options.
@@ -210,6 +212,9 @@ private:
 
     kez::FinalNamePreview m_finalNames;
     FinalNameHint *m_finalNameHint = nullptr; // owned by the name box
+    // The photo that Return found replaced by another file and showed afresh, until Return is
+    // pressed again or another photo comes up; empty when none.
+    QString m_lookAgainAt;
     // Off while a rename moves the list on, which passes over a photo that will not show.
     bool m_reportDisplayFailures = true;
     QMetaObject::Connection m_screenWatch;

@@ -5,8 +5,9 @@
 class QLineEdit;
 
 // A short grey text at the right end inside an edit box, such as the file name that Return will
-// give: the typed text stops short of it. It is the box's accessible description too, so that a
-// screen reader reads it.
+// give: the typed text stops short of it. The typed text always wins: the hint takes only the room
+// the text leaves, shortened in the middle, and goes when too little is left. It is the box's
+// accessible description too, whole, so that a screen reader reads it.
 class FinalNameHint : public QLabel
 {
     Q_OBJECT
@@ -14,7 +15,7 @@ class FinalNameHint : public QLabel
 public:
     explicit FinalNameHint(QLineEdit *box);
 
-    // An empty text hides the hint.
+    // An empty text hides the hint; text() is what fits of it.
     void showHint(const QString &text);
 
 protected:
@@ -24,4 +25,5 @@ private:
     void place();
 
     QLineEdit *m_box;
+    QString m_hint; // whole, as given
 };

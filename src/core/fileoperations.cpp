@@ -96,11 +96,43 @@ bool holdsOurPlaceholder(const QByteArray &path, const struct stat &created)
 
 } // namespace
 
-bool SystemFileOperations::isFile(const QString &path, PathForm form) const
+EntryKind SystemFileOperations::entryKind(const QString &path, PathForm form) const
 {
+    if (holdsNul(path))
+        return EntryKind::Missing;
+    const QByteArray name = systemPath(path, form);
     struct stat info = {};
-    return !holdsNul(path) && ::stat(systemPath(path, form).constData(), &info) == 0 &&
-           !S_ISDIR(info.st_mode);
+    if (::lstat(name.constData(), &info) != 0) {
+        if (errno == ENAMETOOLONG)
+            return EntryKind::NameTooLong;
+        return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Unknown;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (::stat(name.constData(), &info) != 0)
+            return EntryKind::BrokenLink;
+        return S_ISDIR(info.st_mode) ? EntryKind::LinkToFolder : EntryKind::LinkToFile;
+    }
+    if (S_ISREG(info.st_mode))
+        return EntryKind::File;
+    if (S_ISDIR(info.st_mode))
+        return EntryKind::Folder;
+    if (S_ISFIFO(info.st_mode))
+        return EntryKind::Fifo;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return EntryKind::Device;
+    if (S_ISSOCK(info.st_mode))
+        return EntryKind::Socket;
+    return EntryKind::Unknown;
+}
+
+qsizetype SystemFileOperations::longestName(const QString &folder, PathForm form) const
+{
+    if (holdsNul(folder))
+        return 0;
+    // A photo named without a folder is in the working folder.
+    const QByteArray name = folder.isEmpty() ? QByteArray(".") : systemPath(folder, form);
+    const long longest = ::pathconf(name.constData(), _PC_NAME_MAX);
+    return longest > 0 ? qsizetype(longest) : 0;
 }
 
 // Not QFile::rename: when the system rename fails it copies the photo to the new name and removes

@@ -23,6 +23,21 @@ struct RenameStatus
     [[nodiscard]] bool targetTaken() const { return error == EEXIST; }
 };
 
+// What stands at a path: the entry itself, a symbolic link told apart from what it leads to.
+enum class EntryKind {
+    Missing, // nothing; also for a path holding a NUL, which names nothing
+    File,    // a regular file
+    Folder,
+    LinkToFile,   // a symbolic link to anything but a folder
+    LinkToFolder, // a symbolic link to a folder
+    BrokenLink,   // a symbolic link that leads nowhere
+    Fifo,
+    Device, // a character or block device
+    Socket,
+    NameTooLong, // a name longer than the folder takes: nothing can stand there
+    Unknown,     // the system would not say (no permission to look, an input/output error...)
+};
+
 // The file operations the renaming needs, behind an interface so that tests can step between
 // them, for instance to create the target after it was found free.
 class FileOperations
@@ -30,9 +45,11 @@ class FileOperations
 public:
     virtual ~FileOperations() = default;
 
-    // True only for something that exists and is not a folder; a path to a folder is free.
-    // False for a path holding a NUL, which names nothing.
-    [[nodiscard]] virtual bool isFile(const QString &path, PathForm form) const = 0;
+    // Looks at the entry without following a symbolic link to decide what the entry itself is.
+    [[nodiscard]] virtual EntryKind entryKind(const QString &path, PathForm form) const = 0;
+
+    // The longest file name the folder takes, in bytes; 0 when the system does not tell.
+    [[nodiscard]] virtual qsizetype longestName(const QString &folder, PathForm form) const = 0;
 
     // Moves the file within the file system. Never replaces: fails, changing nothing, when the
     // target exists in any form, even one that appeared a moment ago. The target taken by a
@@ -56,7 +73,8 @@ public:
     {
     }
 
-    [[nodiscard]] bool isFile(const QString &path, PathForm form) const override;
+    [[nodiscard]] EntryKind entryKind(const QString &path, PathForm form) const override;
+    [[nodiscard]] qsizetype longestName(const QString &folder, PathForm form) const override;
     [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                PathForm form) override;
 

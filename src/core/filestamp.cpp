@@ -2,45 +2,96 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#if defined(Q_OS_LINUX)
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
+#endif
 
 namespace kez {
 
 namespace {
 
-qint64 nanoseconds(const struct timespec &time)
+// The statfs magic numbers of linux/magic.h.
+constexpr quint32 msdosMagic = 0x4d44; // vfat and msdos
+constexpr quint32 exfatMagic = 0x2011bab0;
+// FUSE numbers a file by the node the kernel keeps for it unless the file system asks otherwise,
+// and exfat-fuse, like most, does not: the number goes with the node when the cache drops it.
+constexpr quint32 fuseMagic = 0x65735546;
+
+template <typename Time> qint64 nanoseconds(const Time &time)
 {
     return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-FileStamp stampOf(const struct stat &info)
+#if defined(Q_OS_LINUX)
+// The stamp of the file at path, or of the open file when path is empty.
+std::optional<FileStamp> stampOf(int descriptor, const char *path)
 {
+    const bool open = *path == '\0';
+    struct statx info = {};
+    if (::statx(descriptor, path, open ? AT_EMPTY_PATH : 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+        return std::nullopt;
+    struct statfs system = {};
+    const bool inodeLasts = (open ? ::fstatfs(descriptor, &system) : ::statfs(path, &system)) != 0 ||
+                            keepsInodeNumbers(system.f_type);
+    return FileStamp{quint64(makedev(info.stx_dev_major, info.stx_dev_minor)),
+                     inodeLasts ? quint64(info.stx_ino) : 0,
+                     qint64(info.stx_size),
+                     nanoseconds(info.stx_mtime),
+                     nanoseconds(info.stx_ctime),
+                     info.stx_mask & STATX_BTIME ? nanoseconds(info.stx_btime) : 0};
+}
+#else
+std::optional<FileStamp> stampOf(int descriptor, const char *path)
+{
+    struct stat info = {};
+    if ((*path == '\0' ? ::fstat(descriptor, &info) : ::stat(path, &info)) != 0)
+        return std::nullopt;
 #if defined(Q_OS_MACOS)
     const struct timespec &modified = info.st_mtimespec, &changed = info.st_ctimespec;
 #else
     const struct timespec &modified = info.st_mtim, &changed = info.st_ctim;
 #endif
-    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), nanoseconds(modified),
-            nanoseconds(changed)};
+    return FileStamp{quint64(info.st_dev),  quint64(info.st_ino), qint64(info.st_size),
+                     nanoseconds(modified), nanoseconds(changed), 0};
 }
+#endif
 
 } // namespace
 
+FileIdentity FileStamp::identity() const
+{
+    if (inode != 0)
+        return {device, inode, bornNs, 0, 0};
+    return {device, 0, 0, size, modifiedNs};
+}
+
+bool keepsInodeNumbers(qint64 fileSystemMagic)
+{
+    // f_type is unsigned on some systems and signed on others: compare its 32 bits.
+    const quint32 magic = quint32(fileSystemMagic);
+    return magic != msdosMagic && magic != exfatMagic && magic != fuseMagic;
+}
+
 std::optional<FileStamp> fileStamp(const QString &path)
 {
-    struct stat info = {};
     // A NUL would cut the path short and give the stamp of another file.
-    if (path.isEmpty() || path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty() || path.contains(QChar(0)))
         return std::nullopt;
-    return stampOf(info);
+    return stampOf(AT_FDCWD, QFile::encodeName(path).constData());
 }
 
 std::optional<FileStamp> fileStamp(int descriptor)
 {
-    struct stat info = {};
-    if (::fstat(descriptor, &info) != 0)
-        return std::nullopt;
-    return stampOf(info);
+    return stampOf(descriptor, "");
+}
+
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    const std::optional<FileStamp> stamp = fileStamp(path);
+    return stamp ? std::optional(stamp->identity()) : std::nullopt;
 }
 
 } // namespace kez

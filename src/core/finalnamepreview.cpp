@@ -2,12 +2,15 @@
 
 namespace kez {
 
-FinalNamePreview::FinalNamePreview(const FileOperations &files, QObject *parent)
+FinalNamePreview::FinalNamePreview(const FileOperations &files, QObject *parent,
+                                   std::chrono::milliseconds lookAgainEvery)
     : QObject(parent)
     , m_files(files)
 {
     // One question at a time: the folder is looked at in turn, never by several threads at once.
     m_pool.setMaxThreadCount(1);
+    m_lookAgain.setInterval(lookAgainEvery);
+    connect(&m_lookAgain, &QTimer::timeout, this, &FinalNamePreview::lookAgain);
 }
 
 FinalNamePreview::~FinalNamePreview()
@@ -18,24 +21,52 @@ FinalNamePreview::~FinalNamePreview()
 
 void FinalNamePreview::ask(const QString &photoPath, const NewName &newName)
 {
-    m_pool.clear();
-    const quint64 question = ++m_latest;
-    m_pool.start([this, question, photoPath, newName] {
-        RenameResult planned = plannedRename(m_files, photoPath, newName);
-        QMetaObject::invokeMethod(
-            this,
-            [this, question, planned = std::move(planned)] {
-                if (question == m_latest)
-                    emit answered(planned);
-            },
-            Qt::QueuedConnection);
-    });
+    m_question = Question{photoPath, newName};
+    put(*m_question, false);
 }
 
 void FinalNamePreview::forget()
 {
     m_pool.clear();
     ++m_latest;
+    m_question.reset();
+    m_working = false;
+}
+
+void FinalNamePreview::follow(bool on)
+{
+    if (on)
+        m_lookAgain.start();
+    else
+        m_lookAgain.stop();
+}
+
+void FinalNamePreview::lookAgain()
+{
+    if (m_question && !m_working)
+        put(*m_question, true);
+}
+
+void FinalNamePreview::put(const Question &question, bool again)
+{
+    m_pool.clear();
+    const quint64 serial = ++m_latest;
+    m_working = true;
+    m_pool.start([this, serial, again, question] {
+        RenameResult planned = plannedRename(m_files, question.photoPath, question.newName);
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, again, planned = std::move(planned)] {
+                if (serial != m_latest)
+                    return;
+                m_working = false;
+                if (again && planned == m_given)
+                    return;
+                m_given = planned;
+                emit answered(planned);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace kez

@@ -4,6 +4,10 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
 
 namespace kez {
 
@@ -15,7 +19,8 @@ class FinalNamePreview : public QObject
     Q_OBJECT
 
 public:
-    explicit FinalNamePreview(const FileOperations &files, QObject *parent = nullptr);
+    explicit FinalNamePreview(const FileOperations &files, QObject *parent = nullptr,
+                              std::chrono::milliseconds lookAgainEvery = std::chrono::seconds(1));
     // Waits for a question being worked on: it looks at the file operations, which may go with it.
     ~FinalNamePreview() override;
 
@@ -23,14 +28,33 @@ public:
     void ask(const QString &photoPath, const NewName &newName);
     // Drops every question asked so far: none of them is answered.
     void forget();
+    // While on, the latest question is worked out again every so often, and answered again when
+    // the folder has changed the answer: a name taken or freed since, the photo gone. A question
+    // held up by a slow folder is not asked again until it is answered.
+    void follow(bool on);
 
 signals:
     void answered(const kez::RenameResult &planned);
 
 private:
+    struct Question
+    {
+        QString photoPath;
+        NewName newName;
+    };
+
+    // Works the question out on the worker; again: it was answered before, so an unchanged
+    // answer is not given again.
+    void put(const Question &question, bool again);
+    void lookAgain();
+
     const FileOperations &m_files;
     QThreadPool m_pool;
     quint64 m_latest = 0;
+    std::optional<Question> m_question;  // the latest question, until it is forgotten
+    bool m_working = false;              // the latest question is being worked out
+    std::optional<RenameResult> m_given; // the answer given to it last
+    QTimer m_lookAgain;
 };
 
 } // namespace kez

@@ -32,9 +32,18 @@ struct NewName
 // folder that answers every name as taken cannot keep the search going for ever.
 inline constexpr int freeNameTries = 100'000;
 
-// The first of name, name_1, name_2 ... that taken() turns down; none within freeNameTries.
-[[nodiscard]] std::optional<QString> freeTargetPath(const QString &folder, const NewName &newName,
-                                                    const std::function<bool(const QString &)> &taken);
+// A form of the name that is free: its path and the counter in it (0 for the name itself).
+struct FreeName
+{
+    QString path;
+    int counter = 0;
+};
+
+// The first of name_firstCounter, name_(firstCounter + 1) ... (name itself for the counter 0)
+// that taken() turns down; none below freeNameTries.
+[[nodiscard]] std::optional<FreeName> freeTargetPath(const QString &folder, const NewName &newName,
+                                                     const std::function<bool(const QString &)> &taken,
+                                                     int firstCounter = 0);
 
 // What came of renaming a photo: its new path, or why it kept its name.
 struct RenameResult
@@ -43,22 +52,25 @@ struct RenameResult
     QString reason;  // in plain English, for the user; empty when the photo was renamed
 
     [[nodiscard]] bool renamed() const { return !newPath.isEmpty(); }
+    friend bool operator==(const RenameResult &, const RenameResult &) = default;
 };
 
-// Renames the photo within its own folder to the first free form of the new name. A form that a
-// file takes between the search and the rename counts as taken, and the search goes on from
-// there. Fails, with the reason, when the name or the photo's path is refused, no free form was
-// found, or the system could not rename. Never replaces a file.
+// Renames the photo within its own folder to the first free form of the new name. Only a regular
+// file is renamed, looked at just before it is moved: a folder, a symbolic link, a FIFO, a device
+// or a socket is refused with the reason. A form that a file takes between the search and the
+// rename counts as taken, and the search goes on from there. Fails, with the reason, when the
+// name or the photo's path is refused, no free form was found, a folder has the name, the name is
+// too long for the folder, or the system could not rename. Never replaces a file.
 [[nodiscard]] RenameResult renamePhoto(FileOperations &files, const QString &photoPath,
                                        const NewName &newName);
 
-// Renames the file at from to exactly to, which must be free, provided that it is still the file
-// expected (undo and redo of a rename). Never replaces a file.
+// Renames the file at from to exactly to, which must be free, provided that it is a regular file
+// and still the file expected (undo and redo of a rename). Never replaces a file.
 [[nodiscard]] RenameResult renameExactly(FileOperations &files, const QString &from, const QString &to,
-                                         const std::optional<FileStamp> &expected);
+                                         const std::optional<FileIdentity> &expected);
 
 // The path renamePhoto would give the photo with the folder as it stands now, or why it would
-// refuse: what the user sees before pressing Return. Only looks at the folder.
+// refuse, by the same rules: what the user sees before pressing Return. Only looks.
 [[nodiscard]] RenameResult plannedRename(const FileOperations &files, const QString &photoPath,
                                          const NewName &newName);
 

@@ -15,9 +15,9 @@ struct RenameRecord
 {
     QString formerPath;
     QString newPath;
-    // The file as the rename left it, so that undo leaves alone a file that has changed or taken
-    // its place since; none when it could not be looked at.
-    std::optional<FileStamp> stamp;
+    // The file the rename moved, so that undo leaves alone another file that has taken its
+    // place since; none when it could not be looked at.
+    std::optional<FileIdentity> identity;
     // The list entry the rename took out, and its place; none when the entry stayed.
     std::optional<RemovedEntry> removed;
 };
@@ -35,7 +35,7 @@ public:
 
     // A new rename: what was undone before can no longer be redone.
     void push(RenameRecord record);
-    // The rename toUndo() gave was undone; record is it as the undo left it (the stamp of the file
+    // The rename toUndo() gave was undone; record is it as the undo left it (the file
     // at its former path), for redo. Does nothing when there was none.
     void undone(RenameRecord record);
     // The rename toRedo() gave was made again; record is it as it stands now, for undo. Does
