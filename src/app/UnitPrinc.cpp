@@ -512,8 +512,8 @@ void TfrmKezRenomeia::btVaiClick()
     const kez::RenameResult renamed =
         m_currentNamesFile ? kez::renamePhoto(m_files, m_currentPhotoPath, typedName())
                            : kez::RenameResult{{},
-                                               QStringLiteral("The list file named it in bytes that are not "
-                                                              "UTF-8, so it stands for no file")};
+                                               QStringLiteral("Its list line names no file: it is not UTF-8, "
+                                                              "or too long to be a path")};
     if (!renamed.renamed()) {
         m_dialogs.messageBox(this, renameFailedMessage, QStringLiteral("Erro"), MB_ICONERROR | MB_OK,
                              renamed.reason);
