@@ -81,7 +81,7 @@ void ImageView::paintEvent(QPaintEvent *)
         return;
     }
     if (m_scaled.size() != device)
-        m_scaled = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled = kez::scaledPicture(image, device);
     painter.drawImage(target, m_scaled);
 }
 

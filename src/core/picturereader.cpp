@@ -145,6 +145,25 @@ bool appleIconLengthsFit(int descriptor, qint64 fileSize)
     return true;
 }
 
+// The format that Qt 6.4.2's smooth scaling (QImage::scaled) gets a picture of this format right
+// in: its own, or another where it reduces the picture to less than half wrong. A 1-bit picture
+// comes out in 1 bit, dithered to black and white whatever its two colours (a blue band came out
+// grey noise). One of 16 bits a channel with straight alpha is premultiplied on the way, which
+// that Qt gets wrong (orange at alpha 160 came out green at alpha 100), so it is scaled at 8 bits,
+// all the screen shows.
+QImage::Format formatToScaleIn(QImage::Format format, bool alpha)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    case QImage::Format_RGBA64:
+        return QImage::Format_ARGB32_Premultiplied;
+    default:
+        return format;
+    }
+}
+
 // The size that reading decodes the picture at, before any scaling; invalid when it cannot be
 // told before decoding.
 QSize storedSize(const QImageReader &reader, const QByteArray &qtFormat, int descriptor)
@@ -196,11 +215,17 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target)
     const QSize upright = image.size();
     const QSize decoded = decodeSize(upright, target);
     if (decoded != upright)
-        image = image.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = scaledPicture(image, decoded);
     return {std::move(image), upright};
 }
 
 } // namespace
+
+QImage scaledPicture(const QImage &picture, QSize size)
+{
+    return picture.convertToFormat(formatToScaleIn(picture.format(), picture.hasAlphaChannel()))
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
 {
@@ -240,14 +265,20 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize upright = turned ? stored.transposed() : stored;
     const QSize decoded = decodeSize(upright, target);
-    if (decoded != upright)
+    // Readers that decode the whole picture scale it with QImage::scaled, which spoils some
+    // formats (see formatToScaleIn): such a picture is decoded whole and scaled below.
+    const QImage::Format decodedAs = reader.imageFormat();
+    if (decoded != upright && formatToScaleIn(decodedAs, true) == decodedAs)
         reader.setScaledSize(turned ? decoded.transposed() : decoded);
 
     QImage image = reader.read();
     if (image.isNull())
         throw Failure(reader.errorString());
-    // Some readers cannot tell the size before decoding; those always decode whole.
+    // Some readers cannot tell the size before decoding: the picture is scaled once it is known.
     const QSize size = upright.isValid() ? upright : image.size();
+    const QSize drawn = decodeSize(size, target);
+    if (image.size() != drawn)
+        image = scaledPicture(image, drawn);
     return {{std::move(image), size}, *stamp};
 }
 

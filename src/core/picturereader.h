@@ -40,4 +40,9 @@ struct LoadedPicture
 // AVIF one naming the file (see HeifPicture).
 [[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {});
 
+// The picture resampled smoothly to size, in its own colours whatever its pixel format, which
+// Qt 6.4's QImage::scaled alone does not give for all of them (a 1-bit picture came out black
+// and white).
+[[nodiscard]] QImage scaledPicture(const QImage &picture, QSize size);
+
 } // namespace kez
