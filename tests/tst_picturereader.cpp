@@ -277,6 +277,9 @@ void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge_data()
     // decodes at another.
     QTest::newRow("gif canvas") << "canvas.gif" << fixtures::gifOf({16000, 16000}, {1, 1})
                                 << tooLarge(16000, 16000);
+    // Qt's reader composes an animation on its canvas beside the frame, and copies it to scale it.
+    QTest::newRow("animated webp canvas") << "canvas.webp" << fixtures::animatedWebp({11000, 11000})
+                                          << tooLarge(11000, 11000);
     QTest::newRow("icon") << "large.ico" << fixtures::iconHolding(iconPng) << tooLarge(16383, 16383);
     QTest::newRow("cursor") << "large.cur" << fixtures::iconHolding(iconPng, {16, 16}, true)
                             << tooLarge(16383, 16383);
@@ -358,6 +361,8 @@ void TestPictureReader::tellsTheSizeItDecodes_data()
                                                  << QSize(2400, 1600) << QSize(2400, 1600);
     QTest::newRow("gif canvas for a view") << "canvas.gif" << gif << QSize(800, 600)
                                                << QSize(2400, 1600) << QSize(800, 533);
+    QTest::newRow("webp animation's canvas") << "canvas.webp" << fixtures::animatedWebp({2400, 1600}) << QSize(800, 600)
+                                            << QSize(2400, 1600) << QSize(800, 533);
     QTest::newRow("icon beyond its directory") << "icon.ico" << fixtures::iconHolding(png)
                                                << whole << QSize(300, 200) << QSize(300, 200);
     QTest::newRow("cursor beyond its directory") << "icon.cur" << fixtures::iconHolding(png, {0, 0}, true)
