@@ -286,10 +286,9 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, c
 {
     const HeifPicture heif(file, path);
     // Told as stored, before the file's rotation, which does not change what it takes in memory.
-    // libheif decodes the picture's planes, then converts them to RGBA beside them: up to 3
-    // bytes a pixel more (4:4:4, or 4:2:0 at 16 bits).
-    constexpr qint64 planes = 3;
-    const qint64 perPixel = peakBytesPerPixel(QImage::Format_RGBA8888, true, false, false) + planes;
+    // libheif decodes the picture's planes, then converts them to RGBA beside them: a 12 MP HEIC
+    // peaked at 108 MiB, an AVIF at 88, some of it the decoders' own.
+    constexpr qint64 perPixel = 8;
     const DecodingBudget::Reservation memory =
         reserveMemory(reserve, decodingBytes(heif.storedSize(), perPixel));
     QImage image = heif.decode();
