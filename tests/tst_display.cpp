@@ -30,6 +30,7 @@ private slots:
     void aSlowDecodeSaysSoForThePhotoOnViewOnly();
     void aResizedViewOrAnotherScreenDecodesAgain();
     void aDenseScreenShowsEveryPixel();
+    void aSmallPhotoComesEnlargedToTheView();
     void veryThinPicturesShow();
     void phonePhotosShowUprightAndRenameLikeOthers();
 
@@ -264,6 +265,20 @@ void TestDisplay::aDenseScreenShowsEveryPixel()
     QCOMPARE(shown.size(), QSize(1300, 936));
     for (const int x : {0, 1, 2, 3, 640, 641, 1298, 1299})
         QCOMPARE(QColor(shown.pixel(x, 400)), QColor(x % 2 ? Qt::white : Qt::black));
+}
+
+void TestDisplay::aSmallPhotoComesEnlargedToTheView()
+{
+    // Decoded at the size it is drawn, so that painting it is a copy, as for a large photo.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_dialogs->fileAnswers.enqueue({photo("small.png", {64, 48}, Qt::darkBlue)});
+    m_window->MenuItem13Click();
+    waitForPicture();
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, 624, 468));
+    QCOMPARE(img()->image().size(), QSize(624, 468));
+    QCOMPARE(img()->pictureSize(), QSize(64, 48));
+    QCOMPARE(img()->image().pixelColor(300, 200), QColor(Qt::darkBlue));
 }
 
 void TestDisplay::veryThinPicturesShow()
