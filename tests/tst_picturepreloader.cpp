@@ -209,28 +209,38 @@ void TestPicturePreloader::decodesInFlightShareOneBudget()
         return paths;
     };
 
-    // Two preloads of 300 MiB each, which the workers would run together: the second waits.
-    // A photo asked for that fits beside the first goes ahead and ends while it still waits.
+    // Two preloads of 300 MiB each, which the workers would run together: whichever reserves
+    // first decodes, the other waits. A photo asked for that fits beside it goes ahead and ends
+    // while the other preload still waits.
     preloader.keepOnly({"a-300", "b-300"}, target);
-    QTRY_COMPARE(startedSoFar(), QStringList{"a-300"});
+    QTRY_COMPARE(startedSoFar().size(), 1);
+    const QString first = startedSoFar().constFirst();
+    const QString second = first == "a-300" ? "b-300" : "a-300";
     preloader.request("c-100", target);
-    QTRY_COMPARE(startedSoFar(), (QStringList{"a-300", "c-100"}));
+    QTRY_COMPARE(startedSoFar(), (QStringList{first, "c-100"}));
     letGo.at("c-100").release();
     QTRY_COMPARE(decodedPaths(), QStringList{"c-100"});
-    QCOMPARE(startedSoFar(), (QStringList{"a-300", "c-100"}));
+    QCOMPARE(startedSoFar(), (QStringList{first, "c-100"}));
 
-    // A photo asked for that does not fit waits too, and gets the room freed before the preload.
+    // A photo asked for that does not fit waits too: once the room is freed, one of the two
+    // waiting decodes goes ahead, and the other waits for it.
     preloader.request("d-300", target);
-    letGo.at("a-300").release();
-    QTRY_COMPARE(startedSoFar(), (QStringList{"a-300", "c-100", "d-300"}));
-    letGo.at("d-300").release();
-    QTRY_COMPARE(startedSoFar(), (QStringList{"a-300", "c-100", "d-300", "b-300"}));
+    letGo.at(first).release();
+    QTRY_COMPARE(startedSoFar().size(), 3);
+    const QString third = startedSoFar().at(2);
+    QVERIFY(third == "d-300" || third == second);
+    const QString fourth = third == "d-300" ? second : "d-300";
+    QTRY_COMPARE(decodedPaths(), (QStringList{"c-100", first}));
+    QCOMPARE(startedSoFar().size(), 3);
+    letGo.at(third).release();
+    QTRY_COMPARE(startedSoFar().size(), 4);
+    QCOMPARE(startedSoFar().last(), fourth);
 
     // A decode as large as the whole budget waits until it is alone, then goes ahead.
     preloader.request("e-512", target);
-    QTRY_COMPARE(decodedPaths(), (QStringList{"c-100", "a-300", "d-300"}));
+    QTRY_COMPARE(decodedPaths(), (QStringList{"c-100", first, third}));
     QCOMPARE(startedSoFar().size(), 4);
-    letGo.at("b-300").release();
+    letGo.at(fourth).release();
     QTRY_COMPARE(startedSoFar().size(), 5);
     QCOMPARE(startedSoFar().last(), "e-512");
     letGo.at("e-512").release();
