@@ -189,8 +189,8 @@ void TestDisplay::aSlowDecodeSaysSoForThePhotoOnViewOnly()
     QVERIFY(view->notice().isEmpty());
     QTRY_COMPARE(view->notice(), stillDecoding);
 
-    // The next photo, decoded at once, never shows the notice; back to the slow one, which
-    // still decodes, the view waits afresh before it says so.
+    // On to the next photo, the notice goes at once and its picture comes; back to the slow
+    // one, which still decodes, the view waits afresh before it says so.
     window.btNextClick();
     QCOMPARE(window.currentPhotoPath(), quick);
     QVERIFY(view->notice().isEmpty());
