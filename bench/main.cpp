@@ -18,11 +18,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
 
 namespace {
+
+// The small picture whose hit is set against the 24 MP JPEG's.
+constexpr char smallKind[] = "64x48-png";
+constexpr char largeKind[] = "24MP-jpeg";
 
 struct PhotoKind
 {
@@ -39,6 +44,8 @@ const PhotoKind kinds[] = {
     {"24MP-png", {6000, 4000}, {900, 600}, "png"},
     {"12MP-heic", {4000, 3000}, {800, 600}, "heic"},
     {"12MP-avif", {4000, 3000}, {800, 600}, "avif"},
+    // Enlarged to the view: decoded at that size on a worker like the large ones are reduced.
+    {smallKind, {64, 48}, {64, 48}, "png"},
 };
 
 struct Settings
@@ -90,6 +97,10 @@ int run(const QDir &work, const Settings &settings)
     std::printf("\n");
     for (const bench::KindResult &result : results)
         std::printf("%s\n", qPrintable(bench::summaryLine(result)));
+    const auto resultOf = [&results](const char *name) {
+        return *std::ranges::find(results, QLatin1String(name), &bench::KindResult::name);
+    };
+    std::printf("%s\n", qPrintable(bench::enlargedLine(resultOf(smallKind), resultOf(largeKind))));
     std::printf("%s\n", qPrintable(bench::blockingLine(blocking)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
     return 0;

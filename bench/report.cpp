@@ -74,6 +74,13 @@ QString summaryLine(const KindResult &result)
              mib(window.peakMiB), number(result.sharpness.shown), number(result.sharpness.screenThenView));
 }
 
+QString enlargedLine(const KindResult &small, const KindResult &large)
+{
+    const double hit = small.window.hit.median();
+    return QStringLiteral("%1 hit %2 ms = %3 %4 hit; target within 1.5x")
+        .arg(small.name, number(hit), times(hit, large.window.hit.median()), large.name);
+}
+
 QString blockingLine(const LoopBlocking &blocking)
 {
     return QStringLiteral("event loop blocked: at most %1 ms stepping (n=%2), %3 ms renaming (n=%4); "

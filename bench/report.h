@@ -25,6 +25,9 @@ void printDetails(const KindResult &result);
 // to Lanczos (38.0 decoded for the screen first)"
 [[nodiscard]] QString summaryLine(const KindResult &result);
 
+// "64x48-png hit 4.3 ms = 0.92x 24MP-jpeg hit; target within 1.5x"
+[[nodiscard]] QString enlargedLine(const KindResult &small, const KindResult &large);
+
 // "event loop blocked: at most 3.2 ms stepping (n=22), 4.5 ms renaming (n=11); target under 50 ms"
 [[nodiscard]] QString blockingLine(const LoopBlocking &blocking);
 

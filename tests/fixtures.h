@@ -246,6 +246,31 @@ inline QByteArray iconHolding(const QByteArray &picture, QSize claimed = {16, 16
     return header + entry + picture;
 }
 
+// An animated WebP whose VP8X chunk declares canvas and whose one frame, at the top left, is a
+// single pixel as Qt's writer encodes it: about a hundred bytes.
+inline QByteArray animatedWebp(QSize canvas)
+{
+    QByteArray still;
+    QBuffer buffer(&still);
+    buffer.open(QIODevice::WriteOnly);
+    if (!solid({1, 1}).save(&buffer, "webp", 100))
+        qFatal("cannot encode a WebP frame");
+    // After "RIFF", its length and "WEBP", the still file holds only its frame's chunk.
+    const QByteArray frame = still.mid(12);
+    const auto side = [](int length) { return littleEndian32(quint32(length - 1)).first(3); };
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        return type + littleEndian32(quint32(data.size())) + data + QByteArray(data.size() % 2, '\0');
+    };
+    // Flags: an animation (2) with alpha (0x10), then three reserved bytes. A frame: its place,
+    // its width and height less 1, its duration, and its flags.
+    const QByteArray header = QByteArray::fromHex("12000000") + side(canvas.width()) + side(canvas.height());
+    const QByteArray animation = QByteArray(6, '\0');
+    const QByteArray placed =
+        QByteArray(6, '\0') + side(1) + side(1) + QByteArray::fromHex("64000000") + frame;
+    const QByteArray body = "WEBP" + chunk("VP8X", header) + chunk("ANIM", animation) + chunk("ANMF", placed);
+    return "RIFF" + littleEndian32(quint32(body.size())) + body;
+}
+
 // An Apple icon holding png as its 128 × 128 picture, whatever the PNG's own size.
 inline QByteArray appleIconHolding(const QByteArray &png)
 {

@@ -4,8 +4,11 @@
 #include "windowtest.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSemaphore>
 #include <QTest>
 #include <QWindow>
 
@@ -24,8 +27,10 @@ private slots:
     void aTurnedPhotoIsShownUpright();
     void a45MegapixelPhotoShows();
     void anEnormousHeaderFailsWithAMessage();
+    void aSlowDecodeSaysSoForThePhotoOnViewOnly();
     void aResizedViewOrAnotherScreenDecodesAgain();
     void aDenseScreenShowsEveryPixel();
+    void aSmallPhotoComesEnlargedToTheView();
     void veryThinPicturesShow();
     void phonePhotosShowUprightAndRenameLikeOthers();
 
@@ -160,6 +165,52 @@ void TestDisplay::anEnormousHeaderFailsWithAMessage()
     QVERIFY(!img()->hasPicture());
 }
 
+void TestDisplay::aSlowDecodeSaysSoForThePhotoOnViewOnly()
+{
+    // Photos whose names start with "slow" decode only when the test lets them go.
+    QSemaphore letGo;
+    const auto read = [&letGo](const QString &path, const kez::DecodeTarget &target,
+                               const kez::ReserveMemory &reserve) {
+        if (QFileInfo(path).fileName().startsWith("slow"))
+            letGo.acquire();
+        return kez::readPicture(path, target, reserve);
+    };
+    TfrmKezRenomeia window(*m_dialogs, m_files, nullptr, read);
+    const auto unblock = qScopeGuard([&letGo] { letGo.release(100); });
+    auto *view = window.findChild<ImageView *>("img");
+    const QString slow = photo("slow.png", {40, 30}, Qt::red);
+    const QString quick = photo("quick.png", {40, 30}, Qt::green);
+    const QString stillDecoding = "Still decoding this photo…";
+
+    m_dialogs->fileAnswers.enqueue({slow, quick});
+    window.MenuItem13Click();
+    QVERIFY(window.pictureAwaited());
+    QVERIFY(!view->hasPicture());
+    QVERIFY(view->notice().isEmpty());
+    QTRY_COMPARE(view->notice(), stillDecoding);
+
+    // On to the next photo, the notice goes at once and its picture comes; back to the slow
+    // one, which still decodes, the view waits afresh before it says so.
+    window.btNextClick();
+    QCOMPARE(window.currentPhotoPath(), quick);
+    QVERIFY(view->notice().isEmpty());
+    QTRY_VERIFY(view->hasPicture());
+    QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::green));
+    QVERIFY(view->notice().isEmpty());
+    window.btPrevClick();
+    QCOMPARE(window.currentPhotoPath(), slow);
+    QVERIFY(!view->hasPicture());
+    QVERIFY(view->notice().isEmpty());
+    QTRY_COMPARE(view->notice(), stillDecoding);
+
+    // Its picture takes the notice's place.
+    letGo.release();
+    QTRY_VERIFY(view->hasPicture());
+    QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::red));
+    QVERIFY(view->notice().isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
+}
+
 void TestDisplay::aResizedViewOrAnotherScreenDecodesAgain()
 {
     m_window->show();
@@ -216,9 +267,24 @@ void TestDisplay::aDenseScreenShowsEveryPixel()
         QCOMPARE(QColor(shown.pixel(x, 400)), QColor(x % 2 ? Qt::white : Qt::black));
 }
 
+void TestDisplay::aSmallPhotoComesEnlargedToTheView()
+{
+    // Decoded at the size it is drawn, so that painting it is a copy, as for a large photo.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_dialogs->fileAnswers.enqueue({photo("small.png", {64, 48}, Qt::darkBlue)});
+    m_window->MenuItem13Click();
+    waitForPicture();
+    QCOMPARE(img()->drawingRect(), QRect(0, 0, 624, 468));
+    QCOMPARE(img()->image().size(), QSize(624, 468));
+    QCOMPARE(img()->pictureSize(), QSize(64, 48));
+    QCOMPARE(img()->image().pixelColor(300, 200), QColor(Qt::darkBlue));
+}
+
 void TestDisplay::veryThinPicturesShow()
 {
-    const QStringList thin{photo("tall.png", {1, 10000}), photo("wide.png", {10000, 1}), photo("three.png", {3, 4000})};
+    const QStringList thin{photo("tall.png", {1, 10000}), photo("wide.png", {10000, 1}),
+                           photo("three.png", {3, 4000})};
     m_dialogs->fileAnswers.enqueue(thin);
     m_window->MenuItem13Click();
     for (qsizetype i = 0; i < thin.size(); ++i) {

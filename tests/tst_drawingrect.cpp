@@ -65,19 +65,26 @@ void TestDrawingRect::decodeSize_data()
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QSize>("decoded");
 
-    // The device pixels the view draws the picture on, never more than the picture.
+    // The device pixels the view draws the picture on, enlarged as well as reduced, but never
+    // beyond the view's device pixels where the picture is not already larger.
     // clang-format off
     const QSize view(1620, 1080);
     QTest::newRow("landscape photo") << true << true << QSize(6000, 4000) << view << 1.0 << QSize(1620, 1080);
     QTest::newRow("portrait photo") << true << true << QSize(4000, 6000) << view << 1.0 << QSize(720, 1080);
     QTest::newRow("dense screen") << true << true << QSize(6000, 4000) << QSize(650, 468) << 2.0 << QSize(1300, 866);
-    QTest::newRow("dense, small picture whole") << true << true << QSize(1000, 600) << QSize(650, 468) << 2.0 << QSize(1000, 600);
-    QTest::newRow("small picture whole") << true << true << QSize(800, 600) << view << 1.0 << QSize(800, 600);
+    QTest::newRow("dense, small picture enlarged") << true << true << QSize(1000, 600) << QSize(650, 468) << 2.0 << QSize(1300, 780);
+    QTest::newRow("small picture enlarged") << true << true << QSize(800, 600) << view << 1.0 << QSize(1440, 1080);
+    QTest::newRow("tiny picture enlarged") << true << true << QSize(64, 48) << QSize(650, 468) << 1.0 << QSize(624, 468);
     QTest::newRow("aspect off covers the view") << true << false << QSize(6000, 4000) << view << 1.0 << view;
-    QTest::newRow("aspect off never enlarges") << true << false << QSize(2500, 800) << view << 1.0 << QSize(1620, 800);
+    QTest::newRow("aspect off stretches both ways") << true << false << QSize(2500, 800) << view << 1.0 << view;
     QTest::newRow("fit off, too large shrinks") << false << true << QSize(6000, 4000) << view << 1.0 << QSize(1620, 1080);
     QTest::newRow("fit off, fits keeps size") << false << true << QSize(1600, 1000) << view << 1.0 << QSize(1600, 1000);
+    QTest::newRow("fit off, dense, own size") << false << true << QSize(320, 240) << QSize(650, 468) << 2.0 << QSize(640, 480);
     QTest::newRow("both off whole") << false << false << QSize(6000, 4000) << view << 1.0 << QSize(6000, 4000);
+    // Drawn at its own size on a dense screen, a large picture would be decoded at twice its
+    // size; it stays whole, and the view scales it.
+    QTest::newRow("both off, dense, whole") << false << false << QSize(6000, 4000) << QSize(650, 468) << 2.0 << QSize(6000, 4000);
+    QTest::newRow("both off, dense, partly larger") << false << false << QSize(400, 2000) << QSize(650, 468) << 2.0 << QSize(800, 2000);
     QTest::newRow("no view whole") << true << true << QSize(6000, 4000) << QSize() << 1.0 << QSize(6000, 4000);
     QTest::newRow("empty picture") << true << true << QSize(0, 0) << view << 1.0 << QSize(0, 0);
     // Drawn less than a pixel across, but never decoded so.

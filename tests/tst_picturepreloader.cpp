@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <array>
+#include <map>
 
 using namespace kez;
 
@@ -36,6 +38,7 @@ private slots:
     void keepsAPreloadWhileTheFileIsUnchanged();
     void decodesAgainForAnotherView();
     void preloadsWaitForThePhotoAskedFor();
+    void decodesInFlightShareOneBudget();
     void aChangedFileIsReadAgain_data();
     void aChangedFileIsReadAgain();
     void failuresAreKeptWithTheirMessage();
@@ -127,12 +130,13 @@ void TestPicturePreloader::preloadsWaitForThePhotoAskedFor()
     // Photos whose names start with "held" take until the test lets them go.
     QSemaphore letGo;
     QSemaphore held;
-    const auto read = [&letGo, &held](const QString &path, const DecodeTarget &decodeFor) {
+    const auto read = [&letGo, &held](const QString &path, const DecodeTarget &decodeFor,
+                                      const ReserveMemory &reserve) {
         if (QFileInfo(path).fileName().startsWith("held")) {
             held.release();
             letGo.acquire();
         }
-        return readPicture(path, decodeFor);
+        return readPicture(path, decodeFor, reserve);
     };
     PicturePreloader preloader(nullptr, read);
     const auto unblock = qScopeGuard([&letGo] { letGo.release(100); });
@@ -167,6 +171,80 @@ void TestPicturePreloader::preloadsWaitForThePhotoAskedFor()
     QTRY_COMPARE(order, QStringList{wanted});
     letGo.release(int(busy.size()));
     QTRY_COMPARE(order.size(), 1 + busy.size());
+}
+
+void TestPicturePreloader::decodesInFlightShareOneBudget()
+{
+    // Stand-in decodes that take as many MiB as their name says ("a-300") and hold them until
+    // the test lets them go; no file is read.
+    constexpr qint64 mib = 1024 * 1024;
+    QMutex lock;
+    QStringList started;
+    std::map<QString, QSemaphore> letGo;
+    for (const char *name : {"a-300", "b-300", "c-100", "d-300", "e-512"})
+        letGo[name];
+    const auto read = [&](const QString &path, const DecodeTarget &, const ReserveMemory &reserve) {
+        const DecodingBudget::Reservation memory = reserve(path.section('-', 1).toLongLong() * mib);
+        {
+            const QMutexLocker locked(&lock);
+            started.append(path);
+        }
+        letGo.at(path).acquire();
+        return LoadedPicture{{fixtures::solid({1, 1}), {1, 1}}, {}};
+    };
+    const auto startedSoFar = [&] {
+        const QMutexLocker locked(&lock);
+        return started;
+    };
+    PicturePreloader preloader(nullptr, read);
+    const auto unblock = qScopeGuard([&letGo] {
+        for (auto &[name, semaphore] : letGo)
+            semaphore.release(10);
+    });
+    QSignalSpy decoded(&preloader, &PicturePreloader::decoded);
+    const auto decodedPaths = [&decoded] {
+        QStringList paths;
+        for (const QList<QVariant> &arguments : decoded)
+            paths.append(arguments.at(0).toString());
+        return paths;
+    };
+
+    // Two preloads of 300 MiB each, which the workers would run together: whichever reserves
+    // first decodes, the other waits. A photo asked for that fits beside it goes ahead and ends
+    // while the other preload still waits.
+    preloader.keepOnly({"a-300", "b-300"}, target);
+    QTRY_COMPARE(startedSoFar().size(), 1);
+    const QString first = startedSoFar().constFirst();
+    const QString second = first == "a-300" ? "b-300" : "a-300";
+    preloader.request("c-100", target);
+    QTRY_COMPARE(startedSoFar(), (QStringList{first, "c-100"}));
+    letGo.at("c-100").release();
+    QTRY_COMPARE(decodedPaths(), QStringList{"c-100"});
+    QCOMPARE(startedSoFar(), (QStringList{first, "c-100"}));
+
+    // A photo asked for that does not fit waits too: once the room is freed, one of the two
+    // waiting decodes goes ahead, and the other waits for it.
+    preloader.request("d-300", target);
+    letGo.at(first).release();
+    QTRY_COMPARE(startedSoFar().size(), 3);
+    const QString third = startedSoFar().at(2);
+    QVERIFY(third == "d-300" || third == second);
+    const QString fourth = third == "d-300" ? second : "d-300";
+    QTRY_COMPARE(decodedPaths(), (QStringList{"c-100", first}));
+    QCOMPARE(startedSoFar().size(), 3);
+    letGo.at(third).release();
+    QTRY_COMPARE(startedSoFar().size(), 4);
+    QCOMPARE(startedSoFar().last(), fourth);
+
+    // A decode as large as the whole budget waits until it is alone, then goes ahead.
+    preloader.request("e-512", target);
+    QTRY_COMPARE(decodedPaths(), (QStringList{"c-100", first, third}));
+    QCOMPARE(startedSoFar().size(), 4);
+    letGo.at(fourth).release();
+    QTRY_COMPARE(startedSoFar().size(), 5);
+    QCOMPARE(startedSoFar().last(), "e-512");
+    letGo.at("e-512").release();
+    QTRY_COMPARE(decoded.size(), 5);
 }
 
 void TestPicturePreloader::aChangedFileIsReadAgain_data()
@@ -260,10 +338,11 @@ void TestPicturePreloader::survivesConstantChurn()
     for (qsizetype i = 0; i < colours.size(); ++i)
         paths.append(photo(QString("p%1.bmp").arg(i), colours[i], {800, 600}));
     int announced = 0;
-    connect(m_preloader.get(), &PicturePreloader::decoded, this, [&](const QString &path, const Decoded &result) {
-        QCOMPARE(colourOf(result), colours[paths.indexOf(path)]);
-        ++announced;
-    });
+    connect(m_preloader.get(), &PicturePreloader::decoded, this,
+            [&](const QString &path, const Decoded &result) {
+                QCOMPARE(colourOf(result), colours[paths.indexOf(path)]);
+                ++announced;
+            });
     const std::array<DecodeTarget, 2> views{target, DecodeTarget{{{300, 200}, 2}, {}}};
     QRandomGenerator random(7);
     for (int round = 0; round < 1000; ++round) {

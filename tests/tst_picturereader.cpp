@@ -4,10 +4,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <future>
@@ -59,6 +61,44 @@ qint64 addressSpaceKiB()
     return 0;
 }
 
+// A checkerboard of blue and orange squares, in format: two colours, so that a 1-bit picture
+// holds it, and where the format has alpha, its right half is translucent.
+QImage twoColours(QImage::Format format)
+{
+    QImage picture(128, 96, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 0, 255), qRgb(255, 160, 0)});
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x / 16 + y / 16) % 2);
+    }
+    if (QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha) {
+        picture.convertTo(QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = picture.width() / 2; x < picture.width(); ++x)
+                picture.setPixel(x, y, (picture.pixel(x, y) & 0xffffff) | 0xa0000000);
+        }
+    }
+    return picture.convertToFormat(format);
+}
+
+// The largest difference between two pictures of the same size in any channel of any pixel,
+// alpha included, compared as unpremultiplied 8-bit colours.
+int largestDifference(const QImage &one, const QImage &other)
+{
+    // QImage::pixel gives a premultiplied picture's pixels premultiplied.
+    const QImage first = one.convertToFormat(QImage::Format_ARGB32);
+    const QImage second = other.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = first.pixel(x, y), b = second.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    return largest;
+}
+
 } // namespace
 
 class TestPictureReader : public QObject
@@ -82,6 +122,8 @@ private slots:
     void tellsTheSizeItDecodes();
     void readsA45MegapixelPhoto();
     void decodesAtTheSizeDrawn();
+    void scalesEveryPixelFormatInItsColours_data();
+    void scalesEveryPixelFormatInItsColours();
     void turnsPhotosUpright();
 
 private:
@@ -235,6 +277,9 @@ void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge_data()
     // decodes at another.
     QTest::newRow("gif canvas") << "canvas.gif" << fixtures::gifOf({16000, 16000}, {1, 1})
                                 << tooLarge(16000, 16000);
+    // Qt's reader composes an animation on its canvas beside the frame, and copies it to scale it.
+    QTest::newRow("animated webp canvas") << "canvas.webp" << fixtures::animatedWebp({11000, 11000})
+                                          << tooLarge(11000, 11000);
     QTest::newRow("icon") << "large.ico" << fixtures::iconHolding(iconPng) << tooLarge(16383, 16383);
     QTest::newRow("cursor") << "large.cur" << fixtures::iconHolding(iconPng, {16, 16}, true)
                             << tooLarge(16383, 16383);
@@ -285,7 +330,8 @@ void TestPictureReader::refusesAnAppleIconClaimingMoreThanItHolds()
     const QByteArray png = fixtures::blackPng({16, 16});
     const QByteArray block = "ic07" + fixtures::bigEndian32(8 + png.size()) + png;
     const QByteArray contents = "TOC " + fixtures::bigEndian32(16) + "ic07" + fixtures::bigEndian32(claimed);
-    const QByteArray icon = "icns" + fixtures::bigEndian32(8 + contents.size() + block.size()) + contents + block;
+    const QByteArray icon =
+        "icns" + fixtures::bigEndian32(8 + contents.size() + block.size()) + contents + block;
     const QString file = fixtures::writeBytes(path("claims.icns"), icon);
 
     // Qt's reader would take the claimed length (less 8, wrapping around) in whole before
@@ -315,6 +361,8 @@ void TestPictureReader::tellsTheSizeItDecodes_data()
                                                  << QSize(2400, 1600) << QSize(2400, 1600);
     QTest::newRow("gif canvas for a view") << "canvas.gif" << gif << QSize(800, 600)
                                                << QSize(2400, 1600) << QSize(800, 533);
+    QTest::newRow("webp animation's canvas") << "canvas.webp" << fixtures::animatedWebp({2400, 1600}) << QSize(800, 600)
+                                            << QSize(2400, 1600) << QSize(800, 533);
     QTest::newRow("icon beyond its directory") << "icon.ico" << fixtures::iconHolding(png)
                                                << whole << QSize(300, 200) << QSize(300, 200);
     QTest::newRow("cursor beyond its directory") << "icon.cur" << fixtures::iconHolding(png, {0, 0}, true)
@@ -354,6 +402,58 @@ void TestPictureReader::decodesAtTheSizeDrawn()
     QCOMPARE(readPicture(file, {{{800, 600}, 2}, {}}).picture.image.size(), QSize(1600, 800));
     // Drawn at its own size, it is decoded whole.
     QCOMPARE(readPicture(file, {{{800, 600}}, {false, false}}).picture.image.size(), QSize(4000, 2000));
+}
+
+void TestPictureReader::scalesEveryPixelFormatInItsColours_data()
+{
+    QTest::addColumn<int>("format");           // a QImage::Format, which the reader hands back
+    QTest::addColumn<QByteArray>("writtenAs"); // none: a picture held in memory, as the view has
+
+    // clang-format off
+    QTest::newRow("mono png") << int(QImage::Format_Mono) << QByteArray("png");
+    QTest::newRow("mono bmp") << int(QImage::Format_Mono) << QByteArray("bmp");
+    QTest::newRow("mono tiff") << int(QImage::Format_Mono) << QByteArray("tiff");
+    QTest::newRow("mono lsb") << int(QImage::Format_MonoLSB) << QByteArray();
+    QTest::newRow("two-colour palette png") << int(QImage::Format_Indexed8) << QByteArray("png");
+    QTest::newRow("two-colour palette bmp") << int(QImage::Format_Indexed8) << QByteArray("bmp");
+    QTest::newRow("grey png") << int(QImage::Format_Grayscale8) << QByteArray("png");
+    QTest::newRow("grey pgm") << int(QImage::Format_Grayscale8) << QByteArray("pgm");
+    QTest::newRow("grey 16 png") << int(QImage::Format_Grayscale16) << QByteArray("png");
+    QTest::newRow("rgb png") << int(QImage::Format_RGB32) << QByteArray("png");
+    QTest::newRow("argb png") << int(QImage::Format_ARGB32) << QByteArray("png");
+    QTest::newRow("premultiplied tiff") << int(QImage::Format_ARGB32_Premultiplied) << QByteArray("tiff");
+    QTest::newRow("16-bit rgb png") << int(QImage::Format_RGBX64) << QByteArray("png");
+    QTest::newRow("16-bit argb png") << int(QImage::Format_RGBA64) << QByteArray("png");
+    QTest::newRow("16-bit premultiplied tiff") << int(QImage::Format_RGBA64_Premultiplied) << QByteArray("tiff");
+    // clang-format on
+}
+
+void TestPictureReader::scalesEveryPixelFormatInItsColours()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, writtenAs);
+    const QImage picture = twoColours(QImage::Format(format));
+    QImage whole = picture;
+    const QString file = path("two-colours." + writtenAs);
+    if (!writtenAs.isEmpty()) {
+        QVERIFY(QImageWriter(file, writtenAs).write(picture));
+        whole = readPicture(file).picture.image;
+        QCOMPARE(whole.format(), picture.format());
+    }
+    // Reduced to less than half (Qt 6.4 dithers a 1-bit picture only then) and enlarged, as Qt
+    // scales the same picture in full colour.
+    for (const QSize view : {QSize(40, 30), QSize(320, 240)}) {
+        const QImage scaled = writtenAs.isEmpty() ? scaledPicture(picture, view)
+                                                  : readPicture(file, {{view}, {}}).picture.image;
+        QCOMPARE(scaled.size(), view);
+        const QImage expected = whole.convertToFormat(QImage::Format_ARGB32)
+                                    .scaled(view, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int difference = largestDifference(scaled, expected);
+        QVERIFY2(difference <= 3, qPrintable(QString("at %1 × %2, a channel differs by %3")
+                                                 .arg(view.width())
+                                                 .arg(view.height())
+                                                 .arg(difference)));
+    }
 }
 
 void TestPictureReader::turnsPhotosUpright()

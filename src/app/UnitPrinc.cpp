@@ -92,7 +92,8 @@ bool hasLocalFiles(const QMimeData *data)
 
 } // namespace
 
-TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent)
+TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent,
+                                 kez::PicturePreloader::Reader readPhoto)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TfrmKezRenomeia>())
     , m_dialogs(dialogs)
@@ -100,7 +101,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}, {}}
     , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}, {}}
     , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt"), {}}
-    , m_pictures(this)
+    , m_pictures(this, std::move(readPhoto))
     , m_finalNames(files)
 {
     ui->setupUi(this);
@@ -343,7 +344,7 @@ std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture()
     const std::optional<kez::Decoded> ready = m_pictures.ready(m_currentPhotoPath);
     if (!ready) {
         m_shown.reset();
-        ui->img->clearPicture();
+        ui->img->awaitPicture();
         m_awaited = Awaited{m_currentPhotoPath, m_reportDisplayFailures};
         m_pictures.request(m_currentPhotoPath, decodeTarget());
         return std::nullopt;

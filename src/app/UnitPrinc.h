@@ -41,7 +41,9 @@ public:
         bool underscore = true;  // "Replace space with underscore (_)"
     };
 
-    TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent = nullptr);
+    // Photos are read with readPhoto (in tests, a stand-in that takes its time).
+    TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent = nullptr,
+                    kez::PicturePreloader::Reader readPhoto = kez::readPicture);
     ~TfrmKezRenomeia() override;
 
     [[nodiscard]] const Options &options() const { return m_options; }

@@ -8,10 +8,18 @@ ImageView::ImageView(QWidget *parent)
     // The part the picture does not cover shows the window's background.
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
+    // A decode is awaited without a word for a moment, so that the usual quick ones do not flash
+    // the notice.
+    m_stillDecoding.setSingleShot(true);
+    m_stillDecoding.setInterval(1000);
+    connect(&m_stillDecoding, &QTimer::timeout, this,
+            [this] { showNotice(QStringLiteral("Still decoding this photo…")); });
 }
 
 void ImageView::setPicture(const kez::Picture &picture)
 {
+    // Whatever is set now stands for the photo on view, which the notice awaited may not be.
+    m_stillDecoding.stop();
     m_picture = picture;
     m_scaled = {};
     m_notice.clear();
@@ -33,6 +41,12 @@ void ImageView::showNotice(const QString &text)
 {
     clearPicture();
     m_notice = text;
+}
+
+void ImageView::awaitPicture()
+{
+    clearPicture();
+    m_stillDecoding.start();
 }
 
 void ImageView::setStretch(bool on)
@@ -81,7 +95,7 @@ void ImageView::paintEvent(QPaintEvent *)
         return;
     }
     if (m_scaled.size() != device)
-        m_scaled = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled = kez::scaledPicture(image, device);
     painter.drawImage(target, m_scaled);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 // Shows one picture, drawn into the rectangle that the drawing options give for the view's
@@ -23,6 +24,9 @@ public:
     void clearPicture();
     // No picture, and a plain line of text in the middle instead.
     void showNotice(const QString &text);
+    // No picture while the photo on view is being decoded; should that take longer than a
+    // moment, a notice that it still is, until the next picture or notice is set.
+    void awaitPicture();
     [[nodiscard]] bool hasPicture() const { return !m_picture.image.isNull(); }
     [[nodiscard]] const QString &notice() const { return m_notice; }
     // The photo's own size, which the drawing rectangle follows; the image held may be smaller.
@@ -52,6 +56,8 @@ private:
     kez::Picture m_picture;
     QString m_notice;
     kez::DrawingOptions m_options;
+    // Puts up the notice of awaitPicture once its wait is over.
+    QTimer m_stillDecoding;
     // The image scaled to the last drawing size, for a picture decoded for another size, so that
     // repaints at the same size only blit.
     QImage m_scaled;

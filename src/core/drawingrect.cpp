@@ -34,10 +34,13 @@ QSize drawnDeviceSize(QSize picture, const ViewSize &view, DrawingOptions option
 
 QSize decodeSize(QSize picture, const DecodeTarget &target)
 {
-    if (target.view.device().isEmpty() || picture.isEmpty())
+    const QSize view = target.view.device();
+    if (view.isEmpty() || picture.isEmpty())
         return picture;
     // A very thin picture is drawn less than a pixel wide, which no reader can decode.
-    return drawnDeviceSize(picture, target.view, target.options).boundedTo(picture).expandedTo({1, 1});
+    return drawnDeviceSize(picture, target.view, target.options)
+        .boundedTo(picture.expandedTo(view))
+        .expandedTo({1, 1});
 }
 
 } // namespace kez

@@ -46,9 +46,11 @@ struct DecodeTarget
     friend bool operator==(const DecodeTarget &, const DecodeTarget &) = default;
 };
 
-// The size to decode a picture at: the device pixels the view draws it on, so that the screen
-// gets it with one resampling, the reader's; but never more than the picture itself in either
-// direction, nor less than a pixel, so that a reader is never asked for an empty picture.
+// The size to decode a picture at: the device pixels the view draws it on, enlarged as well as
+// reduced, so that the screen gets it with one resampling, the reader's, and a paint is a copy.
+// Enlarged no further than the view's device pixels in either direction (a picture drawn at its
+// own size on a dense screen stays whole), and never less than a pixel, so that a reader is
+// never asked for an empty picture.
 [[nodiscard]] QSize decodeSize(QSize picture, const DecodeTarget &target);
 
 } // namespace kez

@@ -10,9 +10,19 @@
 
 namespace kez {
 
+namespace {
+
+// Thrown through the reader when its decode was dropped while it waited for memory.
+struct Dropped
+{
+};
+
+} // namespace
+
 PicturePreloader::PicturePreloader(QObject *parent, Reader read)
     : QObject(parent)
     , m_read(std::move(read))
+    , m_budget(qint64(pictureMemoryLimitMiB) * 1024 * 1024)
 {
     // Two workers at least: a photo that takes long to decode (a 100-megapixel PNG) does not
     // hold up the one after it.
@@ -62,8 +72,8 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
         if (kept.contains(path))
             continue;
         const auto entry = m_entries.find(path);
-        const bool onViewUnderWay = path == paths.first() && entry != m_entries.end() &&
-                                    entry->requested && !entry->result;
+        const bool onViewUnderWay =
+            path == paths.first() && entry != m_entries.end() && entry->requested && !entry->result;
         if (entry != m_entries.end() && (onViewUnderWay || upToDate(*entry, path, target))) {
             kept.insert(path, std::move(*entry));
             m_entries.erase(entry);
@@ -102,9 +112,11 @@ bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const D
     return (entry.target == target || !decoded.shows()) && decoded.stamp == fileStamp(path);
 }
 
-PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target, bool requested)
+PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target,
+                                               bool requested)
 {
-    Entry entry{target, requested, false, ++m_serial, std::make_shared<std::atomic_bool>(false), std::nullopt};
+    Entry entry{target,      requested, false, ++m_serial, std::make_shared<std::atomic_bool>(false),
+                std::nullopt};
     if (requested)
         start(path, entry);
     return entry;
@@ -115,10 +127,18 @@ void PicturePreloader::start(const QString &path, Entry &entry)
     entry.started = true;
     // Results come back as queued calls to this object. Through QFuture continuations (Qt 6.4),
     // one decode in a few thousand was never announced under load, leaving the view waiting.
-    const auto work = [this, path, target = entry.target, serial = entry.serial, dropped = entry.dropped] {
+    const auto work = [this, path, target = entry.target, serial = entry.serial, dropped = entry.dropped,
+                       urgent = entry.requested] {
         if (*dropped)
             return;
-        Decoded result = decode(m_read, path, target);
+        const ReserveMemory reserve = [this, urgent, dropped](qint64 bytes) {
+            DecodingBudget::Reservation reservation = m_budget.reserve(bytes, urgent);
+            // Dropped while it waited for room: not decoded, its result would not be kept.
+            if (*dropped)
+                throw Dropped();
+            return reservation;
+        };
+        Decoded result = decode(m_read, path, target, reserve);
         QMetaObject::invokeMethod(
             this, [this, path, serial, result = std::move(result)] { finished(path, serial, result); },
             Qt::QueuedConnection);
@@ -136,17 +156,21 @@ void PicturePreloader::finished(const QString &path, quint64 serial, const Decod
     emit decoded(path, result);
 }
 
-Decoded PicturePreloader::decode(const Reader &read, const QString &path, const DecodeTarget &target)
+Decoded PicturePreloader::decode(const Reader &read, const QString &path, const DecodeTarget &target,
+                                 const ReserveMemory &reserve)
 {
     // Nothing may escape into the pool: a failure is kept with its message, for the window to
     // show when this photo is on view.
     try {
-        LoadedPicture loaded = read(path, target);
+        LoadedPicture loaded = read(path, target, reserve);
         return {target, loaded.stamp, std::move(loaded.picture), {}};
     } catch (const Failure &failure) {
         return {target, fileStamp(path), {}, failure.message()};
+    } catch (const Dropped &) {
+        return {};
     } catch (const std::bad_alloc &) {
-        return {target, fileStamp(path), {}, QStringLiteral("There is not enough memory to show the picture")};
+        return {
+            target, fileStamp(path), {}, QStringLiteral("There is not enough memory to show the picture")};
     }
 }
 

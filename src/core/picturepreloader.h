@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decodingbudget.h"
 #include "drawingrect.h"
 #include "filestamp.h"
 #include "picturereader.h"
@@ -30,14 +31,18 @@ struct Decoded
 // Decodes photos on worker threads, so that the window never waits on a file: the photo asked
 // for, then the photos the user is likely to see next. The UI thread never waits for a worker:
 // it takes a result only when it is there and its file has not changed since, and otherwise is
-// told when the decode ends.
+// told when the decode ends. The decodes in flight share one memory budget, the cap of one
+// picture: one that does not fit waits on its worker until others end, the photo asked for
+// ahead of preloads.
 class PicturePreloader : public QObject
 {
     Q_OBJECT
 
 public:
-    // How a photo is read: readPicture, or in tests a stand-in that takes its time.
-    using Reader = std::function<LoadedPicture(const QString &path, const DecodeTarget &target)>;
+    // How a photo is read: readPicture, or in tests a stand-in that takes its time. It reserves
+    // the memory its decode takes through reserve, which waits until the budget has room.
+    using Reader = std::function<LoadedPicture(const QString &path, const DecodeTarget &target,
+                                               const ReserveMemory &reserve)>;
 
     explicit PicturePreloader(QObject *parent = nullptr, Reader read = readPicture);
     // Drops what is queued and waits for the decodes already running.
@@ -76,7 +81,8 @@ private:
         std::optional<Decoded> result; // once the decode has ended
     };
 
-    [[nodiscard]] static Decoded decode(const Reader &read, const QString &path, const DecodeTarget &target);
+    [[nodiscard]] static Decoded decode(const Reader &read, const QString &path, const DecodeTarget &target,
+                                        const ReserveMemory &reserve);
     // A new entry; one asked for through request() is started at once, the others wait.
     [[nodiscard]] Entry make(const QString &path, const DecodeTarget &target, bool requested);
     void start(const QString &path, Entry &entry);
@@ -89,6 +95,7 @@ private:
     static void drop(Entry &entry) { *entry.dropped = true; }
 
     Reader m_read;
+    DecodingBudget m_budget;
     QThreadPool m_requests;
     QThreadPool m_preloads;
     QHash<QString, Entry> m_entries;

@@ -1,5 +1,6 @@
 #include "picturereader.h"
 
+#include "decodingbudget.h"
 #include "failure.h"
 #include "filemessages.h"
 #include "heifreader.h"
@@ -97,6 +98,27 @@ QSize gifCanvas(QByteArrayView header, QSize frame)
     return {width != 0 ? width : frame.width(), height != 0 ? height : frame.height()};
 }
 
+// The canvas of a WebP whose first chunk is a VP8X one, and whether it is animated; none for a
+// plain WebP. Qt's reader composes an animation's frames on a canvas of that size beside the
+// frame: with Qt 6.4 a 206-byte file declaring 11000 × 11000 took 0.9 GiB decoded whole and
+// 1.4 GiB decoded for a view, past a cap that its size alone kept to.
+struct WebpCanvas
+{
+    QSize size;
+    bool animated = false;
+};
+
+std::optional<WebpCanvas> webpCanvas(QByteArrayView header)
+{
+    // "RIFF", a length, "WEBP", then the chunk: "VP8X", its length, flags (2 for an animation),
+    // three reserved bytes, then the width and the height less 1, each in 24 bits little-endian.
+    if (header.size() < 30 || header.sliced(12, 4) != "VP8X")
+        return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(header.data());
+    const auto side = [bytes](int at) { return (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16) + 1; };
+    return WebpCanvas{{side(24), side(27)}, (bytes[20] & 0x02) != 0};
+}
+
 // The size of the PNG that an icon's first picture is, which the reader decodes whole while
 // telling the size the icon's directory claims (at most 256 × 256); empty when the picture is a
 // bitmap, which the reader refuses unless it has the directory's size.
@@ -145,64 +167,149 @@ bool appleIconLengthsFit(int descriptor, qint64 fileSize)
     return true;
 }
 
-// The size that reading decodes the picture at, before any scaling; invalid when it cannot be
-// told before decoding.
-QSize storedSize(const QImageReader &reader, const QByteArray &qtFormat, int descriptor)
+// The format that Qt 6.4.2's smooth scaling (QImage::scaled) gets a picture of this format right
+// in: its own, or another where it reduces the picture to less than half wrong. A 1-bit picture
+// comes out in 1 bit, dithered to black and white whatever its two colours (a blue band came out
+// grey noise). One of 16 bits a channel with straight alpha is premultiplied on the way, which
+// that Qt gets wrong (orange at alpha 160 came out green at alpha 100), so it is scaled at 8 bits,
+// all the screen shows.
+QImage::Format formatToScaleIn(QImage::Format format, bool alpha)
 {
-    const QSize told = reader.size();
-    if (qtFormat == "gif")
-        return gifCanvas(bytesAt(descriptor, 0, 10), told);
-    if (qtFormat == "ico" || qtFormat == "cur") {
-        const QSize png = iconPngSize(descriptor);
-        return png.isEmpty() ? told : png;
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    case QImage::Format_RGBA64:
+        return QImage::Format_ARGB32_Premultiplied;
+    default:
+        return format;
     }
-    return told;
 }
 
-// Bytes a pixel of the decoded picture takes: 4, what the view works with, or more where the
-// reader decodes deeper (8 for 16 bits a channel).
-qint64 bytesPerPixel(QImage::Format decodedAs)
+// What reading decodes: the picture's size before any scaling, invalid when it cannot be told
+// before decoding, and whether the reader composes it on a canvas beside the frame it decodes.
+struct Stored
+{
+    QSize size;
+    bool composed = false;
+};
+
+Stored stored(const QImageReader &reader, const QByteArray &qtFormat, int descriptor)
+{
+    // Qt 6.4's WebP reader makes an animation's canvas the moment it is asked anything, its size
+    // included, so it is asked nothing until the canvas has been checked.
+    if (qtFormat == "webp") {
+        const std::optional<WebpCanvas> canvas = webpCanvas(bytesAt(descriptor, 0, 30));
+        if (canvas && canvas->animated)
+            return {canvas->size, true};
+    }
+    const QSize told = reader.size();
+    if (qtFormat == "gif")
+        return {gifCanvas(bytesAt(descriptor, 0, 10), told)};
+    if (qtFormat == "ico" || qtFormat == "cur") {
+        const QSize png = iconPngSize(descriptor);
+        return {png.isEmpty() ? told : png};
+    }
+    return {told};
+}
+
+// Bytes a pixel of a picture decoded in this format takes: 4, what the view works with, or more
+// where it is deeper (8 for 16 bits a channel).
+qint64 bytesPerPixel(QImage::Format format)
 {
     // The JPEG reader answers an uninitialised format for a file whose header it cannot read
     // (seen with Qt 6.4 on an empty file), which must not index Qt's table of formats.
-    if (decodedAs <= QImage::Format_Invalid || decodedAs >= QImage::NImageFormats)
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
         return 4;
-    return std::max(4, int(QImage::toPixelFormat(decodedAs).bitsPerPixel()) / 8);
+    return std::max(4, int(QImage::toPixelFormat(format).bitsPerPixel()) / 8);
 }
 
-void refuseHugePicture(QSize size, QImage::Format decodedAs)
+// Whether QImage::scaled smooths a picture of this format without converting it to another
+// first; readers that do not tell their format before decoding (WebP, XPM, Apple icons)
+// decode in 32 bits.
+bool scaledAsItIs(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Invalid:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bytes a pixel of the stored picture takes at the peak of its decode: the picture decoded in
+// format; when it is scaled, the copy that smooth scaling converts it to first; when the reader
+// turns it whole, the turned copy; and when the reader composes it, the canvas beside the frame.
+// What the scaled picture takes is small beside these.
+qint64 peakBytesPerPixel(QImage::Format format, bool scaled, bool turned, bool composed)
+{
+    const qint64 decoded = bytesPerPixel(format);
+    const qint64 converted =
+        scaled && !scaledAsItIs(format) ? bytesPerPixel(formatToScaleIn(format, true)) : 0;
+    return decoded + converted + (turned && !scaled ? decoded : 0) + (composed ? 4 : 0);
+}
+
+// The bytes decoding a picture of size takes at its peak, at perPixel bytes a pixel; throws when
+// that is past the cap. A picture whose size cannot be told before decoding is held to the cap
+// by Qt's allocation limit, and so takes up to that.
+qint64 decodingBytes(QSize size, qint64 perPixel)
 {
     constexpr qint64 limit = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
-    // Divided rather than multiplied: an icon can claim sides of 2^31 - 1, whose area times 4
-    // is past what 64 bits hold. Both ways agree, since the limit is a multiple of 16 bytes.
-    if (size.isValid() && qint64(size.width()) * size.height() > limit / bytesPerPixel(decodedAs)) {
+    if (!size.isValid())
+        return limit;
+    // Divided rather than multiplied: an icon can claim sides of 2^31 - 1, whose area times a
+    // pixel's bytes is past what 64 bits hold. For whole numbers both ways agree.
+    const qint64 area = qint64(size.width()) * size.height();
+    if (area > limit / perPixel) {
         throw Failure(QStringLiteral("The picture is too large to show (%1 × %2 pixels)")
                           .arg(size.width())
                           .arg(size.height()));
     }
+    return area * perPixel;
+}
+
+DecodingBudget::Reservation reserveMemory(const ReserveMemory &reserve, qint64 bytes)
+{
+    return reserve ? reserve(bytes) : DecodingBudget::Reservation{};
 }
 
 // HEIF and AVIF, read with libheif through the open file under the same cap as the pictures of
 // Qt's readers. libheif cannot decode at a smaller size: the whole picture is decoded, then
-// scaled down to the size the target needs.
-Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target)
+// scaled to the size the target needs.
+Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, const ReserveMemory &reserve)
 {
     const HeifPicture heif(file, path);
     // Told as stored, before the file's rotation, which does not change what it takes in memory.
-    refuseHugePicture(heif.storedSize(), QImage::Format_RGBA8888);
+    // libheif decodes the picture's planes, then converts them to RGBA beside them: a 12 MP HEIC
+    // peaked at 108 MiB, an AVIF at 88, some of it the decoders' own.
+    constexpr qint64 perPixel = 8;
+    const DecodingBudget::Reservation memory =
+        reserveMemory(reserve, decodingBytes(heif.storedSize(), perPixel));
     QImage image = heif.decode();
     // Decoding holds the picture only to the longer side told (see HeifPicture), not to its area.
-    refuseHugePicture(image.size(), image.format());
+    (void)decodingBytes(image.size(), bytesPerPixel(image.format()));
     const QSize upright = image.size();
     const QSize decoded = decodeSize(upright, target);
     if (decoded != upright)
-        image = image.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = scaledPicture(image, decoded);
     return {std::move(image), upright};
 }
 
 } // namespace
 
-LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
+QImage scaledPicture(const QImage &picture, QSize size)
+{
+    return picture.convertToFormat(formatToScaleIn(picture.format(), picture.hasAlphaChannel()))
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const ReserveMemory &reserve)
 {
     // Caps what Qt's readers allocate for one picture. Measured with Qt 6.4, the readers of all
     // ten formats keep to it, which covers what the size check below cannot see (an Apple icon
@@ -223,7 +330,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
     // into fresh memory first measured twice as slow, the new pages costing more than the reads.
     const PictureFormat &format = chooseFormat(path, file);
     if (format.libheif)
-        return {readHeif(file, path, target), *stamp};
+        return {readHeif(file, path, target, reserve), *stamp};
     QImageReader reader(&file, format.qtFormat);
     // Only that reader: by default Qt falls back on any reader that takes the content (the GIF
     // one takes a GIF named x.png), which would pass the size checks made for the format named.
@@ -232,22 +339,37 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target)
     reader.setAutoTransform(true);
     if (format.qtFormat == "icns" && !appleIconLengthsFit(file.handle(), stamp->size))
         throw Failure(damagedPicture);
-    const QSize stored = storedSize(reader, format.qtFormat, file.handle());
-    refuseHugePicture(stored, reader.imageFormat());
+    const Stored picture = stored(reader, format.qtFormat, file.handle());
+    // An animation, which its reader must not be asked about yet, is decoded on its canvas and
+    // never turned.
+    const QImage::Format decodedAs = picture.composed ? QImage::Format_ARGB32 : reader.imageFormat();
+    const QImageIOHandler::Transformations transformation =
+        picture.composed ? QImageIOHandler::TransformationNone : reader.transformation();
 
     // The reader scales in the file's own orientation and turns the picture afterwards, so
     // only the scaled picture is ever turned.
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize upright = turned ? stored.transposed() : stored;
+    const bool turned = transformation.testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize upright = turned ? picture.size.transposed() : picture.size;
     const QSize decoded = decodeSize(upright, target);
-    if (decoded != upright)
+    const bool scaled = decoded != upright;
+    const DecodingBudget::Reservation memory = reserveMemory(
+        reserve,
+        decodingBytes(picture.size, peakBytesPerPixel(decodedAs, scaled,
+                                                      transformation != QImageIOHandler::TransformationNone,
+                                                      picture.composed)));
+    // Readers that decode the whole picture scale it with QImage::scaled, which spoils some
+    // formats (see formatToScaleIn): such a picture is decoded whole and scaled below.
+    if (scaled && formatToScaleIn(decodedAs, true) == decodedAs)
         reader.setScaledSize(turned ? decoded.transposed() : decoded);
 
     QImage image = reader.read();
     if (image.isNull())
         throw Failure(reader.errorString());
-    // Some readers cannot tell the size before decoding; those always decode whole.
+    // Some readers cannot tell the size before decoding: the picture is scaled once it is known.
     const QSize size = upright.isValid() ? upright : image.size();
+    const QSize drawn = decodeSize(size, target);
+    if (image.size() != drawn)
+        image = scaledPicture(image, drawn);
     return {{std::move(image), size}, *stamp};
 }
 

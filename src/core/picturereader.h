@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decodingbudget.h"
 #include "drawingrect.h"
 #include "filestamp.h"
 
@@ -9,10 +10,12 @@
 
 namespace kez {
 
-// Pictures above this size in memory are refused with a message instead of being decoded, so
-// that a damaged header claiming enormous dimensions cannot exhaust memory; 100-megapixel photos
-// at 4 bytes a pixel (400 MB) still fit. It is also the most Qt's readers may allocate for one
-// picture, which covers the formats whose size cannot be told before decoding.
+// Pictures whose decode would take more than this at its peak, whatever the format's reader
+// allocates, are refused with a message instead of being decoded, so that a damaged header
+// claiming enormous dimensions cannot exhaust memory; 100-megapixel photos at 4 bytes a pixel
+// (400 MB) still fit. It is also the most Qt's readers may allocate for one picture, which
+// covers the formats whose size cannot be told before decoding, and the budget that all the
+// decodes in flight share (see PicturePreloader).
 inline constexpr int pictureMemoryLimitMiB = 512;
 
 // A picture as the view holds it: the decoded image, which may be smaller than the photo, and
@@ -37,7 +40,15 @@ struct LoadedPicture
 // device or a path holding a NUL "cannot be opened". Throws Failure with the message the user
 // sees: "Unable to open file "<path>"", "Unknown picture extension", "Unknown picture format",
 // "The picture is too large to show (W × H pixels)", the reader's own message, or for HEIF and
-// AVIF one naming the file (see HeifPicture).
-[[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {});
+// AVIF one naming the file (see HeifPicture). The most memory the decode takes, held to the cap
+// whatever the format's reader allocates, is reserved through reserve before it starts and kept
+// until the picture is read.
+[[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {},
+                                        const ReserveMemory &reserve = {});
+
+// The picture resampled smoothly to size, in its own colours whatever its pixel format, which
+// Qt 6.4's QImage::scaled alone does not give for all of them (a 1-bit picture came out black
+// and white).
+[[nodiscard]] QImage scaledPicture(const QImage &picture, QSize size);
 
 } // namespace kez

@@ -2,7 +2,8 @@
 # End-to-end smoke test of the real main window, under its own Xvfb, driven with real input.
 #   tests/e2e/window-smoke.sh PATH/TO/kez-photo-voreruz
 # Loads a one-photo list through "List > Load list..." and checks on screen that the photo is
-# shown. Exit 0: passed; 1: failed (screenshot saved next to the build); 77: tools missing (skip).
+# shown, then one naming a 1-bit palette picture, which must keep its colour. Exit 0: passed;
+# 1: failed (screenshot saved next to the build); 77: tools missing (skip).
 test_name=window-smoke
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -40,9 +41,17 @@ load_list "$tmp/list.txt"
 photo_shown() { snap && probes_red; }
 wait_for 15 "the red photo in the image view (window +50,+60 and +300,+250)" photo_shown
 
+# A blue picture larger than the view that ImageMagick writes as a 1-bit palette PNG: drawn blue
+# across its band (650x162 of the view), not as black-and-white noise.
+convert -size 2000x500 xc:blue "$tmp/wide.png"
+printf '%s\r\n' "$tmp/wide.png" >"$tmp/wide.txt"
+load_list "$tmp/wide.txt"
+wide_blue() { snap && [[ "$(rgb_at 50 60)" == "0,0,255" && "$(rgb_at 300 100)" == "0,0,255" ]]; }
+wait_for 15 "the 1-bit blue picture drawn blue (window +50,+60 and +300,+100)" wide_blue
+
 sums_after=$(cd "$tmp" && sha256sum photo.png list.txt 2>&1) || true
 [[ "$sums_after" == "$sums_before" ]] || fail "the list file or the photo changed on disk:
 before: $sums_before
 after:  $sums_after"
 
-echo "PASS: window '$title' ${WIDTH}x${HEIGHT} opened; List > Load list... with real input showed the listed photo; files untouched"
+echo "PASS: window '$title' ${WIDTH}x${HEIGHT} opened; List > Load list... with real input showed the listed photo, and a 1-bit blue one blue; files untouched"
