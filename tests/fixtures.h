@@ -11,8 +11,49 @@
 #include <QString>
 #include <QtEndian>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // Small pictures made at run time, next to the tests that need them.
 namespace fixtures {
+
+// The texts of a photo list's entries, in order.
+template <typename List> QStringList textsOf(const List &list)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        texts.append(list.text(i));
+    return texts;
+}
+
+// While it lives, a write past this many bytes fails part-way (EFBIG), as on a full disk,
+// whoever runs the test: root ignores permissions, but not this limit.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedSignal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    [[nodiscard]] bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = nullptr;
+    bool m_set = false;
+};
 
 // The message of the failure that reading throws, or an empty text when it reads the picture.
 template <typename Read> QString failureOf(Read read)

@@ -15,9 +15,7 @@
 #include <unistd.h>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
 #include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/sysmacros.h>
 #endif
 
@@ -525,17 +523,12 @@ void TestListFile::failedWriteKeepsTheEarlierFile()
              unableToCreateMessage(inMissingFolder) + "\nNo such file or directory");
 
 #ifdef Q_OS_LINUX
-    // A file size limit makes the write fail part-way, as a full disk does, whoever runs the
-    // test: root ignores permissions but not this limit.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString failure = failureIn([&] { writeListFile(name, QStringList(10, QString(40, 'x'))); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, savedSignal);
+    QString failure;
+    {
+        const fixtures::FileSizeLimit full(64);
+        QVERIFY(full.isSet());
+        failure = failureIn([&] { writeListFile(name, QStringList(10, QString(40, 'x'))); });
+    }
     QCOMPARE(failure, unableToCreateMessage(name) + "\nFile too large");
     QCOMPARE(readListFile(name), namingFiles({"/f/keep.jpg"}));
 #endif

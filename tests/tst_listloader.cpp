@@ -12,14 +12,6 @@ using namespace kez;
 
 namespace {
 
-QStringList textsOf(const PhotoList &list)
-{
-    QStringList texts;
-    for (qsizetype i = 0; i < list.count(); ++i)
-        texts.append(list.text(i));
-    return texts;
-}
-
 // The outcomes a loader handed over, as the list's entries or "failed: message".
 struct Outcomes
 {
@@ -31,7 +23,7 @@ struct Outcomes
             if (const auto *failure = std::get_if<Failure>(&outcome))
                 handed.append({"failed: " + failure->message()});
             else
-                handed.append(textsOf(std::get<PhotoList>(outcome)));
+                handed.append(fixtures::textsOf(std::get<PhotoList>(outcome)));
         };
     }
 };

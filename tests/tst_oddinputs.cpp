@@ -9,13 +9,11 @@
 #include <QTest>
 
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -332,17 +330,12 @@ void TestOddInputs::savingOnAFullDiskSaysWhy()
     const QByteArray old = "/f/old.png\r\n";
     const QString list = fixtures::writeBytes(file("list.txt"), old);
     setEntries(QStringList(100, file("a.png")));
-    // A file size limit makes the write fail part-way, as a full disk does, whoever runs the test.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    m_dialogs->fileAnswers.enqueue({list});
-    find<QAction>("MenuItem17")->trigger();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, savedSignal);
+    {
+        const fixtures::FileSizeLimit full(64);
+        QVERIFY(full.isSet());
+        m_dialogs->fileAnswers.enqueue({list});
+        find<QAction>("MenuItem17")->trigger();
+    }
 
     QCOMPARE(messageTexts(), QStringList{QString("Unable to create file \"%1\"").arg(list)});
     QCOMPARE(m_dialogs->messages[0].details, "File too large");

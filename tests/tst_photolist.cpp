@@ -10,14 +10,6 @@ using namespace kez;
 
 namespace {
 
-QStringList textsOf(const PhotoList &list)
-{
-    QStringList texts;
-    for (qsizetype i = 0; i < list.count(); ++i)
-        texts.append(list.text(i));
-    return texts;
-}
-
 QByteArray contentsOf(const QString &fileName)
 {
     QFile file(fileName);
@@ -263,7 +255,7 @@ void TestPhotoList::notListed()
     QFETCH(int, letterCase);
     const PhotoList list = listOf({"/f/a.jpg"}, LetterCase(letterCase));
     QTEST(list.notListed({"/f/b.jpg", "/f/a.jpg", "/f/b.jpg", "/f/c.jpg", "/F/B.JPG", "/f/A.jpg"}), "fresh");
-    QCOMPARE(textsOf(list), QStringList{"/f/a.jpg"});
+    QCOMPARE(fixtures::textsOf(list), QStringList{"/f/a.jpg"});
 }
 
 void TestPhotoList::move_data()
@@ -341,7 +333,7 @@ void TestPhotoList::removeRenamed()
         QCOMPARE(after.removed->position(), removedAt);
         QCOMPARE(after.removed->entry(), ListEntry{renamed});
     }
-    QTEST(textsOf(list), "remaining");
+    QTEST(fixtures::textsOf(list), "remaining");
     QTEST(int(list.selection()), "selectedAfter");
     QTEST(after.emptied, "emptied");
     QTEST(after.step, "step");
@@ -355,7 +347,7 @@ void TestPhotoList::restorePutsEntriesBackWhereTheyStood()
     const RemovedEntry a = *list.removeRenamed(u"/f/a.jpg").removed;
     list.select(0);
     list.append({"/f/e.jpg"});
-    QCOMPARE(textsOf(list), (QStringList{"/f/c.jpg", "/f/d.jpg", "/f/e.jpg"}));
+    QCOMPARE(fixtures::textsOf(list), (QStringList{"/f/c.jpg", "/f/d.jpg", "/f/e.jpg"}));
     QCOMPARE(list.findFirst(u"/f/a.jpg"), -1);
 
     // Back in the order they stood in, whichever comes back first.
@@ -363,7 +355,7 @@ void TestPhotoList::restorePutsEntriesBackWhereTheyStood()
     QCOMPARE(list.restore(b), 0);
     QCOMPARE(list.restorePosition(a), 0);
     QCOMPARE(list.restore(a), 0);
-    QCOMPARE(textsOf(list), (QStringList{"/f/a.jpg", "/f/b.jpg", "/f/c.jpg", "/f/d.jpg", "/f/e.jpg"}));
+    QCOMPARE(fixtures::textsOf(list), (QStringList{"/f/a.jpg", "/f/b.jpg", "/f/c.jpg", "/f/d.jpg", "/f/e.jpg"}));
     QCOMPARE(list.selection(), 2);
     QCOMPARE(list.findFirst(u"/f/a.jpg"), 0);
 
@@ -379,21 +371,21 @@ void TestPhotoList::restoreRefusesAnotherList()
     const RemovedEntry a = *list.removeRenamed(u"/f/a.jpg").removed;
     PhotoList replaced = listOf({"/f/a.jpg", "/f/b.jpg"});
     QCOMPARE(replaced.restore(a), std::nullopt);
-    QCOMPARE(textsOf(replaced), (QStringList{"/f/a.jpg", "/f/b.jpg"}));
+    QCOMPARE(fixtures::textsOf(replaced), (QStringList{"/f/a.jpg", "/f/b.jpg"}));
 
     list.clear();
     list.append({"/f/x.jpg"});
     list.append({"/f/y.jpg"});
     QCOMPARE(list.restorePosition(a), std::nullopt);
     QCOMPARE(list.restore(a), std::nullopt);
-    QCOMPARE(textsOf(list), (QStringList{"/f/x.jpg", "/f/y.jpg"}));
+    QCOMPARE(fixtures::textsOf(list), (QStringList{"/f/x.jpg", "/f/y.jpg"}));
 
     // A list loaded in its place is another list, even with the same entries.
     PhotoList again = listOf({"/f/a.jpg", "/f/b.jpg"});
     const RemovedEntry first = *again.removeRenamed(u"/f/a.jpg").removed;
     again = listOf({"/f/b.jpg"});
     QCOMPARE(again.restore(first), std::nullopt);
-    QCOMPARE(textsOf(again), QStringList{"/f/b.jpg"});
+    QCOMPARE(fixtures::textsOf(again), QStringList{"/f/b.jpg"});
 }
 
 void TestPhotoList::neighbours_data()
@@ -475,7 +467,7 @@ void TestPhotoList::agreesWithThePlainRules()
             plain.clear();
             removed.clear();
         }
-        QCOMPARE(textsOf(list), plain.texts());
+        QCOMPARE(fixtures::textsOf(list), plain.texts());
         QCOMPARE(list.selection(), plain.selection());
         QCOMPARE(list.findFirst(path), plain.findFirst(path));
     }
