@@ -129,7 +129,12 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     ui->MenuItem11->setText(weblinks::secondSite.host());
 }
 
-TfrmKezRenomeia::~TfrmKezRenomeia() = default;
+TfrmKezRenomeia::~TfrmKezRenomeia()
+{
+    // The focus leaves the window's boxes while QWidget's destructor closes it, after this
+    // window's own part, which the watch would reach, is gone.
+    disconnect(m_focusWatch);
+}
 
 template <typename Handler> auto TfrmKezRenomeia::guarded(Handler handler)
 {
@@ -178,7 +183,7 @@ void TfrmKezRenomeia::wire()
             [this](const kez::RenameResult &planned) { guard([&] { showFinalName(planned); }); });
     // The folder may change while a name is typed: the answer follows it while a box of the name
     // has the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         guard([&] {
             const QList<QWidget *> nameBoxes{ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo};
             m_finalNames.follow(nameBoxes.contains(now));

@@ -220,6 +220,7 @@ private:
     // Off while a rename moves the list on, which passes over a photo that will not show.
     bool m_reportDisplayFailures = true;
     QMetaObject::Connection m_screenWatch;
+    QMetaObject::Connection m_focusWatch;
     // Decodes for a new size of the view wait until the user has stopped resizing.
     QTimer m_resizeSettles;
 };
