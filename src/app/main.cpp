@@ -23,11 +23,17 @@ QStringList arguments(int argc, char *argv[])
     return list;
 }
 
-// Qt aborts with a message about plugins when there is no display to open the window on.
+// Qt aborts with a message about plugins when there is no display to open the window on. Only
+// X11 and Wayland, the windowing systems of the Unix desktops, name theirs in the environment;
+// macOS and Windows have none to name, and a user session always has a screen.
 bool hasDisplay()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
 }
 
 } // namespace
