@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        // Without an application object yet, Qt 6.4 calls the program "<executable_name>".
+        // Without an application object yet, Qt cannot know the program's name and writes
+        // "<executable_name>" in its place.
         std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
         return 0;
     }

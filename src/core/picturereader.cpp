@@ -86,8 +86,8 @@ QByteArray bytesAt(int descriptor, qint64 offset, qsizetype count)
 
 // A GIF is decoded on its whole canvas, whose size its screen descriptor gives, while the reader
 // tells the size of the first frame: with Qt 6.4 a 35-byte GIF with a 16000 × 16000 canvas and a
-// 1 × 1 frame passed as 1 × 1, then took 1 GB and 2.6 s to decode. A side the canvas leaves at 0
-// is the frame's.
+// 1 × 1 frame passed as 1 × 1, then took 1 GB and 2.6 s to decode (tst_qtfaults shows whether
+// the Qt in use still tells the frame's size). A side the canvas leaves at 0 is the frame's.
 QSize gifCanvas(QByteArrayView header, QSize frame)
 {
     if (header.size() < 10)
@@ -172,7 +172,7 @@ bool appleIconLengthsFit(int descriptor, qint64 fileSize)
 // comes out in 1 bit, dithered to black and white whatever its two colours (a blue band came out
 // grey noise). One of 16 bits a channel with straight alpha is premultiplied on the way, which
 // that Qt gets wrong (orange at alpha 160 came out green at alpha 100), so it is scaled at 8 bits,
-// all the screen shows.
+// all the screen shows. tst_qtfaults shows whether the Qt in use still has both faults.
 QImage::Format formatToScaleIn(QImage::Format format, bool alpha)
 {
     switch (format) {
