@@ -213,13 +213,22 @@ Stored stored(const QImageReader &reader, const QByteArray &qtFormat, int descri
     return {told};
 }
 
+// The format the reader decodes in, or Format_Invalid when it cannot tell. The JPEG reader
+// answers an uninitialised value for a file whose header it cannot read (seen with Qt 6.4 on an
+// empty file and on a bogus Huffman table), which is no format at all: it is taken as a number
+// and checked before it is held as one.
+QImage::Format toldFormat(const QImageReader &reader)
+{
+    const int format = reader.imageFormat();
+    return format > QImage::Format_Invalid && format < QImage::NImageFormats ? QImage::Format(format)
+                                                                             : QImage::Format_Invalid;
+}
+
 // Bytes a pixel of a picture decoded in this format takes: 4, what the view works with, or more
 // where it is deeper (8 for 16 bits a channel).
 qint64 bytesPerPixel(QImage::Format format)
 {
-    // The JPEG reader answers an uninitialised format for a file whose header it cannot read
-    // (seen with Qt 6.4 on an empty file), which must not index Qt's table of formats.
-    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+    if (format == QImage::Format_Invalid)
         return 4;
     return std::max(4, int(QImage::toPixelFormat(format).bitsPerPixel()) / 8);
 }
@@ -342,7 +351,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     const Stored picture = stored(reader, format.qtFormat, file.handle());
     // An animation, which its reader must not be asked about yet, is decoded on its canvas and
     // never turned.
-    const QImage::Format decodedAs = picture.composed ? QImage::Format_ARGB32 : reader.imageFormat();
+    const QImage::Format decodedAs = picture.composed ? QImage::Format_ARGB32 : toldFormat(reader);
     const QImageIOHandler::Transformations transformation =
         picture.composed ? QImageIOHandler::TransformationNone : reader.transformation();
 
