@@ -4,6 +4,7 @@
 // Every picture is read back through readPicture, so that each seed is one the program shows.
 #include "fixtures.h"
 #include "heifencoder.h"
+#include "listinput.h"
 #include "pictureformats.h"
 #include "pictureinput.h"
 #include "picturereader.h"
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
     const QString corpus = QFile::decodeName(argv[1]);
 
     for (const auto &[name, bytes] : listFiles())
-        writeSeed(corpus + "/listfile", name, bytes);
+        writeSeed(corpus + "/listfile", name, fuzz::listSeedStart + bytes);
 
     for (const PictureSeed &seed : pictures()) {
         checkShown(seed);

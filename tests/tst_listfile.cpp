@@ -2,6 +2,7 @@
 #include "filedialogfilter.h"
 #include "fixtures.h"
 #include "listfile.h"
+#include "listfileoracle.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,37 @@ template <typename Action> QString failureIn(Action action)
 ListEntry namingNoFile(const QString &text, const QByteArray &line)
 {
     return {text, false, line};
+}
+
+// The entries of a list file's bytes as the program reads them, in pieces of the size given,
+// with relative entries left as written.
+QList<ListEntry> readInPieces(QByteArrayView bytes, qsizetype pieceSize)
+{
+    QList<ListEntry> entries;
+    ListReader reader({}, [&entries](QByteArrayView entry, bool namesFile) {
+        if (namesFile)
+            entries.append({entryText(entry)});
+        else
+            entries.append({lineText(entry), false, entry.toByteArray()});
+    });
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+        reader.feed(bytes.sliced(at, std::min(pieceSize, bytes.size() - at)));
+    reader.finish();
+    return entries;
+}
+
+// The bytes the program writes to a list file for the entries.
+QByteArray written(const QList<ListEntry> &entries)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("list.txt");
+    QByteArray entry;
+    writeListFile(name, entries.size(), [&](qsizetype i) {
+        entry = entries[i].bytes();
+        return QByteArrayView(entry);
+    });
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<not written>");
 }
 
 // What a line too long to be a path is shown by: its start and its end.
@@ -206,6 +238,8 @@ void TestListFile::parse_data()
     QTest::newRow("duplicates kept") << QByteArray("/f/a.jpg\n/f/a.jpg\n") << namingFiles({"/f/a.jpg", "/f/a.jpg"});
     QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF/f/a.jpg\r\n") << namingFiles({"/f/a.jpg"});
     QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QList<ListEntry>();
+    QTest::newRow("start of a mark alone") << QByteArray("\xEF\xBB") << QList<ListEntry>{namingNoFile("?", "\xEF\xBB")};
+    QTest::newRow("mark cut short") << QByteArray("\xEF\xBB/f/a.jpg") << QList<ListEntry>{namingNoFile("?/f/a.jpg", "\xEF\xBB/f/a.jpg")};
     QTest::newRow("only the first mark dropped") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF/f/a.jpg") << namingFiles({mark + "/f/a.jpg"});
     QTest::newRow("mark on a later line kept") << QByteArray("/f/a.jpg\r\n\xEF\xBB\xBF/f/b.jpg") << namingFiles({"/f/a.jpg", mark + "/f/b.jpg"});
     QTest::newRow("utf-8 kept") << QByteArray("/f/praia ção.jpg") << namingFiles({"/f/praia ção.jpg"});
@@ -225,7 +259,13 @@ void TestListFile::parse_data()
 void TestListFile::parse()
 {
     QFETCH(QByteArray, bytes);
-    QTEST(parseListFile(bytes), "entries");
+    QFETCH(QList<ListEntry>, entries);
+    // The whole text cut at once, which the fuzzer checks the program's reader against, and the
+    // reader itself, in pieces that cut every line end and mark.
+    QCOMPARE(oracle::parseListFile(bytes), entries);
+    for (const qsizetype pieceSize : {1, 2, 3, 4})
+        QCOMPARE(readInPieces(bytes, pieceSize), entries);
+    QCOMPARE(readInPieces(bytes, std::max<qsizetype>(bytes.size(), 1)), entries);
 }
 
 void TestListFile::decodeUtf8Lossy_data()
@@ -286,14 +326,14 @@ void TestListFile::entryUtf8KeepsEveryText()
 
 void TestListFile::formatEndsEveryEntryWithCrLf()
 {
-    QCOMPARE(formatListFile({}), QByteArray());
-    QCOMPARE(formatListFile(namingFiles({"/f/a.jpg", "", "/f/ção.jpg"})),
+    QCOMPARE(written({}), QByteArray());
+    QCOMPARE(written(namingFiles({"/f/a.jpg", "", "/f/ção.jpg"})),
              QByteArray("/f/a.jpg\r\n\r\n/f/ção.jpg\r\n"));
     // Reading drops the first byte-order mark, so an entry that begins with one needs another.
-    QCOMPARE(formatListFile(namingFiles({mark + "/f/a.jpg", mark})),
+    QCOMPARE(written(namingFiles({mark + "/f/a.jpg", mark})),
              QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF/f/a.jpg\r\n\xEF\xBB\xBF\r\n"));
     // An entry that names no file is written as its line was, not as the text it is shown by.
-    QCOMPARE(formatListFile({namingNoFile("/f/a?.jpg", "/f/a\xFF.jpg"), {"/f/a?.jpg"}}),
+    QCOMPARE(written({namingNoFile("/f/a?.jpg", "/f/a\xFF.jpg"), {"/f/a?.jpg"}}),
              QByteArray("/f/a\xFF.jpg\r\n/f/a?.jpg\r\n"));
 }
 
@@ -318,7 +358,7 @@ void TestListFile::formatThenParseGivesTheSameEntries_data()
 void TestListFile::formatThenParseGivesTheSameEntries()
 {
     QFETCH(QList<ListEntry>, entries);
-    QCOMPARE(parseListFile(formatListFile(entries)), entries);
+    QCOMPARE(readInPieces(written(entries), 1), entries);
 }
 
 void TestListFile::writeThenReadGivesTheSameEntries()
@@ -357,7 +397,7 @@ void TestListFile::readAndWriteAcrossPieces()
 {
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
-    const QList<ListEntry> entries = parseListFile(bytes);
+    const QList<ListEntry> entries = oracle::parseListFile(bytes);
     QCOMPARE(readListFile(fixtures::writeBytes(dir.filePath("list.txt"), bytes)), entries);
 
     const QString written = dir.filePath("written.txt");
@@ -368,7 +408,7 @@ void TestListFile::readAndWriteAcrossPieces()
     });
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), formatListFile(entries));
+    QCOMPARE(file.readAll(), oracle::formatListFile(entries));
 }
 
 void TestListFile::relativeEntriesAreTakenFromTheListFolder()
@@ -468,7 +508,7 @@ void TestListFile::longLinesNameNoFile()
     QVERIFY(named.size() >= namesFile.size());
     QCOMPARE(named.last(namesFile.size()), namesFile);
     QVERIFY(!named.first(named.size() - namesFile.size()).contains(false));
-    QCOMPARE(read, parseListFile(bytes));
+    QCOMPARE(read, oracle::parseListFile(bytes));
 }
 
 void TestListFile::readsListsOfAnySize()

@@ -59,22 +59,24 @@ private:
     int m_arrivals;
 };
 
-// Answers from a script and records every call, to show which form each step uses. The photo
-// /f/a.jpg is a regular file in both forms.
+// Answers from a script, and keeps what was asked of it: the targets of the renames tried in each
+// form, and the form that renamed. The photo /f/a.jpg is a regular file in both forms until a
+// rename fails, and then photoAfterFailedRename.
 class ScriptedFileOperations final : public FileOperations
 {
 public:
     QSet<QString> plainFiles, unicodeFiles;
     bool everythingTaken = false;
     int plainRenameError = 0, unicodeRenameError = 0;
+    EntryKind photoAfterFailedRename = EntryKind::File;
     qsizetype longest = 255;
-    mutable QStringList calls;
+    QStringList plainRenames, unicodeRenames;
+    std::optional<PathForm> renamedIn;
 
     EntryKind entryKind(const QString &path, PathForm form) const override
     {
-        calls.append(tag("look", form) + path);
         if (path == photo)
-            return EntryKind::File;
+            return m_photo;
         return everythingTaken || (form == PathForm::Plain ? plainFiles : unicodeFiles).contains(path)
                    ? EntryKind::File
                    : EntryKind::Missing;
@@ -82,16 +84,32 @@ public:
     qsizetype longestName(const QString &, PathForm) const override { return longest; }
     RenameStatus renameNoReplace(const QString &, const QString &to, PathForm form) override
     {
-        calls.append(tag("rename", form) + to);
-        return {form == PathForm::Plain ? plainRenameError : unicodeRenameError};
+        const bool plain = form == PathForm::Plain;
+        (plain ? plainRenames : unicodeRenames).append(to);
+        const RenameStatus status{plain ? plainRenameError : unicodeRenameError};
+        if (status.done())
+            renamedIn = form;
+        else
+            m_photo = photoAfterFailedRename;
+        return status;
     }
 
     const QString photo = QStringLiteral("/f/a.jpg");
 
 private:
-    static QString tag(const char *call, PathForm form)
+    EntryKind m_photo = EntryKind::File;
+};
+
+// The system's own file operations, counting how often each path is looked at.
+class LookCountingFileOperations final : public SystemFileOperations
+{
+public:
+    mutable QMap<QString, int> looks;
+
+    EntryKind entryKind(const QString &path, PathForm form) const override
     {
-        return QString::fromLatin1(call) + (form == PathForm::Plain ? "/plain " : "/unicode ");
+        ++looks[path];
+        return SystemFileOperations::entryKind(path, form);
     }
 };
 
@@ -130,6 +148,8 @@ private slots:
     void fileArrivingBeforeTheRenameIsNeverReplaced_data();
     void fileArrivingBeforeTheRenameIsNeverReplaced();
     void formsAreTriedInOrder();
+    void eachTargetIsLookedAtOnce_data();
+    void eachTargetIsLookedAtOnce();
     void systemFailuresAreToldInPlainWords_data();
     void systemFailuresAreToldInPlainWords();
 
@@ -301,7 +321,7 @@ void TestPhotoRename::freeNameSearchGivesUp()
     const RenameResult result = renamePhoto(files, "/f/a.jpg", x);
     QCOMPARE(result.newPath, QString());
     QCOMPARE(result.reason, QStringLiteral("No free name was found"));
-    QVERIFY(files.calls.filter("rename/").isEmpty());
+    QVERIFY(files.plainRenames.isEmpty() && files.unicodeRenames.isEmpty());
 }
 
 void TestPhotoRename::namesTakenAtTheRenameCountTowardsTheBound()
@@ -313,9 +333,9 @@ void TestPhotoRename::namesTakenAtTheRenameCountTowardsTheBound()
     const RenameResult result = renamePhoto(files, "/f/a.jpg", {"", "x", "", ".jpg"});
     QVERIFY(!result.renamed());
     QCOMPARE(result.reason, QStringLiteral("No free name was found"));
-    const QStringList renames = files.calls.filter("rename/");
-    QCOMPARE(renames.size(), freeNameTries);
-    QCOMPARE(renames.last(), QStringLiteral("rename/plain /f/x_%1.jpg").arg(freeNameTries - 1));
+    QCOMPARE(files.plainRenames.size(), freeNameTries);
+    QCOMPARE(files.plainRenames.last(), QStringLiteral("/f/x_%1.jpg").arg(freeNameTries - 1));
+    QCOMPARE(files.unicodeRenames, QStringList());
 }
 
 void TestPhotoRename::threePhotosGetOneNameNumbered()
@@ -654,34 +674,76 @@ void TestPhotoRename::formsAreTriedInOrder()
 {
     const NewName b{"", "b", "", ".jpg"};
     {
-        // The plain test finds the first name taken: it goes on testing in the plain form.
+        // The plain test finds the first name taken: it goes on testing in the plain form, which
+        // does not see the Unicode form's b_2.jpg, and the plain rename moves the photo.
         ScriptedFileOperations files;
-        files.plainFiles = {"/f/b.jpg"};
-        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_1.jpg"));
-        QCOMPARE(files.calls.filter("/f/b"),
-                 (QStringList{"look/plain /f/b.jpg", "look/plain /f/b.jpg", "look/plain /f/b_1.jpg",
-                              "rename/plain /f/b_1.jpg"}));
+        files.plainFiles = {"/f/b.jpg", "/f/b_1.jpg"};
+        files.unicodeFiles = {"/f/b_2.jpg"};
+        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_2.jpg"));
+        QCOMPARE(files.renamedIn, PathForm::Plain);
     }
     {
         // Otherwise the Unicode test decides, from the first name on; the plain rename fails,
-        // the Unicode one succeeds.
+        // the Unicode one moves the photo.
         ScriptedFileOperations files;
         files.unicodeFiles = {"/f/b.jpg"};
         files.plainRenameError = EIO;
         QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_1.jpg"));
-        QCOMPARE(files.calls.filter("/f/b"),
-                 (QStringList{"look/plain /f/b.jpg", "look/unicode /f/b.jpg", "look/unicode /f/b_1.jpg",
-                              "rename/plain /f/b_1.jpg", "rename/unicode /f/b_1.jpg"}));
-        // Each form looks at the photo just before it moves it.
-        QCOMPARE(files.calls.mid(files.calls.size() - 4),
-                 (QStringList{"look/plain /f/a.jpg", "rename/plain /f/b_1.jpg", "look/unicode /f/a.jpg",
-                              "rename/unicode /f/b_1.jpg"}));
+        QCOMPARE(files.renamedIn, PathForm::Unicode);
+    }
+    {
+        // The Unicode form looks at the photo again before it moves it: a folder now in its
+        // place is left alone.
+        ScriptedFileOperations files;
+        files.plainRenameError = EIO;
+        files.photoAfterFailedRename = EntryKind::Folder;
+        const RenameResult result = renamePhoto(files, "/f/a.jpg", b);
+        QCOMPARE(result.newPath, QString());
+        QCOMPARE(result.reason, QStringLiteral("It is a folder, not a photo"));
+        QCOMPARE(files.unicodeRenames, QStringList());
     }
     {
         ScriptedFileOperations files;
         files.plainRenameError = files.unicodeRenameError = EIO;
         QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QString());
+        QCOMPARE(files.renamedIn, std::nullopt);
     }
+}
+
+void TestPhotoRename::eachTargetIsLookedAtOnce_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("free") << QStringList{} << "beach.jpg";
+    QTest::newRow("taken") << QStringList{"beach.jpg"} << "beach_1.jpg";
+    QTest::newRow("taken twice") << QStringList{"beach.jpg", "beach_1.jpg"} << "beach_2.jpg";
+}
+
+void TestPhotoRename::eachTargetIsLookedAtOnce()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, expected);
+    writeFile(path("IMG_1.jpg"), "photo");
+    for (const QString &name : present)
+        writeFile(path(name), "someone else's");
+    const NewName beach{"", "beach", "", ".jpg"};
+    // On a stalled share every look costs seconds: the hint's plan and Return each look at a
+    // target once.
+    const auto targetLooks = [&](const QMap<QString, int> &looks) {
+        QMap<QString, int> targets = looks;
+        targets.remove(path("IMG_1.jpg"));
+        return targets;
+    };
+    QMap<QString, int> once;
+    for (const QString &name : present + QStringList{expected})
+        once.insert(path(name), 1);
+
+    LookCountingFileOperations planning;
+    QCOMPARE(plannedRename(planning, path("IMG_1.jpg"), beach).newPath, path(expected));
+    QCOMPARE(targetLooks(planning.looks), once);
+    LookCountingFileOperations renaming;
+    QCOMPARE(renamePhoto(renaming, path("IMG_1.jpg"), beach).newPath, path(expected));
+    QCOMPARE(targetLooks(renaming.looks), once);
 }
 
 void TestPhotoRename::systemFailuresAreToldInPlainWords_data()
@@ -716,8 +778,8 @@ void TestPhotoRename::systemFailuresAreToldInPlainWords()
     QCOMPARE(result.newPath, QString());
     QCOMPARE(result.reason, reason);
     // Only a name taken sends the search on.
-    QCOMPARE(files.calls.filter("rename/"),
-             (QStringList{"rename/plain /f/b.jpg", "rename/unicode /f/b.jpg"}));
+    QCOMPARE(files.plainRenames, QStringList{"/f/b.jpg"});
+    QCOMPARE(files.unicodeRenames, QStringList{"/f/b.jpg"});
 }
 
 void TestPhotoRename::entryKindTellsWhatStandsThere()

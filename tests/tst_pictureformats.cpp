@@ -1,5 +1,8 @@
 #include "pictureformats.h"
 
+#include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QTest>
 #include <QtEndian>
 
@@ -16,6 +19,48 @@ QByteArray ftyp(quint32 length, const QByteArray &major, const QByteArray &compa
     return box + "ftyp" + major + QByteArray(4, '\0') + compatible;
 }
 
+// The MIME types a desktop types files of each extension by (shared-mime-info's names). A .heic
+// file is image/heif there and image/heic on systems with an older or another MIME database.
+const QMap<QString, QStringList> mimeTypes{
+    {"bmp", {"image/bmp"}},
+    {"xpm", {"image/x-xpixmap"}},
+    {"png", {"image/png"}},
+    {"pbm", {"image/x-portable-bitmap"}},
+    {"pgm", {"image/x-portable-graymap"}},
+    {"ppm", {"image/x-portable-pixmap"}},
+    {"ico", {"image/vnd.microsoft.icon"}},
+    {"icns", {"image/x-icns"}},
+    {"cur", {"image/x-win-bitmap"}},
+    {"jpg", {"image/jpeg"}},
+    {"jpeg", {"image/jpeg"}},
+    {"jpe", {"image/jpeg"}},
+    {"jfif", {"image/jpeg"}},
+    {"tif", {"image/tiff"}},
+    {"tiff", {"image/tiff"}},
+    {"gif", {"image/gif"}},
+    {"heic", {"image/heic", "image/heif"}},
+    {"heif", {"image/heif"}},
+    {"avif", {"image/avif"}},
+    {"webp", {"image/webp"}},
+};
+
+// The MimeType list of the desktop entry the package installs, sorted.
+QStringList desktopMimeTypes()
+{
+    QFile file(QStringLiteral(KEZ_DESKTOP_FILE));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", KEZ_DESKTOP_FILE);
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.startsWith(u"MimeType="))
+            continue;
+        QStringList types = line.sliced(9).split(u';', Qt::SkipEmptyParts);
+        types.sort();
+        return types;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestPictureFormats : public QObject
@@ -28,6 +73,7 @@ private slots:
     void byExtension();
     void byContent_data();
     void byContent();
+    void desktopEntryOffersWhatTheTableReads();
 };
 
 void TestPictureFormats::tableHoldsThirteenFormatsAndNoExtensionTwice()
@@ -150,6 +196,26 @@ void TestPictureFormats::byContent()
     QFETCH(QByteArray, format);
     const PictureFormat *found = formatForContent(header);
     QCOMPARE(found ? found->qtFormat : QByteArray(), format);
+}
+
+void TestPictureFormats::desktopEntryOffersWhatTheTableReads()
+{
+    // Every extension of the table has its MIME types, and only those are offered: a file
+    // manager would otherwise open with this program files it refuses, or not offer it for
+    // files it reads.
+    QSet<QString> extensions, offered;
+    for (const PictureFormat &format : pictureFormats()) {
+        for (QStringView extension : format.extensions.tokenize(u';')) {
+            QVERIFY2(mimeTypes.contains(extension.toString()), qPrintable(extension.toString()));
+            extensions.insert(extension.toString());
+            for (const QString &type : mimeTypes.value(extension.toString()))
+                offered.insert(type);
+        }
+    }
+    QCOMPARE(extensions, QSet<QString>(mimeTypes.keyBegin(), mimeTypes.keyEnd()));
+    QStringList offeredSorted(offered.begin(), offered.end());
+    offeredSorted.sort();
+    QCOMPARE(desktopMimeTypes(), offeredSorted);
 }
 
 QTEST_APPLESS_MAIN(TestPictureFormats)

@@ -216,7 +216,17 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage_data()
         buffer.open(QIODevice::WriteOnly);
         sample.save(&buffer, "png");
     }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        sample.save(&buffer, "jpeg");
+    }
+    // The 16 counts of its first Huffman table far more than the 256 codes there can be.
+    QByteArray bogusHuffman = jpeg;
+    bogusHuffman.replace(jpeg.indexOf("\xFF\xC4") + 5, 16, QByteArray(16, '\xFF'));
     QTest::newRow("png named jpg") << "x.jpg" << png;
+    QTest::newRow("bogus huffman table") << "bogus.jpg" << bogusHuffman;
     QTest::newRow("zero bytes") << "empty.jpg" << QByteArray();
     QTest::newRow("cut-off png") << "cut.png" << png.first(40);
     QTest::newRow("garbage png") << "garbage.png" << QByteArray(500, '\x55');
@@ -230,10 +240,14 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    const QString message = failureOf(fixtures::writeBytes(path(name), bytes));
-    QVERIFY2(!message.isEmpty(), "a damaged picture was read");
-    QVERIFY(!message.startsWith("Unable to open file"));
-    QVERIFY(!message.startsWith("Unknown picture"));
+    const QString file = fixtures::writeBytes(path(name), bytes);
+    // Whole, and for a view, which asks the reader more before it decodes.
+    for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{{8, 6}}, {}}}) {
+        const QString message = fixtures::failureOf([&] { return readPicture(file, target); });
+        QVERIFY2(!message.isEmpty(), "a damaged picture was read");
+        QVERIFY(!message.startsWith("Unable to open file"));
+        QVERIFY(!message.startsWith("Unknown picture"));
+    }
 }
 
 void TestPictureReader::refusesAHeaderClaimingEnormousSize()

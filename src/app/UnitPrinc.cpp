@@ -2,6 +2,7 @@
 
 #include "UnitSobre.h"
 #include "failure.h"
+#include "filedialogfilter.h"
 #include "finalnamehint.h"
 #include "filemessages.h"
 #include "handlerguard.h"
@@ -36,9 +37,6 @@ const QString renameFailedMessage = QStringLiteral(
 // The hint's line when Return found another file in place of the photo shown, and showed it.
 const QString lookAgainLine =
     QStringLiteral("This is another file than the one shown: look again and press Return");
-const QString imageFilter = QStringLiteral(
-    "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*|"
-    "Phone photos (HEIC, HEIF, AVIF, WebP)|*.heic;*.HEIC;*.heif;*.HEIF;*.avif;*.AVIF;*.webp;*.WEBP");
 
 // The file name part of a path, as the user knows the photo.
 QString fileNameOf(const QString &path)
@@ -224,7 +222,7 @@ void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, co
 
 void TfrmKezRenomeia::MenuItem13Click()
 {
-    abreMulti.filter = imageFilter;
+    abreMulti.filter = kez::imageFilter();
     abreMulti.folder = dialogFolder(kez::folderPart(m_currentPhotoPath), m_listFolder);
     const QStringList chosen = m_dialogs.chooseFiles(this, abreMulti);
     if (!chosen.isEmpty())

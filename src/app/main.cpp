@@ -23,11 +23,17 @@ QStringList arguments(int argc, char *argv[])
     return list;
 }
 
-// Qt aborts with a message about plugins when there is no display to open the window on.
+// Qt aborts with a message about plugins when there is no display to open the window on. Only
+// X11 and Wayland, the windowing systems of the Unix desktops, name theirs in the environment;
+// macOS and Windows have none to name, and a user session always has a screen.
 bool hasDisplay()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -56,7 +62,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        // Without an application object yet, Qt 6.4 calls the program "<executable_name>".
+        // Without an application object yet, Qt cannot know the program's name and writes
+        // "<executable_name>" in its place.
         std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
         return 0;
     }

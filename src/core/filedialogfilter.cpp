@@ -1,5 +1,7 @@
 #include "filedialogfilter.h"
 
+#include "pictureformats.h"
+
 namespace kez {
 
 QStringList qtNameFilters(const QString &filter)
@@ -11,6 +13,23 @@ QStringList qtNameFilters(const QString &filter)
         nameFilters.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
     }
     return nameFilters;
+}
+
+QString imageFilter()
+{
+    QStringList names, patterns;
+    for (const PictureFormat &format : pictureFormats()) {
+        if (!format.phonePhoto)
+            continue;
+        names.append(format.name.toString());
+        for (QStringView extension : format.extensions.tokenize(u';')) {
+            const QString pattern = QStringLiteral("*.") + extension.toString();
+            patterns << pattern << pattern.toUpper();
+        }
+    }
+    return QStringLiteral("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*|"
+                          "Phone photos (%1)|%2")
+        .arg(names.join(u", "), patterns.join(u';'));
 }
 
 } // namespace kez

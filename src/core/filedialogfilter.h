@@ -9,4 +9,9 @@ namespace kez {
 // filters, one "description (pattern pattern)" each, in the same order.
 [[nodiscard]] QStringList qtNameFilters(const QString &filter);
 
+// The filter of the image dialog: the program's first two, JPEG, BMP or PNG and every file,
+// then the phone photos of the format table, each extension in lower and upper case, since file
+// names keep their case and a phone writes either.
+[[nodiscard]] QString imageFilter();
+
 } // namespace kez

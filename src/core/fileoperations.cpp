@@ -96,6 +96,11 @@ bool holdsOurPlaceholder(const QByteArray &path, const struct stat &created)
 
 } // namespace
 
+bool SystemFileOperations::formsDiffer(const QString &path) const
+{
+    return systemPath(path, PathForm::Plain) != systemPath(path, PathForm::Unicode);
+}
+
 EntryKind SystemFileOperations::entryKind(const QString &path, PathForm form) const
 {
     if (holdsNul(path))

@@ -48,6 +48,14 @@ public:
     // Looks at the entry without following a symbolic link to decide what the entry itself is.
     [[nodiscard]] virtual EntryKind entryKind(const QString &path, PathForm form) const = 0;
 
+    // Whether the two forms of the path reach the system as different names; where they do not,
+    // one look answers for both. A layer that cannot tell says they differ, which costs a look.
+    [[nodiscard]] virtual bool formsDiffer(const QString &path) const
+    {
+        Q_UNUSED(path);
+        return true;
+    }
+
     // The longest file name the folder takes, in bytes; 0 when the system does not tell.
     [[nodiscard]] virtual qsizetype longestName(const QString &folder, PathForm form) const = 0;
 
@@ -74,6 +82,7 @@ public:
     }
 
     [[nodiscard]] EntryKind entryKind(const QString &path, PathForm form) const override;
+    [[nodiscard]] bool formsDiffer(const QString &path) const override;
     [[nodiscard]] qsizetype longestName(const QString &folder, PathForm form) const override;
     [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                PathForm form) override;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kez {
 
@@ -23,66 +24,6 @@ constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 QByteArrayView withoutByteOrderMark(QByteArrayView text)
 {
     return text.startsWith(byteOrderMark) ? text.sliced(byteOrderMark.size()) : text;
-}
-
-// Cuts text into lines by the rules of splitLines as it comes, a piece at a time: a line that a
-// piece cuts short is held until its end comes, and a CR at the end of a piece waits to see
-// whether an LF begins the next.
-class LineSplitter
-{
-public:
-    // Hands take each line that ends within the piece.
-    template <typename Take> void feed(QByteArrayView piece, Take take)
-    {
-        qsizetype start = 0;
-        if (m_afterCr && !piece.isEmpty()) {
-            start = piece.front() == '\n' ? 1 : 0;
-            m_afterCr = false;
-        }
-        for (qsizetype i = start; i < piece.size(); ++i) {
-            const char c = piece[i];
-            if (c != '\r' && c != '\n')
-                continue;
-            takeLine(piece.sliced(start, i - start), take);
-            if (c == '\r' && i + 1 == piece.size())
-                m_afterCr = true;
-            else if (c == '\r' && piece[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-        m_held.append(piece.sliced(start));
-    }
-
-    // Hands take the text after the last line end, which is a last line unless it is empty.
-    template <typename Take> void finish(Take take)
-    {
-        if (!m_held.isEmpty())
-            take(QByteArrayView(m_held));
-        m_held.clear();
-    }
-
-private:
-    template <typename Take> void takeLine(QByteArrayView rest, Take take)
-    {
-        if (m_held.isEmpty()) {
-            take(rest);
-            return;
-        }
-        m_held.append(rest);
-        take(QByteArrayView(m_held));
-        m_held.resize(0);
-    }
-
-    QByteArray m_held;
-    bool m_afterCr = false;
-};
-
-// Hands each line of a whole text to take.
-template <typename Take> void forEachLine(QByteArrayView text, Take take)
-{
-    LineSplitter lines;
-    lines.feed(text, take);
-    lines.finish(take);
 }
 
 bool isContinuation(unsigned char c)
@@ -295,10 +236,9 @@ qsizetype fill(int fd, QByteArray &buffer, const QString &fileName)
     return filled;
 }
 
-// Hands the bytes of a regular file to take, a piece at a time, without the byte-order mark at
-// its start. The name is looked at before it is opened, because opening a FIFO waits for a writer
-// and a device may never end; it is opened without blocking all the same, and checked again once
-// open, in case it was replaced in between.
+// Hands the bytes of a regular file to take, a piece at a time. The name is looked at before it
+// is opened, because opening a FIFO waits for a writer and a device may never end; it is opened
+// without blocking all the same, and checked again once open, in case it was replaced in between.
 template <typename Take> void readRegularFile(const QString &fileName, Take take)
 {
     const QByteArray path = systemPath(fileName);
@@ -316,11 +256,9 @@ template <typename Take> void readRegularFile(const QString &fileName, Take take
         throw Failure(unableToOpen(fileName), notRegular());
 
     QByteArray piece(listFilePieceSize, Qt::Uninitialized);
-    for (bool first = true;; first = false) {
-        // Every piece but the last is full, so the first holds the whole mark when there is one.
+    for (;;) {
         const qsizetype filled = fill(file.get(), piece, fileName);
-        const QByteArrayView bytes(piece.constData(), filled);
-        take(first ? withoutByteOrderMark(bytes) : bytes);
+        take(QByteArrayView(piece.constData(), filled));
         if (filled < piece.size())
             return;
     }
@@ -373,13 +311,6 @@ QByteArray ListEntry::bytes() const
     return namesFile || line.isEmpty() ? entryUtf8(text) : line;
 }
 
-QList<QByteArray> splitLines(QByteArrayView text)
-{
-    QList<QByteArray> lines;
-    forEachLine(text, [&lines](QByteArrayView line) { lines.append(line.toByteArray()); });
-    return lines;
-}
-
 QString decodeUtf8Lossy(QByteArrayView bytes, bool *replaced)
 {
     return decodeUtf8(bytes, false, replaced);
@@ -423,26 +354,6 @@ QString entryText(QByteArrayView utf8)
     return decodeUtf8(utf8, true, nullptr);
 }
 
-QList<ListEntry> parseListFile(QByteArrayView text)
-{
-    QList<ListEntry> entries;
-    forEachLine(withoutByteOrderMark(text), [&entries](QByteArrayView line) {
-        if (lineNamesFile(line))
-            entries.append({decodeUtf8Lossy(line)});
-        else
-            entries.append({lineText(line), false, line.toByteArray()});
-    });
-    return entries;
-}
-
-QByteArray formatListFile(const QList<ListEntry> &entries)
-{
-    QByteArray text;
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        appendListLine(text, entries[i].bytes(), i == 0);
-    return text;
-}
-
 QList<ListEntry> readListFile(const QString &fileName)
 {
     QList<ListEntry> entries;
@@ -455,6 +366,52 @@ QList<ListEntry> readListFile(const QString &fileName)
     return entries;
 }
 
+ListReader::ListReader(QByteArray folder, Take take, std::stop_token stop)
+    : m_folder(std::move(folder))
+    , m_take(std::move(take))
+    , m_stop(std::move(stop))
+{
+}
+
+void ListReader::feed(QByteArrayView piece)
+{
+    if (m_pastMark) {
+        m_lines.feed(piece, [this](QByteArrayView line) { takeLine(line); });
+        return;
+    }
+    // The pieces may cut a byte-order mark: the start is held until it shows whether it is one.
+    m_start += piece;
+    if (m_start.size() < byteOrderMark.size() && byteOrderMark.startsWith(m_start))
+        return;
+    m_pastMark = true;
+    feed(withoutByteOrderMark(std::exchange(m_start, {})));
+}
+
+void ListReader::finish()
+{
+    // A start too short to be the mark is text.
+    if (!m_pastMark) {
+        m_pastMark = true;
+        feed(std::exchange(m_start, {}));
+    }
+    m_lines.finish([this](QByteArrayView line) { takeLine(line); });
+}
+
+void ListReader::takeLine(QByteArrayView line)
+{
+    if (m_stop.stop_requested())
+        throw SilentCancel();
+    // A line too long to be a path is no path relative to anything either.
+    QByteArrayView entry = line;
+    if (line.size() <= pathLengthLimit && isRelativeEntry(line)) {
+        m_joined.truncate(0);
+        m_joined += m_folder;
+        m_joined += line;
+        entry = m_joined;
+    }
+    m_take(entry, lineNamesFile(line));
+}
+
 void readListFile(const QString &fileName,
                   const std::function<void(QByteArrayView bytes, bool namesFile)> &take, std::stop_token stop)
 {
@@ -462,23 +419,9 @@ void readListFile(const QString &fileName,
     QByteArray folder = entryUtf8(QFileInfo(fileName).absolutePath());
     if (!folder.endsWith('/'))
         folder += '/';
-    QByteArray joined;
-    const auto takeLine = [&](QByteArrayView line) {
-        if (stop.stop_requested())
-            throw SilentCancel();
-        // A line too long to be a path is no path relative to anything either.
-        QByteArrayView entry = line;
-        if (line.size() <= pathLengthLimit && isRelativeEntry(line)) {
-            joined.truncate(0);
-            joined += folder;
-            joined += line;
-            entry = joined;
-        }
-        take(entry, lineNamesFile(line));
-    };
-    LineSplitter lines;
-    readRegularFile(fileName, [&](QByteArrayView piece) { lines.feed(piece, takeLine); });
-    lines.finish(takeLine);
+    ListReader reader(std::move(folder), take, std::move(stop));
+    readRegularFile(fileName, [&reader](QByteArrayView piece) { reader.feed(piece); });
+    reader.finish();
 }
 
 void writeListFile(const QString &fileName, const QStringList &entries)
@@ -503,8 +446,9 @@ void writeListFile(const QString &fileName, qsizetype count,
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
     // Unbuffered, so that a short write (a full disk) shows in write()'s result: through the
-    // buffer, Qt 6.4 commits a cut-off file as if all had been written. Gathered into pieces
-    // here, the writes stay few all the same.
+    // buffer, Qt 6.4 commits a cut-off file as if all had been written (tst_qtfaults shows
+    // whether the Qt in use still does). Gathered into pieces here, the writes stay few all the
+    // same.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Failure(unableToCreate(fileName), file.errorString());
     QByteArray piece;

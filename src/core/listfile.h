@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linesplitter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDebug>
@@ -39,11 +41,6 @@ struct ListEntry
 
 QDebug operator<<(QDebug debug, const ListEntry &entry);
 
-// Cuts a list file's bytes into lines: CR LF, a lone CR and a lone LF each end a line (so LF CR
-// is two line ends); text after the last line end is a last line, and a line end at the very
-// end adds no empty line. Nothing is trimmed.
-[[nodiscard]] QList<QByteArray> splitLines(QByteArrayView text);
-
 // Decodes UTF-8, turning each malformed sequence into one "?"; replaced, when given, tells
 // whether that happened. Every U+FEFF is kept as a character.
 [[nodiscard]] QString decodeUtf8Lossy(QByteArrayView bytes, bool *replaced = nullptr);
@@ -61,15 +58,6 @@ void appendEntryUtf8(QByteArray &bytes, QStringView text);
 // The text of bytes made by entryUtf8, or of any valid UTF-8; every U+FEFF is kept.
 [[nodiscard]] QString entryText(QByteArrayView utf8);
 
-// The entries of a list file's bytes, as written. A byte-order mark at the very start of the
-// file is dropped; a U+FEFF anywhere else belongs to its entry.
-[[nodiscard]] QList<ListEntry> parseListFile(QByteArrayView text);
-
-// The bytes of a list file: every entry's bytes followed by CR LF; an empty list gives no bytes.
-// A first entry that begins with U+FEFF gets a byte-order mark before it, since reading drops
-// one there. An entry with a line break comes back as two: writeListFile refuses it.
-[[nodiscard]] QByteArray formatListFile(const QList<ListEntry> &entries);
-
 // Reads a list file. A relative entry is taken relative to the list file's own folder and comes
 // back joined to it; absolute and empty entries, and lines too long to be a path, come back as
 // written. Only a regular file is read, never a FIFO or a device, even through a link. Throws
@@ -84,6 +72,32 @@ void appendEntryUtf8(QByteArray &bytes, QStringView text);
 void readListFile(const QString &fileName,
                   const std::function<void(QByteArrayView bytes, bool namesFile)> &take,
                   std::stop_token stop = {});
+
+// Cuts a list file's bytes into entries as they come, a piece at a time, however the pieces cut
+// them (see LineSplitter for the line ends). A byte-order mark at the very start is dropped; a
+// U+FEFF anywhere else belongs to its entry. Each entry goes to take as readListFile above hands
+// it over, a relative one with folder before it (the list file's folder and its final slash).
+class ListReader
+{
+public:
+    using Take = std::function<void(QByteArrayView bytes, bool namesFile)>;
+
+    ListReader(QByteArray folder, Take take, std::stop_token stop = {});
+
+    void feed(QByteArrayView piece);
+    // Takes the text after the last line end, which is a last entry unless it is empty.
+    void finish();
+
+private:
+    void takeLine(QByteArrayView line);
+
+    QByteArray m_folder, m_joined;
+    Take m_take;
+    std::stop_token m_stop;
+    LineSplitter m_lines;
+    QByteArray m_start; // the first bytes, until they show whether they are a byte-order mark
+    bool m_pastMark = false;
+};
 
 // Writes a list file through a temporary file beside it, so that a write that fails part-way
 // leaves an earlier file whole; where the folder takes no new file but the list file may be

@@ -181,6 +181,8 @@ struct Search
     QString folder;
     PathForm testForm;     // the form that tests whether a name is taken
     qsizetype longestName; // 0: the system alone tells a name too long, when it is looked at
+    QString first;         // the name itself, without a counter
+    EntryKind firstKind;   // what the test form found there, which the search takes as its answer
 };
 
 // Whether the search asks the folder for the longest name it takes. pathconf() may wait on a
@@ -188,15 +190,20 @@ struct Search
 // to look at a name too long, with the same answer.
 enum class LongestName { Ask, LeaveToTheSystem };
 
-// The test that first finds the plain target taken goes on testing; otherwise the Unicode one.
+// The test that first finds the plain target taken goes on testing; otherwise the Unicode one,
+// where it names another file. Each looks at the first target once: on a stalled share every
+// look is seconds of waiting.
 Search searchFor(const FileOperations &files, const QString &photoPath, const NewName &newName,
                  LongestName longestName)
 {
     const QString folder = folderPart(photoPath);
-    const PathForm testForm = takesTheName(files.entryKind(targetPath(folder, newName), PathForm::Plain))
-                                  ? PathForm::Plain
-                                  : PathForm::Unicode;
-    return {folder, testForm, longestName == LongestName::Ask ? files.longestName(folder, testForm) : 0};
+    QString first = targetPath(folder, newName);
+    const EntryKind plain = files.entryKind(first, PathForm::Plain);
+    const bool plainDecides = takesTheName(plain) || !files.formsDiffer(first);
+    const PathForm testForm = plainDecides ? PathForm::Plain : PathForm::Unicode;
+    const EntryKind firstKind = plainDecides ? plain : files.entryKind(first, PathForm::Unicode);
+    return {folder, testForm, longestName == LongestName::Ask ? files.longestName(folder, testForm) : 0,
+            std::move(first), firstKind};
 }
 
 // Where the photo would go: the first form of the name from firstCounter on that nothing takes,
@@ -214,7 +221,7 @@ Plan planFrom(const FileOperations &files, const Search &search, const NewName &
     const std::optional<FreeName> free = freeTargetPath(
         search.folder, newName,
         [&](const QString &path) {
-            kind = files.entryKind(path, search.testForm);
+            kind = path == search.first ? search.firstKind : files.entryKind(path, search.testForm);
             return takesTheName(kind);
         },
         firstCounter);

@@ -107,21 +107,23 @@ bool isAvif(QByteArrayView h)
 }
 
 // Icons and cursors have no signature worth trusting (a few zero bytes), so they are known only
-// by their extension.
+// by their extension. WebP comes after HEIF and AVIF, as the image dialog names them; its
+// signature and theirs cannot both match.
 const std::array<PictureFormat, 13> formats{{
-    {u"bmp", "bmp", isBmp},
-    {u"xpm", "xpm", isXpm},
-    {u"png", "png", isPng},
-    {u"pbm;pgm;ppm", "ppm", isAnyMap},
-    {u"ico", "ico", never},
-    {u"icns", "icns", never},
-    {u"cur", "cur", never},
-    {u"jpg;jpeg;jpe;jfif", "jpeg", isJpeg},
-    {u"tif;tiff", "tiff", isTiff},
-    {u"gif", "gif", isGif},
-    {u"webp", "webp", isWebp},
-    {u"heic;heif", "heif", isHeif, true},
-    {u"avif", "avif", isAvif, true},
+    // extensions, name, Qt's format, recognises, libheif, phone photo
+    {u"bmp", u"BMP", "bmp", isBmp},
+    {u"xpm", u"XPM", "xpm", isXpm},
+    {u"png", u"PNG", "png", isPng},
+    {u"pbm;pgm;ppm", u"PBM, PGM, PPM", "ppm", isAnyMap},
+    {u"ico", u"ICO", "ico", never},
+    {u"icns", u"ICNS", "icns", never},
+    {u"cur", u"CUR", "cur", never},
+    {u"jpg;jpeg;jpe;jfif", u"JPEG", "jpeg", isJpeg},
+    {u"tif;tiff", u"TIFF", "tiff", isTiff},
+    {u"gif", u"GIF", "gif", isGif},
+    {u"heic;heif", u"HEIC, HEIF", "heif", isHeif, true, true},
+    {u"avif", u"AVIF", "avif", isAvif, true, true},
+    {u"webp", u"WebP", "webp", isWebp, false, true},
 }};
 
 } // namespace
@@ -145,7 +147,7 @@ const PictureFormat *formatForExtension(QStringView extension)
 const PictureFormat *formatForContent(QByteArrayView header)
 {
     header = header.first(std::min(header.size(), headerSize));
-    // From the last format to the first: the formats with strong signatures (AVIF, HEIF, WebP,
+    // From the last format to the first: the formats with strong signatures (WebP, AVIF, HEIF,
     // GIF, TIFF, JPEG) are asked before the weak two-byte ones (PNM, BMP) that plain text could
     // match.
     for (const PictureFormat &format : formats | std::views::reverse) {

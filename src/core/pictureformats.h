@@ -12,9 +12,11 @@ namespace kez {
 struct PictureFormat
 {
     QStringView extensions;             // lower case, separated by ";"
+    QStringView name;                   // as the user knows it, for the image dialog
     QByteArray qtFormat;                // the name of Qt's reader for it, or of the format libheif reads
     bool (*recognises)(QByteArrayView); // tells from the first bytes whether content is of this kind
     bool libheif = false;               // read with libheif, Qt having no reader for it
+    bool phonePhoto = false;            // what phones save, offered apart in the image dialog
 };
 
 // Every format the view can show, in a fixed order.

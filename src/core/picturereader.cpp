@@ -86,8 +86,8 @@ QByteArray bytesAt(int descriptor, qint64 offset, qsizetype count)
 
 // A GIF is decoded on its whole canvas, whose size its screen descriptor gives, while the reader
 // tells the size of the first frame: with Qt 6.4 a 35-byte GIF with a 16000 × 16000 canvas and a
-// 1 × 1 frame passed as 1 × 1, then took 1 GB and 2.6 s to decode. A side the canvas leaves at 0
-// is the frame's.
+// 1 × 1 frame passed as 1 × 1, then took 1 GB and 2.6 s to decode (tst_qtfaults shows whether
+// the Qt in use still tells the frame's size). A side the canvas leaves at 0 is the frame's.
 QSize gifCanvas(QByteArrayView header, QSize frame)
 {
     if (header.size() < 10)
@@ -172,7 +172,7 @@ bool appleIconLengthsFit(int descriptor, qint64 fileSize)
 // comes out in 1 bit, dithered to black and white whatever its two colours (a blue band came out
 // grey noise). One of 16 bits a channel with straight alpha is premultiplied on the way, which
 // that Qt gets wrong (orange at alpha 160 came out green at alpha 100), so it is scaled at 8 bits,
-// all the screen shows.
+// all the screen shows. tst_qtfaults shows whether the Qt in use still has both faults.
 QImage::Format formatToScaleIn(QImage::Format format, bool alpha)
 {
     switch (format) {
@@ -213,13 +213,22 @@ Stored stored(const QImageReader &reader, const QByteArray &qtFormat, int descri
     return {told};
 }
 
+// The format the reader decodes in, or Format_Invalid when it cannot tell. The JPEG reader
+// answers an uninitialised value for a file whose header it cannot read (seen with Qt 6.4 on an
+// empty file and on a bogus Huffman table), which is no format at all: it is taken as a number
+// and checked before it is held as one.
+QImage::Format toldFormat(const QImageReader &reader)
+{
+    const int format = reader.imageFormat();
+    return format > QImage::Format_Invalid && format < QImage::NImageFormats ? QImage::Format(format)
+                                                                             : QImage::Format_Invalid;
+}
+
 // Bytes a pixel of a picture decoded in this format takes: 4, what the view works with, or more
 // where it is deeper (8 for 16 bits a channel).
 qint64 bytesPerPixel(QImage::Format format)
 {
-    // The JPEG reader answers an uninitialised format for a file whose header it cannot read
-    // (seen with Qt 6.4 on an empty file), which must not index Qt's table of formats.
-    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+    if (format == QImage::Format_Invalid)
         return 4;
     return std::max(4, int(QImage::toPixelFormat(format).bitsPerPixel()) / 8);
 }
@@ -342,7 +351,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     const Stored picture = stored(reader, format.qtFormat, file.handle());
     // An animation, which its reader must not be asked about yet, is decoded on its canvas and
     // never turned.
-    const QImage::Format decodedAs = picture.composed ? QImage::Format_ARGB32 : reader.imageFormat();
+    const QImage::Format decodedAs = picture.composed ? QImage::Format_ARGB32 : toldFormat(reader);
     const QImageIOHandler::Transformations transformation =
         picture.composed ? QImageIOHandler::TransformationNone : reader.transformation();
 
