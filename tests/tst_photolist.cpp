@@ -116,12 +116,12 @@ private:
 
 RenameRecord renameOf(const QString &newPath)
 {
-    return {QStringLiteral("/f/before.jpg"), newPath, std::nullopt, std::nullopt};
+    return {{{QStringLiteral("/f/before.jpg"), newPath, std::nullopt}}, std::nullopt};
 }
 
 QString newPathOf(const RenameRecord *record)
 {
-    return record ? record->newPath : QStringLiteral("none");
+    return record ? record->moves.first().to : QStringLiteral("none");
 }
 
 } // namespace

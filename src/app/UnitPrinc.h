@@ -7,9 +7,8 @@
 #include "finalnamepreview.h"
 #include "listloader.h"
 #include "photorename.h"
-#include "photolistmodel.h"
 #include "picturepreloader.h"
-#include "renamehistory.h"
+#include "renamingsession.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -48,13 +47,13 @@ public:
 
     [[nodiscard]] const Options &options() const { return m_options; }
     // The photo list: its entries and the selected one, which the list box shows.
-    [[nodiscard]] const kez::PhotoList &photos() const { return m_photos.list(); }
+    [[nodiscard]] const kez::PhotoList &photos() const { return m_session.list(); }
     // -1 when no entry is selected.
     [[nodiscard]] qsizetype selectionIndex() const;
     // Selects an entry, none for a position outside the list, without showing it.
     void setSelectionIndex(qsizetype position);
     // The photo whose names stand in the name and extension boxes; empty when none.
-    [[nodiscard]] const QString &currentPhotoPath() const { return m_currentPhotoPath; }
+    [[nodiscard]] const QString &currentPhotoPath() const { return m_session.currentPath(); }
     // True while the view waits for a worker to decode the current photo.
     [[nodiscard]] bool pictureAwaited() const { return m_awaited.has_value(); }
     // True while a worker reads a list file that is to replace the list.
@@ -142,14 +141,11 @@ private:
     // meanwhile, so that no picture of another photo stands beside this one's name. Gives the
     // failure when it is known at once.
     [[nodiscard]] std::optional<QString> putUpCurrentPicture();
-    // Shows a decode's picture, or a notice that the photo cannot be shown.
-    void present(const QString &path, const kez::Decoded &decoded);
-    // True when the file at the current photo path is no longer the one that was shown.
-    [[nodiscard]] bool replacedSinceShown() const;
-    // With the drop option on, takes the renamed photo's entry out of the list; none with it off.
-    [[nodiscard]] std::optional<kez::PhotoList::AfterRename> takeOutRenamed(const QString &formerPath);
-    // Brings up the photo after the one renamed, its name ready to be typed over.
-    void moveOnAfterRename(const std::optional<kez::PhotoList::AfterRename> &after);
+    // Shows the current photo's decoded picture, or a notice that it cannot be shown.
+    void present(const kez::Decoded &decoded);
+    // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
+    // ready to be typed over.
+    void applyRename(const kez::RenameOutcome &outcome);
     // The list read by a load replaces the list, or its failure goes on.
     void takeLoadedList(kez::ListLoader::Outcome outcome);
     // Turns off what waits for a load (see loadList), or back on.
@@ -177,7 +173,6 @@ private:
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
-    kez::FileOperations &m_files;
     TFormSobre *FormSobre = nullptr; // the About window, owned as a child
 
     // The window's three file dialogs.
@@ -188,22 +183,11 @@ private:
     QString m_listFolder;
 
     Options m_options;
-    PhotoListModel m_photos;
+    kez::RenamingSession m_session;
     kez::ListLoader m_lists;
-    kez::RenameHistory m_history;
-    QString m_currentPhotoPath;
-    // False when the current entry's text cannot name its file (a list line that was not UTF-8).
-    bool m_currentNamesFile = true;
     QSize m_minimumSize;
 
     kez::PicturePreloader m_pictures;
-    // The photo the view shows, or shows a notice for, and the file as it was read.
-    struct Shown
-    {
-        QString path;
-        std::optional<kez::FileStamp> stamp;
-    };
-    std::optional<Shown> m_shown;
     // The photo whose picture the view waits for, and whether its failure goes to the error box.
     struct Awaited
     {
