@@ -71,6 +71,11 @@ class TestRenamingSession : public QObject
 private slots:
     void init();
 
+    void photoOnViewFollowsTheSelection();
+    void listGrowsAndClears();
+    void photoNotShownCanStillBeRenamed_data();
+    void photoNotShownCanStillBeRenamed();
+    void entryThatNamesNoFileIsNotRenamed();
     void renameMovesTheFileAndTheListOn_data();
     void renameMovesTheFileAndTheListOn();
     void refusedRenameChangesNothing_data();
@@ -120,6 +125,101 @@ void TestRenamingSession::start(const QStringList &names, qsizetype onView)
     m_session->photos().select(onView);
     m_session->takeSelected();
     m_session->shown(fileStamp(path(names[onView])));
+}
+
+void TestRenamingSession::photoOnViewFollowsTheSelection()
+{
+    start({"a.jpg", "b.jpg"}, 0);
+    const QString a = path("a.jpg");
+    QVERIFY(m_session->shows(a, fileStamp(a)));
+
+    // With nothing selected, the photo on view stays as it was.
+    m_session->select(-1);
+    QVERIFY(!m_session->takeSelected());
+    QCOMPARE(m_session->currentPath(), a);
+    QVERIFY(m_session->shows(a, fileStamp(a)));
+
+    m_session->select(1);
+    QVERIFY(m_session->takeSelected());
+    const QString b = path("b.jpg");
+    QCOMPARE(m_session->currentPath(), b);
+    QVERIFY(m_session->currentNamesFile());
+    QVERIFY(!m_session->shows(b, fileStamp(b)));
+    QVERIFY(!m_session->pictureAwaited());
+
+    m_session->awaitPicture(false);
+    QVERIFY(m_session->awaits(b));
+    QVERIFY(!m_session->awaits(a));
+    QVERIFY(!m_session->tellsFailure());
+    m_session->shown(fileStamp(b));
+    QVERIFY(!m_session->pictureAwaited());
+    QVERIFY(m_session->shows(b, fileStamp(b)));
+    QVERIFY(!m_session->shows(b, std::nullopt));
+
+    m_session->forgetCurrent();
+    QCOMPARE(m_session->currentPath(), QString());
+    QVERIFY(!m_session->shows(b, fileStamp(b)));
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Refused);
+}
+
+void TestRenamingSession::listGrowsAndClears()
+{
+    start({"a.jpg", "b.jpg"}, 1);
+    m_session->add({path("a.jpg"), path("c.jpg"), path("c.jpg")});
+    m_session->drop(path("a.jpg"));
+    QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(m_session->list().selection(), 1);
+
+    m_session->clear();
+    QCOMPARE(listed(), QStringList());
+    QCOMPARE(m_session->currentPath(), QString());
+    QVERIFY(!m_session->pictureAwaited());
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Nothing);
+}
+
+void TestRenamingSession::photoNotShownCanStillBeRenamed_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("awaited") << "awaited";
+    QTest::newRow("cannot be looked at") << "no stamp";
+    QTest::newRow("cannot be shown") << "notice";
+}
+
+void TestRenamingSession::photoNotShownCanStillBeRenamed()
+{
+    QFETCH(QString, picture);
+    start({"a.jpg", "b.jpg"}, 0);
+    // Whatever the view holds, the file the name was typed for is the one at the path.
+    if (picture == "awaited")
+        m_session->awaitPicture(true);
+    else if (picture == "no stamp")
+        m_session->shown(std::nullopt);
+    writeFile(path("other.jpg"), "another photo");
+    QVERIFY(QFile::rename(path("a.jpg"), path("old.jpg")));
+    QVERIFY(QFile::rename(path("other.jpg"), path("a.jpg")));
+    if (picture == "notice")
+        m_session->shown(fileStamp(path("a.jpg")));
+
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
+}
+
+void TestRenamingSession::entryThatNamesNoFileIsNotRenamed()
+{
+    m_session = std::make_unique<RenamingSession>(m_files);
+    writeFile(path("a.jpg"), "a");
+    // A line whose bytes are not UTF-8, shown by a text that happens to name a file.
+    m_session->photos().append({path("a.jpg"), false, QFile::encodeName(path("a")) + "\xff.jpg"});
+    m_session->select(0);
+    QVERIFY(m_session->takeSelected());
+    QVERIFY(!m_session->currentNamesFile());
+
+    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+
+    QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
+    QCOMPARE(outcome.message->details,
+             QStringLiteral("Its list line names no file: it is not UTF-8, or too long to be a path"));
+    QCOMPARE(folder(), QStringList{"a.jpg"});
 }
 
 void TestRenamingSession::renameMovesTheFileAndTheListOn_data()

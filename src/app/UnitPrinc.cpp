@@ -19,7 +19,6 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QWindow>
@@ -148,7 +147,7 @@ void TfrmKezRenomeia::wire()
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {
-            m_session.photos().select(ui->lista->selectedRow());
+            m_session.select(ui->lista->selectedRow());
             listaClick();
         });
     });
@@ -218,7 +217,7 @@ void TfrmKezRenomeia::MenuItem13Click()
 
 void TfrmKezRenomeia::addImages(const QStringList &chosen)
 {
-    m_session.photos().appendNotListed(chosen);
+    m_session.add(chosen);
     // Back to the first photo of the whole list, even when nothing new was added.
     setSelectionIndex(0);
     listaClick();
@@ -227,13 +226,13 @@ void TfrmKezRenomeia::addImages(const QStringList &chosen)
 void TfrmKezRenomeia::FormDropFiles(const QStringList &fileNames)
 {
     if (!fileNames.isEmpty())
-        m_session.photos().append({fileNames.first()});
+        m_session.drop(fileNames.first());
 }
 
 void TfrmKezRenomeia::MenuItem8Click()
 {
     stopLoadingList();
-    m_session.photos().clear();
+    m_session.clear();
     LimpaTudo();
 }
 
@@ -272,7 +271,7 @@ void TfrmKezRenomeia::takeLoadedList(kez::ListLoader::Outcome outcome)
 {
     if (const auto *failure = std::get_if<kez::Failure>(&outcome))
         throw *failure;
-    m_session.photos().replace(std::get<kez::PhotoList>(std::move(outcome)));
+    m_session.replace(std::get<kez::PhotoList>(std::move(outcome)));
     if (m_session.list().isEmpty()) {
         preloadNeighbours();
         return;
@@ -302,29 +301,33 @@ void TfrmKezRenomeia::stopLoadingList()
 
 void TfrmKezRenomeia::listaClick()
 {
-    const qsizetype selected = selectionIndex();
-    if (selected < 0)
-        return;
+    if (const std::optional<kez::Failure> failure = showSelected(true))
+        throw *failure;
+}
+
+std::optional<kez::Failure> TfrmKezRenomeia::showSelected(bool tellFailure)
+{
+    if (!m_session.takeSelected())
+        return std::nullopt;
     // The boxes name the selected photo even when it cannot be shown, so it can still be renamed.
-    m_session.takeSelected();
     ui->nome->setText(kez::baseName(currentPhotoPath()));
     ui->extensao->setText(kez::extension(currentPhotoPath()));
     // Also when the boxes kept their texts: the folder may have changed.
     refreshFinalName();
-    showCurrentPicture();
+    return showCurrentPicture(tellFailure);
 }
 
-void TfrmKezRenomeia::showCurrentPicture()
+std::optional<kez::Failure> TfrmKezRenomeia::showCurrentPicture(bool tellFailure)
 {
-    const std::optional<QString> failure = putUpCurrentPicture();
+    const std::optional<QString> failure = putUpCurrentPicture(tellFailure);
     preloadNeighbours();
     if (failure)
-        throw pictureFailure(currentPhotoPath(), *failure);
+        return pictureFailure(currentPhotoPath(), *failure);
+    return std::nullopt;
 }
 
-std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture()
+std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture(bool tellFailure)
 {
-    m_awaited.reset();
     const QString &path = currentPhotoPath();
     if (!m_session.currentNamesFile()) {
         // Whatever file bears the entry's text, it is not the one its list line named.
@@ -333,9 +336,8 @@ std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture()
     }
     const std::optional<kez::Decoded> ready = m_pictures.ready(path);
     if (!ready) {
-        m_session.hidden();
+        m_session.awaitPicture(tellFailure);
         ui->img->awaitPicture();
-        m_awaited = Awaited{path, m_reportDisplayFailures};
         m_pictures.request(path, decodeTarget());
         return std::nullopt;
     }
@@ -397,14 +399,13 @@ void TfrmKezRenomeia::preloadNeighbours()
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
 {
-    if (m_awaited && m_awaited->path == path) {
+    if (m_session.awaits(path)) {
         // Read before the file changed, was replaced or went: the view waits for it as it is now.
         if (decoded.stamp != kez::fileStamp(path)) {
             m_pictures.request(path, decodeTarget());
             return;
         }
-        const bool report = m_awaited->reportFailure;
-        m_awaited.reset();
+        const bool report = m_session.tellsFailure();
         present(decoded);
         // Its neighbours are decoded next, and the photo itself again if the view changed meanwhile.
         preloadNeighbours();
@@ -431,6 +432,11 @@ void TfrmKezRenomeia::btNextClick()
 
 void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
 {
+    moveBy(step, focusName, true);
+}
+
+void TfrmKezRenomeia::moveBy(int step, bool focusName, bool tellFailure)
+{
     const std::optional<kez::PhotoList::Move> move = m_session.list().move(step);
     if (!move)
         return;
@@ -438,7 +444,11 @@ void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
         PerguntaSeQuerAbrirPasta();
     setSelectionIndex(move->position);
     // Shown again even when the selection stayed, so the photo is read afresh.
-    listaClick();
+    if (const std::optional<kez::Failure> failure = showSelected(tellFailure)) {
+        if (tellFailure)
+            throw *failure;
+        return;
+    }
     if (focusName)
         prepareNameBox();
 }
@@ -488,7 +498,8 @@ void TfrmKezRenomeia::btVaiClick()
         // why, the boxes keep what was typed, and Return renames it.
         m_lookAgainAt = currentPhotoPath();
         m_finalNameHint->showHint(lookAgainLine);
-        showCurrentPicture();
+        if (const std::optional<kez::Failure> failure = showCurrentPicture(true))
+            throw *failure;
         return;
     }
     applyRename(outcome);
@@ -509,16 +520,8 @@ void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
         PerguntaSeQuerAbrirPasta();
         return;
     }
-    if (!outcome.quiet) {
-        VaiPraFoto(outcome.step, true);
-        return;
-    }
-    const QScopedValueRollback quiet(m_reportDisplayFailures, false);
     ui->lista->selectRow(int(selectionIndex()));
-    try {
-        VaiPraFoto(outcome.step, true);
-    } catch (const kez::Failure &) {
-    }
+    moveBy(outcome.step, true, !outcome.quiet);
 }
 
 void TfrmKezRenomeia::menuUndoRenameClick()
@@ -550,7 +553,7 @@ qsizetype TfrmKezRenomeia::selectionIndex() const
 
 void TfrmKezRenomeia::setSelectionIndex(qsizetype position)
 {
-    m_session.photos().select(position);
+    m_session.select(position);
     ui->lista->selectRow(int(selectionIndex()));
 }
 
@@ -602,7 +605,6 @@ void TfrmKezRenomeia::LimpaTudo()
     ui->extensao->clear();
     m_session.forgetCurrent();
     refreshFinalName();
-    m_awaited.reset();
     preloadNeighbours();
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "drawingrect.h"
+#include "failure.h"
 #include "fileoperations.h"
 #include "filestamp.h"
 #include "finalnamepreview.h"
@@ -55,7 +56,7 @@ public:
     // The photo whose names stand in the name and extension boxes; empty when none.
     [[nodiscard]] const QString &currentPhotoPath() const { return m_session.currentPath(); }
     // True while the view waits for a worker to decode the current photo.
-    [[nodiscard]] bool pictureAwaited() const { return m_awaited.has_value(); }
+    [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
     // True while a worker reads a list file that is to replace the list.
     [[nodiscard]] bool listLoading() const { return m_lists.loading(); }
 
@@ -134,13 +135,18 @@ private:
     void wire();
     template <typename Handler> auto guarded(Handler handler);
 
-    // Shows the current photo's picture, then has its neighbours decoded; throws when the photo
-    // is known at once to be unreadable.
-    void showCurrentPicture();
+    // What listaClick does, giving the failure rather than throwing it; tellFailure: a failure
+    // found out later, once the picture is decoded, goes to the error box.
+    [[nodiscard]] std::optional<kez::Failure> showSelected(bool tellFailure);
+    // Shows the current photo's picture, then has its neighbours decoded; gives the failure when
+    // the photo is known at once to be unreadable.
+    [[nodiscard]] std::optional<kez::Failure> showCurrentPicture(bool tellFailure);
     // Puts the current photo's picture on view, or has it decoded and leaves the view empty
     // meanwhile, so that no picture of another photo stands beside this one's name. Gives the
     // failure when it is known at once.
-    [[nodiscard]] std::optional<QString> putUpCurrentPicture();
+    [[nodiscard]] std::optional<QString> putUpCurrentPicture(bool tellFailure);
+    // VaiPraFoto; with tellFailure off, a photo that will not show stops it without a word.
+    void moveBy(int step, bool focusName, bool tellFailure);
     // Shows the current photo's decoded picture, or a notice that it cannot be shown.
     void present(const kez::Decoded &decoded);
     // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
@@ -188,21 +194,12 @@ private:
     QSize m_minimumSize;
 
     kez::PicturePreloader m_pictures;
-    // The photo whose picture the view waits for, and whether its failure goes to the error box.
-    struct Awaited
-    {
-        QString path;
-        bool reportFailure = true;
-    };
-    std::optional<Awaited> m_awaited;
 
     kez::FinalNamePreview m_finalNames;
     FinalNameHint *m_finalNameHint = nullptr; // owned by the name box
     // The photo that Return found replaced by another file and showed afresh, until Return is
     // pressed again or another photo comes up; empty when none.
     QString m_lookAgainAt;
-    // Off while a rename moves the list on, which passes over a photo that will not show.
-    bool m_reportDisplayFailures = true;
     QMetaObject::Connection m_screenWatch;
     // Decodes for a new size of the view wait until the user has stopped resizing.
     QTimer m_resizeSettles;

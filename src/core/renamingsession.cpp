@@ -24,10 +24,19 @@ RenamingSession::RenamingSession(FileOperations &files)
 {
 }
 
-void RenamingSession::takeSelected()
+void RenamingSession::clear()
+{
+    m_photos.clear();
+    forgetCurrent();
+}
+
+bool RenamingSession::takeSelected()
 {
     const qsizetype selected = list().selection();
-    m_current = {list().text(selected), list().namesFile(selected), false, std::nullopt};
+    if (selected < 0)
+        return false;
+    m_current = {list().text(selected), list().namesFile(selected), Picture::None, std::nullopt, true};
+    return true;
 }
 
 void RenamingSession::forgetCurrent()
@@ -37,24 +46,25 @@ void RenamingSession::forgetCurrent()
 
 void RenamingSession::shown(const std::optional<FileStamp> &stamp)
 {
-    m_current.shown = true;
+    m_current.picture = Picture::Shown;
     m_current.stamp = stamp;
 }
 
-void RenamingSession::hidden()
+void RenamingSession::awaitPicture(bool tellFailure)
 {
-    m_current.shown = false;
+    m_current.picture = Picture::Awaited;
     m_current.stamp.reset();
+    m_current.tellFailure = tellFailure;
 }
 
 bool RenamingSession::shows(const QString &path, const std::optional<FileStamp> &stamp) const
 {
-    return m_current.shown && m_current.path == path && m_current.stamp == stamp;
+    return m_current.picture == Picture::Shown && m_current.path == path && m_current.stamp == stamp;
 }
 
 bool RenamingSession::replacedSinceShown() const
 {
-    if (!m_current.shown || !m_current.stamp)
+    if (m_current.picture != Picture::Shown || !m_current.stamp)
         return false;
     // Another file, not the same one touched, edited or linked: that the picture shown is stale
     // matters to the view, not to which file the name was typed for.

@@ -58,20 +58,40 @@ public:
     // The list, as the list box shows it; its changes are announced with their positions.
     [[nodiscard]] PhotoListModel &photos() { return m_photos; }
     [[nodiscard]] const PhotoList &list() const { return m_photos.list(); }
+    // Selects an entry, none for a position outside the list, leaving the photo on view as it is.
+    void select(qsizetype position) { m_photos.select(position); }
+    // Adds the paths not listed yet, as "Add images..." does.
+    void add(const QStringList &paths) { m_photos.appendNotListed(paths); }
+    // Adds the path at the end even when it is listed already, as a drop does.
+    void drop(const QString &path) { m_photos.append({path}); }
+    // A list read from a file takes the place of the list.
+    void replace(PhotoList list) { m_photos.replace(std::move(list)); }
+    // Takes every entry out, for good, and forgets the photo on view.
+    void clear();
 
     // The photo whose names stand in the name and extension boxes; empty when none.
     [[nodiscard]] const QString &currentPath() const { return m_current.path; }
     // False when the current entry's text cannot name its file (a list line that was not UTF-8).
     [[nodiscard]] bool currentNamesFile() const { return m_current.namesFile; }
-    // The selected entry becomes the photo on view, nothing shown of it yet.
-    void takeSelected();
+    // The selected entry becomes the photo on view, nothing shown of it yet; false, and nothing
+    // changes, when no entry is selected.
+    bool takeSelected();
     // No photo on view any more.
     void forgetCurrent();
-    // The current photo was shown, its picture or a notice that it cannot be: the file as it
+    // The current photo's picture, or a notice that it cannot be shown, is up: the file as it
     // was read, none when it could not be looked at.
     void shown(const std::optional<FileStamp> &stamp);
-    // Nothing of the current photo is on view (its picture is awaited).
-    void hidden();
+    // The current photo's picture is being decoded, nothing of it on view meanwhile; tellFailure:
+    // the user is told when it cannot be shown.
+    void awaitPicture(bool tellFailure);
+    // Whether the view waits for a picture, and whether for the one at path.
+    [[nodiscard]] bool pictureAwaited() const { return m_current.picture == Picture::Awaited; }
+    [[nodiscard]] bool awaits(const QString &path) const
+    {
+        return pictureAwaited() && m_current.path == path;
+    }
+    // Whether the picture awaited is to be told when it cannot be shown.
+    [[nodiscard]] bool tellsFailure() const { return m_current.tellFailure; }
     // Whether the photo on view is the one at path, shown from the file as stamped.
     [[nodiscard]] bool shows(const QString &path, const std::optional<FileStamp> &stamp) const;
     // True when the file at the current photo's path is another file than the one shown.
@@ -89,13 +109,16 @@ public:
     [[nodiscard]] QString redoName() const;
 
 private:
+    // What of the photo on view the view holds: nothing yet, nothing while its picture is
+    // decoded, or its picture or the notice that it cannot be shown.
+    enum class Picture { None, Awaited, Shown };
     struct Current
     {
         QString path;
         bool namesFile = true;
-        // Whether anything of it is on view, and the file as shown then.
-        bool shown = false;
-        std::optional<FileStamp> stamp;
+        Picture picture = Picture::None;
+        std::optional<FileStamp> stamp; // the file as shown
+        bool tellFailure = true;
     };
 
     // Takes the renamed photo's entry out of the list with dropRenamed, and says how to move on.
