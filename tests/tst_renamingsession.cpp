@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +77,7 @@ private slots:
     void photoNotShownCanStillBeRenamed_data();
     void photoNotShownCanStillBeRenamed();
     void entryThatNamesNoFileIsNotRenamed();
+    void listChangesAreAnnouncedWithTheirPositions();
     void renameMovesTheFileAndTheListOn_data();
     void renameMovesTheFileAndTheListOn();
     void refusedRenameChangesNothing_data();
@@ -220,6 +222,30 @@ void TestRenamingSession::entryThatNamesNoFileIsNotRenamed()
     QCOMPARE(outcome.message->details,
              QStringLiteral("Its list line names no file: it is not UTF-8, or too long to be a path"));
     QCOMPARE(folder(), QStringList{"a.jpg"});
+}
+
+void TestRenamingSession::listChangesAreAnnouncedWithTheirPositions()
+{
+    // The photo on view stands twice: its first entry is the one taken out.
+    start({"b.jpg", "a.jpg", "c.jpg", "a.jpg"}, 3);
+    QSignalSpy removing(&m_session->photos(), &QAbstractItemModel::rowsAboutToBeRemoved);
+    QSignalSpy inserted(&m_session->photos(), &QAbstractItemModel::rowsInserted);
+
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+
+    QCOMPARE(removing.size(), 1);
+    QCOMPARE(removing[0][1].toInt(), 1);
+    QCOMPARE(removing[0][2].toInt(), 1);
+    QCOMPARE(listed(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(m_session->list().selection(), 1);
+
+    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 1);
+    QCOMPARE(inserted[0][2].toInt(), 1);
+    QCOMPARE(listed(), (QStringList{"b.jpg", "a.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(m_session->list().selection(), 1);
 }
 
 void TestRenamingSession::renameMovesTheFileAndTheListOn_data()

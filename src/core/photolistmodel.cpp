@@ -56,11 +56,12 @@ void PhotoListModel::clear()
 
 PhotoList::AfterRename PhotoListModel::removeRenamed(QStringView formerPath)
 {
+    // Found once: the entry taken out is the one announced.
     const qsizetype position = m_list.findFirst(formerPath);
     if (position < 0)
-        return m_list.removeRenamed(formerPath);
+        return m_list.removeRenamed(position);
     beginRemoveRows({}, int(position), int(position));
-    PhotoList::AfterRename after = m_list.removeRenamed(formerPath);
+    PhotoList::AfterRename after = m_list.removeRenamed(position);
     endRemoveRows();
     return after;
 }
