@@ -51,8 +51,7 @@ QString writeList(const QString &folder, qsizetype entries)
 void returnOnSelected(kez::PhotoList &list)
 {
     const QString renamed = list.text(list.selection());
-    (void)list.findFirst(renamed);
-    const kez::PhotoList::AfterRename after = list.removeRenamed(renamed);
+    const kez::PhotoList::AfterRename after = list.removeRenamed(list.findFirst(renamed));
     if (after.emptied)
         return;
     list.select(list.move(after.step)->position);

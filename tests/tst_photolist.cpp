@@ -116,12 +116,12 @@ private:
 
 RenameRecord renameOf(const QString &newPath)
 {
-    return {QStringLiteral("/f/before.jpg"), newPath, std::nullopt, std::nullopt};
+    return {{{QStringLiteral("/f/before.jpg"), newPath, std::nullopt}}, std::nullopt};
 }
 
 QString newPathOf(const RenameRecord *record)
 {
-    return record ? record->newPath : QStringLiteral("none");
+    return record ? record->moves.first().to : QStringLiteral("none");
 }
 
 } // namespace
@@ -207,7 +207,7 @@ void TestPhotoList::anEntryThatNamesNoFileIsNotItsNamesake()
     // Renaming the real "a?.jpg" takes its own entry out, never the line that only shows so.
     PhotoList list({{"/f/a?.jpg", false, "/f/a\xFF.jpg"}, {"/f/a?.jpg"}});
     QCOMPARE(list.findFirst(u"/f/a?.jpg"), 1);
-    const PhotoList::AfterRename after = list.removeRenamed(u"/f/a?.jpg");
+    const PhotoList::AfterRename after = list.removeRenamed(list.findFirst(u"/f/a?.jpg"));
     QCOMPARE(after.removed->entry(), ListEntry{"/f/a?.jpg"});
     QCOMPARE(list.count(), 1);
     QVERIFY(!list.namesFile(0));
@@ -327,7 +327,7 @@ void TestPhotoList::removeRenamed()
     QFETCH(int, removedAt);
     PhotoList list = listOf(entries);
     list.select(selected);
-    const PhotoList::AfterRename after = list.removeRenamed(renamed);
+    const PhotoList::AfterRename after = list.removeRenamed(list.findFirst(renamed));
     QCOMPARE(after.removed.has_value(), removedAt >= 0);
     if (after.removed) {
         QCOMPARE(after.removed->position(), removedAt);
@@ -343,8 +343,8 @@ void TestPhotoList::restorePutsEntriesBackWhereTheyStood()
 {
     PhotoList list = listOf({"/f/a.jpg", "/f/b.jpg", "/f/c.jpg", "/f/d.jpg"});
     list.select(2);
-    const RemovedEntry b = *list.removeRenamed(u"/f/b.jpg").removed;
-    const RemovedEntry a = *list.removeRenamed(u"/f/a.jpg").removed;
+    const RemovedEntry b = *list.removeRenamed(list.findFirst(u"/f/b.jpg")).removed;
+    const RemovedEntry a = *list.removeRenamed(list.findFirst(u"/f/a.jpg")).removed;
     list.select(0);
     list.append({"/f/e.jpg"});
     QCOMPARE(fixtures::textsOf(list), (QStringList{"/f/c.jpg", "/f/d.jpg", "/f/e.jpg"}));
@@ -368,7 +368,7 @@ void TestPhotoList::restorePutsEntriesBackWhereTheyStood()
 void TestPhotoList::restoreRefusesAnotherList()
 {
     PhotoList list = listOf({"/f/a.jpg", "/f/b.jpg"});
-    const RemovedEntry a = *list.removeRenamed(u"/f/a.jpg").removed;
+    const RemovedEntry a = *list.removeRenamed(list.findFirst(u"/f/a.jpg")).removed;
     PhotoList replaced = listOf({"/f/a.jpg", "/f/b.jpg"});
     QCOMPARE(replaced.restore(a), std::nullopt);
     QCOMPARE(fixtures::textsOf(replaced), (QStringList{"/f/a.jpg", "/f/b.jpg"}));
@@ -382,7 +382,7 @@ void TestPhotoList::restoreRefusesAnotherList()
 
     // A list loaded in its place is another list, even with the same entries.
     PhotoList again = listOf({"/f/a.jpg", "/f/b.jpg"});
-    const RemovedEntry first = *again.removeRenamed(u"/f/a.jpg").removed;
+    const RemovedEntry first = *again.removeRenamed(again.findFirst(u"/f/a.jpg")).removed;
     again = listOf({"/f/b.jpg"});
     QCOMPARE(again.restore(first), std::nullopt);
     QCOMPARE(fixtures::textsOf(again), QStringList{"/f/b.jpg"});
@@ -447,7 +447,7 @@ void TestPhotoList::agreesWithThePlainRules()
             // Mostly a path that is listed, as the renamed photo's is.
             const QString renamed =
                 operation < 65 && list.count() > 0 ? list.text(random.bounded(int(list.count()))) : path;
-            PhotoList::AfterRename after = list.removeRenamed(renamed);
+            PhotoList::AfterRename after = list.removeRenamed(list.findFirst(renamed));
             const qsizetype index = plain.removeRenamed(renamed);
             QCOMPARE(after.removed.has_value(), index >= 0);
             if (after.removed)

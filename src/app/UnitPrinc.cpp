@@ -20,7 +20,6 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QWindow>
@@ -30,19 +29,9 @@
 namespace {
 
 const QString listFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*)|*");
-const QString renameFailedMessage = QStringLiteral(
-    "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não pode "
-    "usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode no "
-    "caminho do arquivo.");
 // The hint's line when Return found another file in place of the photo shown, and showed it.
 const QString lookAgainLine =
     QStringLiteral("This is another file than the one shown: look again and press Return");
-
-// The file name part of a path, as the user knows the photo.
-QString fileNameOf(const QString &path)
-{
-    return path.sliced(kez::folderPart(path).size());
-}
 
 // A picture that cannot be shown, and which file that is when the message does not say.
 kez::Failure pictureFailure(const QString &path, const QString &message)
@@ -95,15 +84,15 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TfrmKezRenomeia>())
     , m_dialogs(dialogs)
-    , m_files(files)
     , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}, {}}
     , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}, {}}
     , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt"), {}}
+    , m_session(files)
     , m_pictures(this, std::move(readPhoto))
     , m_finalNames(files)
 {
     ui->setupUi(this);
-    ui->lista->setModel(&m_photos);
+    ui->lista->setModel(&m_session.photos());
     // Ctrl+Shift+Z redoes as in most programs, Ctrl+Y as on Windows.
     ui->menuRedoRename->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     updateUndoItems();
@@ -161,7 +150,7 @@ void TfrmKezRenomeia::wire()
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {
-            m_photos.select(ui->lista->selectedRow());
+            m_session.select(ui->lista->selectedRow());
             listaClick();
         });
     });
@@ -223,7 +212,7 @@ void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, co
 void TfrmKezRenomeia::MenuItem13Click()
 {
     abreMulti.filter = kez::imageFilter();
-    abreMulti.folder = dialogFolder(kez::folderPart(m_currentPhotoPath), m_listFolder);
+    abreMulti.folder = dialogFolder(kez::folderPart(currentPhotoPath()), m_listFolder);
     const QStringList chosen = m_dialogs.chooseFiles(this, abreMulti);
     if (!chosen.isEmpty())
         addImages(chosen);
@@ -231,7 +220,7 @@ void TfrmKezRenomeia::MenuItem13Click()
 
 void TfrmKezRenomeia::addImages(const QStringList &chosen)
 {
-    m_photos.appendNotListed(chosen);
+    m_session.add(chosen);
     // Back to the first photo of the whole list, even when nothing new was added.
     setSelectionIndex(0);
     listaClick();
@@ -240,29 +229,29 @@ void TfrmKezRenomeia::addImages(const QStringList &chosen)
 void TfrmKezRenomeia::FormDropFiles(const QStringList &fileNames)
 {
     if (!fileNames.isEmpty())
-        m_photos.append({fileNames.first()});
+        m_session.drop(fileNames.first());
 }
 
 void TfrmKezRenomeia::MenuItem8Click()
 {
     stopLoadingList();
-    m_photos.clear();
+    m_session.clear();
     LimpaTudo();
 }
 
 void TfrmKezRenomeia::MenuItem17Click()
 {
-    salva.folder = dialogFolder(m_listFolder, kez::folderPart(m_currentPhotoPath));
+    salva.folder = dialogFolder(m_listFolder, kez::folderPart(currentPhotoPath()));
     const QStringList chosen = m_dialogs.chooseFiles(this, salva);
     if (chosen.isEmpty())
         return;
     m_listFolder = kez::folderPart(chosen.first());
-    m_photos.list().saveListFile(chosen.first());
+    m_session.list().saveListFile(chosen.first());
 }
 
 void TfrmKezRenomeia::MenuItem16Click()
 {
-    abre.folder = dialogFolder(m_listFolder, kez::folderPart(m_currentPhotoPath));
+    abre.folder = dialogFolder(m_listFolder, kez::folderPart(currentPhotoPath()));
     const QStringList chosen = m_dialogs.chooseFiles(this, abre);
     if (chosen.isEmpty())
         return;
@@ -285,8 +274,8 @@ void TfrmKezRenomeia::takeLoadedList(kez::ListLoader::Outcome outcome)
 {
     if (const auto *failure = std::get_if<kez::Failure>(&outcome))
         throw *failure;
-    m_photos.replace(std::get<kez::PhotoList>(std::move(outcome)));
-    if (m_photos.list().isEmpty()) {
+    m_session.replace(std::get<kez::PhotoList>(std::move(outcome)));
+    if (m_session.list().isEmpty()) {
         preloadNeighbours();
         return;
     }
@@ -315,50 +304,53 @@ void TfrmKezRenomeia::stopLoadingList()
 
 void TfrmKezRenomeia::listaClick()
 {
-    const qsizetype selected = selectionIndex();
-    if (selected < 0)
-        return;
+    if (const std::optional<kez::Failure> failure = showSelected(true))
+        throw *failure;
+}
+
+std::optional<kez::Failure> TfrmKezRenomeia::showSelected(bool tellFailure)
+{
+    if (!m_session.takeSelected())
+        return std::nullopt;
     // The boxes name the selected photo even when it cannot be shown, so it can still be renamed.
-    m_currentPhotoPath = m_photos.list().text(selected);
-    m_currentNamesFile = m_photos.list().namesFile(selected);
-    ui->nome->setText(kez::baseName(m_currentPhotoPath));
-    ui->extensao->setText(kez::extension(m_currentPhotoPath));
+    ui->nome->setText(kez::baseName(currentPhotoPath()));
+    ui->extensao->setText(kez::extension(currentPhotoPath()));
     // Also when the boxes kept their texts: the folder may have changed.
     refreshFinalName();
-    showCurrentPicture();
+    return showCurrentPicture(tellFailure);
 }
 
-void TfrmKezRenomeia::showCurrentPicture()
+std::optional<kez::Failure> TfrmKezRenomeia::showCurrentPicture(bool tellFailure)
 {
-    const std::optional<QString> failure = putUpCurrentPicture();
+    const std::optional<QString> failure = putUpCurrentPicture(tellFailure);
     preloadNeighbours();
     if (failure)
-        throw pictureFailure(m_currentPhotoPath, *failure);
+        return pictureFailure(currentPhotoPath(), *failure);
+    return std::nullopt;
 }
 
-std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture()
+std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture(bool tellFailure)
 {
-    m_awaited.reset();
-    if (!m_currentNamesFile) {
+    const QString &path = currentPhotoPath();
+    if (!m_session.currentNamesFile()) {
         // Whatever file bears the entry's text, it is not the one its list line named.
-        present(m_currentPhotoPath, {{}, std::nullopt, {}, kez::unableToOpen(m_currentPhotoPath)});
-        return kez::unableToOpen(m_currentPhotoPath);
+        present({{}, std::nullopt, {}, kez::unableToOpen(path)});
+        return kez::unableToOpen(path);
     }
-    const std::optional<kez::Decoded> ready = m_pictures.ready(m_currentPhotoPath);
+    const std::optional<kez::Decoded> ready = m_pictures.ready(path);
     if (!ready) {
-        m_shown.reset();
+        m_session.awaitPicture(tellFailure);
         ui->img->awaitPicture();
-        m_awaited = Awaited{m_currentPhotoPath, m_reportDisplayFailures};
-        m_pictures.request(m_currentPhotoPath, decodeTarget());
+        m_pictures.request(path, decodeTarget());
         return std::nullopt;
     }
-    present(m_currentPhotoPath, *ready);
+    present(*ready);
     return ready->shows() ? std::nullopt : std::optional(ready->failure);
 }
 
-void TfrmKezRenomeia::present(const QString &path, const kez::Decoded &decoded)
+void TfrmKezRenomeia::present(const kez::Decoded &decoded)
 {
-    m_shown = Shown{path, decoded.stamp};
+    m_session.shown(decoded.stamp);
     if (decoded.shows())
         ui->img->setPicture(decoded.picture);
     else
@@ -375,12 +367,13 @@ void TfrmKezRenomeia::refreshFinalName()
     const kez::NewName name = typedName();
     // An answer to an earlier question would be stale: nothing is shown until this one's comes.
     m_finalNames.forget();
-    if (m_lookAgainAt != m_currentPhotoPath)
+    const QString &path = currentPhotoPath();
+    if (m_lookAgainAt != path)
         m_lookAgainAt.clear();
     const QString refused = kez::refusalHint(name);
     m_finalNameHint->showHint(m_lookAgainAt.isEmpty() ? refused : lookAgainLine);
-    if (refused.isEmpty() && !m_currentPhotoPath.isEmpty() && m_currentNamesFile && !name.name.isEmpty())
-        m_finalNames.ask(m_currentPhotoPath, name);
+    if (refused.isEmpty() && !path.isEmpty() && m_session.currentNamesFile() && !name.name.isEmpty())
+        m_finalNames.ask(path, name);
 }
 
 void TfrmKezRenomeia::showFinalName(const kez::RenameResult &planned)
@@ -388,19 +381,9 @@ void TfrmKezRenomeia::showFinalName(const kez::RenameResult &planned)
     if (!m_lookAgainAt.isEmpty())
         m_finalNameHint->showHint(lookAgainLine);
     else if (planned.renamed())
-        m_finalNameHint->showHint(QStringLiteral("→ ") + fileNameOf(planned.newPath));
+        m_finalNameHint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.newPath));
     else
         m_finalNameHint->showHint(planned.reason);
-}
-
-bool TfrmKezRenomeia::replacedSinceShown() const
-{
-    if (!m_shown || m_shown->path != m_currentPhotoPath || !m_shown->stamp)
-        return false;
-    // Another file, not the same one touched, edited or linked: that the picture shown is stale
-    // matters to the view, not to which file the name was typed for.
-    const std::optional<kez::FileIdentity> now = kez::fileIdentity(m_currentPhotoPath);
-    return now && *now != m_shown->stamp->identity();
 }
 
 kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
@@ -414,20 +397,19 @@ kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
 
 void TfrmKezRenomeia::preloadNeighbours()
 {
-    m_pictures.keepOnly(m_photos.list().neighbours(), decodeTarget());
+    m_pictures.keepOnly(m_session.list().neighbours(), decodeTarget());
 }
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
 {
-    if (m_awaited && m_awaited->path == path) {
+    if (m_session.awaits(path)) {
         // Read before the file changed, was replaced or went: the view waits for it as it is now.
         if (decoded.stamp != kez::fileStamp(path)) {
             m_pictures.request(path, decodeTarget());
             return;
         }
-        const bool report = m_awaited->reportFailure;
-        m_awaited.reset();
-        present(path, decoded);
+        const bool report = m_session.tellsFailure();
+        present(decoded);
         // Its neighbours are decoded next, and the photo itself again if the view changed meanwhile.
         preloadNeighbours();
         if (report && !decoded.shows())
@@ -436,8 +418,8 @@ void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &de
     }
     // Decoded again for the view's new size, screen or options, the photo on view is shown
     // sharper, provided that it comes from the same file as the picture shown.
-    if (m_shown && m_shown->path == path && ui->img->hasPicture() && decoded.shows() &&
-        decoded.stamp == m_shown->stamp && decoded.target == decodeTarget())
+    if (m_session.shows(path, decoded.stamp) && ui->img->hasPicture() && decoded.shows() &&
+        decoded.target == decodeTarget())
         ui->img->setPicture(decoded.picture);
 }
 
@@ -453,14 +435,23 @@ void TfrmKezRenomeia::btNextClick()
 
 void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
 {
-    const std::optional<kez::PhotoList::Move> move = m_photos.list().move(step);
+    moveBy(step, focusName, true);
+}
+
+void TfrmKezRenomeia::moveBy(int step, bool focusName, bool tellFailure)
+{
+    const std::optional<kez::PhotoList::Move> move = m_session.list().move(step);
     if (!move)
         return;
     if (move->reachedEnd)
         PerguntaSeQuerAbrirPasta();
     setSelectionIndex(move->position);
     // Shown again even when the selection stayed, so the photo is read afresh.
-    listaClick();
+    if (const std::optional<kez::Failure> failure = showSelected(tellFailure)) {
+        if (tellFailure)
+            throw *failure;
+        return;
+    }
     if (focusName)
         prepareNameBox();
 }
@@ -498,139 +489,74 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 
 void TfrmKezRenomeia::btVaiClick()
 {
-    if (selectionIndex() < 0 || ui->nome->text().isEmpty())
+    const kez::RenameOutcome outcome = m_session.rename(typedName(), m_options.dropRenamed);
+    if (outcome.kind == kez::RenameOutcome::Kind::Nothing)
         return;
     if (!m_lookAgainAt.isEmpty()) {
         m_lookAgainAt.clear();
         refreshFinalName();
     }
-    if (replacedSinceShown()) {
-        // The name was typed for the picture on view, not for the file that has taken its place:
-        // that is shown instead, the hint says why, the boxes keep what was typed, and Return
-        // renames it.
-        m_lookAgainAt = m_currentPhotoPath;
+    if (outcome.kind == kez::RenameOutcome::Kind::LookAgain) {
+        // The file that has taken the place of the one on view is shown instead, the hint says
+        // why, the boxes keep what was typed, and Return renames it.
+        m_lookAgainAt = currentPhotoPath();
         m_finalNameHint->showHint(lookAgainLine);
-        showCurrentPicture();
+        if (const std::optional<kez::Failure> failure = showCurrentPicture(true))
+            throw *failure;
         return;
     }
-    const kez::RenameResult renamed =
-        m_currentNamesFile ? kez::renamePhoto(m_files, m_currentPhotoPath, typedName())
-                           : kez::RenameResult{{},
-                                               QStringLiteral("Its list line names no file: it is not UTF-8, "
-                                                              "or too long to be a path")};
-    if (!renamed.renamed()) {
-        m_dialogs.messageBox(this, renameFailedMessage, QStringLiteral("Erro"), MB_ICONERROR | MB_OK,
-                             renamed.reason);
+    applyRename(outcome);
+}
+
+void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
+{
+    using Outcome = kez::RenameOutcome;
+    if (outcome.kind == Outcome::Kind::Nothing)
+        return;
+    if (const std::optional<kez::UserMessage> &message = outcome.message) {
+        m_dialogs.messageBox(this, message->text, message->caption, MB_ICONERROR | MB_OK, message->details);
         return;
     }
-    kez::RenameRecord record{m_currentPhotoPath, renamed.newPath, kez::fileIdentity(renamed.newPath),
-                             std::nullopt};
-    const std::optional<kez::PhotoList::AfterRename> after = takeOutRenamed(record.formerPath);
-    record.removed = after ? after->removed : std::nullopt;
-    m_history.push(std::move(record));
     updateUndoItems();
-    moveOnAfterRename(after);
-}
-
-std::optional<kez::PhotoList::AfterRename> TfrmKezRenomeia::takeOutRenamed(const QString &formerPath)
-{
-    if (!m_options.dropRenamed)
-        return std::nullopt;
-    return m_photos.removeRenamed(formerPath);
-}
-
-void TfrmKezRenomeia::moveOnAfterRename(const std::optional<kez::PhotoList::AfterRename> &after)
-{
-    if (!after) {
-        VaiPraFoto(1, true);
-        return;
-    }
-    if (after->emptied) {
+    if (outcome.moveOn == Outcome::MoveOn::Clear) {
         LimpaTudo();
         PerguntaSeQuerAbrirPasta();
         return;
     }
-    // The photo is renamed; what follows only moves the list on, so a photo that will not show
-    // must not make it look as if the rename had failed.
-    const QScopedValueRollback quiet(m_reportDisplayFailures, false);
     ui->lista->selectRow(int(selectionIndex()));
-    try {
-        VaiPraFoto(after->step, true);
-    } catch (const kez::Failure &) {
-    }
+    moveBy(outcome.step, true, !outcome.quiet);
 }
 
 void TfrmKezRenomeia::menuUndoRenameClick()
 {
-    const kez::RenameRecord *last = m_history.toUndo();
-    if (!last)
-        return;
-    kez::RenameRecord record = *last;
-    const kez::RenameResult back =
-        kez::renameExactly(m_files, record.newPath, record.formerPath, record.identity);
-    if (!back.renamed()) {
-        m_dialogs.messageBox(this, QStringLiteral("The rename of %1 cannot be undone").arg(fileNameOf(record.newPath)),
-                             QStringLiteral("Ops..."), MB_ICONERROR | MB_OK, back.reason);
-        return;
-    }
-    record.identity = kez::fileIdentity(record.formerPath);
-    // Its entry goes back where it was; one that stayed in the list names the photo again.
-    std::optional<qsizetype> position = record.removed ? m_photos.restore(*record.removed) : std::nullopt;
-    if (!position)
-        position = m_photos.list().findFirst(record.formerPath);
-    if (*position < 0) {
-        m_photos.append({record.formerPath});
-        position = m_photos.list().count() - 1;
-    }
-    record.removed.reset();
-    m_history.undone(std::move(record));
-    updateUndoItems();
-    setSelectionIndex(*position);
-    VaiPraFoto(0, true);
+    applyRename(m_session.undo());
 }
 
 void TfrmKezRenomeia::menuRedoRenameClick()
 {
-    const kez::RenameRecord *last = m_history.toRedo();
-    if (!last)
-        return;
-    kez::RenameRecord record = *last;
-    const kez::RenameResult again =
-        kez::renameExactly(m_files, record.formerPath, record.newPath, record.identity);
-    if (!again.renamed()) {
-        m_dialogs.messageBox(this,
-                             QStringLiteral("The rename of %1 cannot be made again").arg(fileNameOf(record.formerPath)),
-                             QStringLiteral("Ops..."), MB_ICONERROR | MB_OK, again.reason);
-        return;
-    }
-    record.identity = kez::fileIdentity(record.newPath);
-    const std::optional<kez::PhotoList::AfterRename> after = takeOutRenamed(record.formerPath);
-    record.removed = after ? after->removed : std::nullopt;
-    m_history.redone(std::move(record));
-    updateUndoItems();
-    moveOnAfterRename(after);
+    applyRename(m_session.redo(m_options.dropRenamed));
 }
 
 void TfrmKezRenomeia::updateUndoItems()
 {
-    const kez::RenameRecord *undo = m_history.toUndo();
-    ui->menuUndoRename->setEnabled(undo);
-    ui->menuUndoRename->setText(undo ? QStringLiteral("Undo rename of %1").arg(fileNameOf(undo->newPath))
-                                     : QStringLiteral("Undo rename"));
-    const kez::RenameRecord *redo = m_history.toRedo();
-    ui->menuRedoRename->setEnabled(redo);
-    ui->menuRedoRename->setText(redo ? QStringLiteral("Redo rename of %1").arg(fileNameOf(redo->formerPath))
-                                     : QStringLiteral("Redo rename"));
+    const QString undo = m_session.undoName();
+    ui->menuUndoRename->setEnabled(!undo.isEmpty());
+    ui->menuUndoRename->setText(undo.isEmpty() ? QStringLiteral("Undo rename")
+                                               : QStringLiteral("Undo rename of %1").arg(undo));
+    const QString redo = m_session.redoName();
+    ui->menuRedoRename->setEnabled(!redo.isEmpty());
+    ui->menuRedoRename->setText(redo.isEmpty() ? QStringLiteral("Redo rename")
+                                               : QStringLiteral("Redo rename of %1").arg(redo));
 }
 
 qsizetype TfrmKezRenomeia::selectionIndex() const
 {
-    return m_photos.list().selection();
+    return m_session.list().selection();
 }
 
 void TfrmKezRenomeia::setSelectionIndex(qsizetype position)
 {
-    m_photos.select(position);
+    m_session.select(position);
     ui->lista->selectRow(int(selectionIndex()));
 }
 
@@ -680,11 +606,8 @@ void TfrmKezRenomeia::LimpaTudo()
     ui->img->clearPicture();
     ui->nome->clear();
     ui->extensao->clear();
-    m_currentPhotoPath.clear();
-    m_currentNamesFile = true;
+    m_session.forgetCurrent();
     refreshFinalName();
-    m_shown.reset();
-    m_awaited.reset();
     preloadNeighbours();
 }
 

@@ -2,14 +2,14 @@
 
 #include "dialogs.h"
 #include "drawingrect.h"
+#include "failure.h"
 #include "fileoperations.h"
 #include "filestamp.h"
 #include "finalnamepreview.h"
 #include "listloader.h"
 #include "photorename.h"
-#include "photolistmodel.h"
 #include "picturepreloader.h"
-#include "renamehistory.h"
+#include "renamingsession.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -48,15 +48,15 @@ public:
 
     [[nodiscard]] const Options &options() const { return m_options; }
     // The photo list: its entries and the selected one, which the list box shows.
-    [[nodiscard]] const kez::PhotoList &photos() const { return m_photos.list(); }
+    [[nodiscard]] const kez::PhotoList &photos() const { return m_session.list(); }
     // -1 when no entry is selected.
     [[nodiscard]] qsizetype selectionIndex() const;
     // Selects an entry, none for a position outside the list, without showing it.
     void setSelectionIndex(qsizetype position);
     // The photo whose names stand in the name and extension boxes; empty when none.
-    [[nodiscard]] const QString &currentPhotoPath() const { return m_currentPhotoPath; }
+    [[nodiscard]] const QString &currentPhotoPath() const { return m_session.currentPath(); }
     // True while the view waits for a worker to decode the current photo.
-    [[nodiscard]] bool pictureAwaited() const { return m_awaited.has_value(); }
+    [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
     // True while a worker reads a list file that is to replace the list.
     [[nodiscard]] bool listLoading() const { return m_lists.loading(); }
 
@@ -135,21 +135,23 @@ private:
     void wire();
     template <typename Handler> auto guarded(Handler handler);
 
-    // Shows the current photo's picture, then has its neighbours decoded; throws when the photo
-    // is known at once to be unreadable.
-    void showCurrentPicture();
+    // What listaClick does, giving the failure rather than throwing it; tellFailure: a failure
+    // found out later, once the picture is decoded, goes to the error box.
+    [[nodiscard]] std::optional<kez::Failure> showSelected(bool tellFailure);
+    // Shows the current photo's picture, then has its neighbours decoded; gives the failure when
+    // the photo is known at once to be unreadable.
+    [[nodiscard]] std::optional<kez::Failure> showCurrentPicture(bool tellFailure);
     // Puts the current photo's picture on view, or has it decoded and leaves the view empty
     // meanwhile, so that no picture of another photo stands beside this one's name. Gives the
     // failure when it is known at once.
-    [[nodiscard]] std::optional<QString> putUpCurrentPicture();
-    // Shows a decode's picture, or a notice that the photo cannot be shown.
-    void present(const QString &path, const kez::Decoded &decoded);
-    // True when the file at the current photo path is no longer the one that was shown.
-    [[nodiscard]] bool replacedSinceShown() const;
-    // With the drop option on, takes the renamed photo's entry out of the list; none with it off.
-    [[nodiscard]] std::optional<kez::PhotoList::AfterRename> takeOutRenamed(const QString &formerPath);
-    // Brings up the photo after the one renamed, its name ready to be typed over.
-    void moveOnAfterRename(const std::optional<kez::PhotoList::AfterRename> &after);
+    [[nodiscard]] std::optional<QString> putUpCurrentPicture(bool tellFailure);
+    // VaiPraFoto; with tellFailure off, a photo that will not show stops it without a word.
+    void moveBy(int step, bool focusName, bool tellFailure);
+    // Shows the current photo's decoded picture, or a notice that it cannot be shown.
+    void present(const kez::Decoded &decoded);
+    // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
+    // ready to be typed over.
+    void applyRename(const kez::RenameOutcome &outcome);
     // The list read by a load replaces the list, or its failure goes on.
     void takeLoadedList(kez::ListLoader::Outcome outcome);
     // Turns off what waits for a load (see loadList), or back on.
@@ -177,7 +179,6 @@ private:
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
-    kez::FileOperations &m_files;
     TFormSobre *FormSobre = nullptr; // the About window, owned as a child
 
     // The window's three file dialogs.
@@ -188,37 +189,17 @@ private:
     QString m_listFolder;
 
     Options m_options;
-    PhotoListModel m_photos;
+    kez::RenamingSession m_session;
     kez::ListLoader m_lists;
-    kez::RenameHistory m_history;
-    QString m_currentPhotoPath;
-    // False when the current entry's text cannot name its file (a list line that was not UTF-8).
-    bool m_currentNamesFile = true;
     QSize m_minimumSize;
 
     kez::PicturePreloader m_pictures;
-    // The photo the view shows, or shows a notice for, and the file as it was read.
-    struct Shown
-    {
-        QString path;
-        std::optional<kez::FileStamp> stamp;
-    };
-    std::optional<Shown> m_shown;
-    // The photo whose picture the view waits for, and whether its failure goes to the error box.
-    struct Awaited
-    {
-        QString path;
-        bool reportFailure = true;
-    };
-    std::optional<Awaited> m_awaited;
 
     kez::FinalNamePreview m_finalNames;
     FinalNameHint *m_finalNameHint = nullptr; // owned by the name box
     // The photo that Return found replaced by another file and showed afresh, until Return is
     // pressed again or another photo comes up; empty when none.
     QString m_lookAgainAt;
-    // Off while a rename moves the list on, which passes over a photo that will not show.
-    bool m_reportDisplayFailures = true;
     QMetaObject::Connection m_screenWatch;
     QMetaObject::Connection m_focusWatch;
     // Decodes for a new size of the view wait until the user has stopped resizing.

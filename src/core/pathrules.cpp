@@ -44,4 +44,9 @@ QString folderPart(QStringView path, PathSeparators separators)
     return path.first(lastIndexOfAny(path, separators.boundary) + 1).toString();
 }
 
+QString fileNamePart(QStringView path, PathSeparators separators)
+{
+    return path.sliced(lastIndexOfAny(path, separators.boundary) + 1).toString();
+}
+
 } // namespace kez

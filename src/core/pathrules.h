@@ -28,4 +28,7 @@ PathSeparators platformSeparators();
 // The folder part of the path with its trailing separator; empty when there is none.
 [[nodiscard]] QString folderPart(QStringView path, PathSeparators separators = platformSeparators());
 
+// The file name part of the path, after the folder part: the photo as the user knows it.
+[[nodiscard]] QString fileNamePart(QStringView path, PathSeparators separators = platformSeparators());
+
 } // namespace kez

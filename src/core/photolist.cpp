@@ -173,12 +173,11 @@ std::optional<PhotoList::Move> PhotoList::move(int step) const
     return Move{to >= 0 && to < m_count ? to : -1, false};
 }
 
-PhotoList::AfterRename PhotoList::removeRenamed(QStringView formerPath)
+PhotoList::AfterRename PhotoList::removeRenamed(qsizetype position)
 {
-    const quint32 slot = firstAlive(formerPath);
+    const quint32 slot = slotAt(position);
     if (slot == noSlot)
         return {std::nullopt, isEmpty(), 0};
-    const qsizetype position = m_alive.before(slot);
     RemovedEntry removed(entryOf(slot), position, m_id, slot);
     takeOut(slot);
     if (isEmpty())

@@ -92,17 +92,18 @@ public:
     };
     [[nodiscard]] std::optional<Move> move(int step) const;
 
-    // Takes the renamed photo's entry out of the list (the first that is the same path as its
-    // former path; findFirst gives its position beforehand) and selects the entry to move on
-    // from: the one that took its place, or the last when it was the last. Moving by step from
-    // there (see move) shows the next photo, unless the list is now empty.
+    // Takes the renamed photo's entry at position out of the list (findFirst gives the first that
+    // is the same path as its former path) and selects the entry to move on from: the one that
+    // took its place, or the last when it was the last. Moving by step from there (see move)
+    // shows the next photo, unless the list is now empty. A position that names no entry, as
+    // findFirst's -1, takes nothing out.
     struct AfterRename
     {
         std::optional<RemovedEntry> removed; // none when no entry was the photo: nothing changed
         bool emptied;                        // the list is empty: the user is told it is done
         int step;                            // 0, or 1 when the last entry went
     };
-    [[nodiscard]] AfterRename removeRenamed(QStringView formerPath);
+    [[nodiscard]] AfterRename removeRenamed(qsizetype position);
 
     // Where an entry taken out would come back: the place it stood among the entries still
     // there. None when it is back already, or the list was cleared or replaced since.

@@ -280,6 +280,38 @@ RenameResult renameExactly(FileOperations &files, const QString &from, const QSt
     return {to, {}};
 }
 
+QList<FileMove> reversed(const QList<FileMove> &moves)
+{
+    QList<FileMove> back;
+    back.reserve(moves.size());
+    for (auto move = moves.crbegin(); move != moves.crend(); ++move)
+        back.append({move->to, move->from, move->identity});
+    return back;
+}
+
+MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves)
+{
+    QList<FileMove> made;
+    for (const FileMove &move : moves) {
+        const RenameResult moved = renameExactly(files, move.from, move.to, move.identity);
+        if (moved.renamed()) {
+            made.append({move.from, move.to, fileIdentity(move.to)});
+            continue;
+        }
+        // What was moved goes back; a move back that fails too is told, since the user must then
+        // put that file back by hand.
+        QStringList reasons{moved.reason};
+        for (const FileMove &back : reversed(made)) {
+            const RenameResult undone = renameExactly(files, back.from, back.to, back.identity);
+            if (!undone.renamed())
+                reasons.append(QStringLiteral("%1 could not be moved back to %2: %3")
+                                   .arg(back.from, back.to, undone.reason));
+        }
+        return {{}, reasons.join(u'\n')};
+    }
+    return {made, {}};
+}
+
 RenameResult plannedRename(const FileOperations &files, const QString &photoPath, const NewName &newName)
 {
     if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())

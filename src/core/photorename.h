@@ -4,6 +4,7 @@
 #include "filestamp.h"
 #include "pathrules.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -68,6 +69,31 @@ struct RenameResult
 // and still the file expected (undo and redo of a rename). Never replaces a file.
 [[nodiscard]] RenameResult renameExactly(FileOperations &files, const QString &from, const QString &to,
                                          const std::optional<FileIdentity> &expected);
+
+// One file moved from one path to another; its identity is that of the file moved, so that a
+// move made later (an undo, a redo) leaves alone another file that has taken its place since.
+struct FileMove
+{
+    QString from;
+    QString to;
+    std::optional<FileIdentity> identity; // none when the file could not be looked at
+};
+
+// The moves that take back the given ones: each the other way round, the last first.
+[[nodiscard]] QList<FileMove> reversed(const QList<FileMove> &moves);
+
+// What came of making a list of moves: all made, or none and why.
+struct MovesResult
+{
+    QList<FileMove> made; // each with the identity of its file where it now stands
+    QString reason;       // empty when all were made
+
+    [[nodiscard]] bool done() const { return reason.isEmpty(); }
+};
+
+// Makes the moves in order, each with renameExactly; when one fails, those made before it are
+// moved back, the last first, so that either all are made or none.
+[[nodiscard]] MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves);
 
 // The path renamePhoto would give the photo with the folder as it stands now, or why it would
 // refuse, by the same rules: what the user sees before pressing Return. Only looks.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filestamp.h"
 #include "photolist.h"
+#include "photorename.h"
 
 #include <QList>
 #include <QString>
@@ -13,18 +13,15 @@ namespace kez {
 // A rename the user made, with what it takes to undo it.
 struct RenameRecord
 {
-    QString formerPath;
-    QString newPath;
-    // The file the rename moved, so that undo leaves alone another file that has taken its
-    // place since; none when it could not be looked at.
-    std::optional<FileIdentity> identity;
+    // The files the rename moved, in the order it moved them; a photo renamed alone is one move.
+    QList<FileMove> moves;
     // The list entry the rename took out, and its place; none when the entry stayed.
     std::optional<RemovedEntry> removed;
 };
 
-// The renames since the program started, for undo and redo, the latest first. It renames no
-// file itself: the window renames back (and again) and records here what came of it, so that a
-// rename that could not be undone stays to be undone.
+// The renames since the program started, for undo and redo, the latest first. It moves no file
+// itself: the renaming session moves them back (and again) and records here what came of it, so
+// that a rename that could not be undone stays to be undone.
 class RenameHistory
 {
 public:

@@ -1,5 +1,7 @@
 #include "photolistmodel.h"
 
+namespace kez {
+
 PhotoListModel::PhotoListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -12,12 +14,13 @@ int PhotoListModel::rowCount(const QModelIndex &parent) const
 
 QVariant PhotoListModel::data(const QModelIndex &index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_list.count())
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        index.row() >= m_list.count())
         return {};
     return m_list.text(index.row());
 }
 
-void PhotoListModel::append(const kez::ListEntry &entry)
+void PhotoListModel::append(const ListEntry &entry)
 {
     const int row = rowCount();
     beginInsertRows({}, row, row);
@@ -37,7 +40,7 @@ void PhotoListModel::appendNotListed(const QStringList &paths)
     endInsertRows();
 }
 
-void PhotoListModel::replace(kez::PhotoList list)
+void PhotoListModel::replace(PhotoList list)
 {
     beginResetModel();
     m_list = std::move(list);
@@ -51,18 +54,19 @@ void PhotoListModel::clear()
     endResetModel();
 }
 
-kez::PhotoList::AfterRename PhotoListModel::removeRenamed(QStringView formerPath)
+PhotoList::AfterRename PhotoListModel::removeRenamed(QStringView formerPath)
 {
+    // Found once: the entry taken out is the one announced.
     const qsizetype position = m_list.findFirst(formerPath);
     if (position < 0)
-        return m_list.removeRenamed(formerPath);
+        return m_list.removeRenamed(position);
     beginRemoveRows({}, int(position), int(position));
-    kez::PhotoList::AfterRename after = m_list.removeRenamed(formerPath);
+    PhotoList::AfterRename after = m_list.removeRenamed(position);
     endRemoveRows();
     return after;
 }
 
-std::optional<qsizetype> PhotoListModel::restore(const kez::RemovedEntry &removed)
+std::optional<qsizetype> PhotoListModel::restore(const RemovedEntry &removed)
 {
     const std::optional<qsizetype> position = m_list.restorePosition(removed);
     if (!position)
@@ -72,3 +76,5 @@ std::optional<qsizetype> PhotoListModel::restore(const kez::RemovedEntry &remove
     endInsertRows();
     return position;
 }
+
+} // namespace kez

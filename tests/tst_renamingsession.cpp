@@ -1,0 +1,527 @@
+#include "fixtures.h"
+#include "renamingsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace kez;
+
+Q_DECLARE_METATYPE(kez::RenameOutcome::Kind)
+Q_DECLARE_METATYPE(kez::RenameOutcome::MoveOn)
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::NewOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The system's file operations, with a fault put in on request: the nth move (counted from 1,
+// a move being every call for one source and target, in either form) fails, and something may
+// happen just before each move, as another program would do it.
+class FaultyFileOperations final : public SystemFileOperations
+{
+public:
+    int failMove = 0;
+    int failWith = EACCES;
+    std::function<void(const QString &from, const QString &to)> beforeMove;
+
+    // No fault any more, and the moves counted from here on.
+    void reset()
+    {
+        failMove = 0;
+        beforeMove = {};
+        m_moves = 0;
+        m_lastFrom.clear();
+        m_lastTo.clear();
+    }
+
+    RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
+    {
+        if (from != m_lastFrom || to != m_lastTo) {
+            ++m_moves;
+            m_lastFrom = from;
+            m_lastTo = to;
+            if (beforeMove)
+                beforeMove(from, to);
+        }
+        if (m_moves == failMove)
+            return {failWith};
+        return SystemFileOperations::renameNoReplace(from, to, form);
+    }
+
+private:
+    int m_moves = 0;
+    QString m_lastFrom, m_lastTo;
+};
+
+} // namespace
+
+class TestRenamingSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void photoOnViewFollowsTheSelection();
+    void listGrowsAndClears();
+    void photoNotShownCanStillBeRenamed_data();
+    void photoNotShownCanStillBeRenamed();
+    void entryThatNamesNoFileIsNotRenamed();
+    void listChangesAreAnnouncedWithTheirPositions();
+    void renameMovesTheFileAndTheListOn_data();
+    void renameMovesTheFileAndTheListOn();
+    void refusedRenameChangesNothing_data();
+    void refusedRenameChangesNothing();
+    void fileReplacedSinceShownIsLookedAtAgain();
+    void undoAndRedoMoveTheSameFile_data();
+    void undoAndRedoMoveTheSameFile();
+    void refusedUndoOrRedoChangesNothing_data();
+    void refusedUndoOrRedoChangesNothing();
+    void failedMoveOfAPlanUndoesTheOthers_data();
+    void failedMoveOfAPlanUndoesTheOthers();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QStringList folder() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
+    // The file names of the list's entries, in order.
+    QStringList listed() const
+    {
+        QStringList names;
+        for (const QString &text : fixtures::textsOf(m_session->list()))
+            names.append(QFileInfo(text).fileName());
+        return names;
+    }
+    // A session on the photos named, each a file written now, the one at onView shown.
+    void start(const QStringList &names, qsizetype onView);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FaultyFileOperations m_files;
+    std::unique_ptr<RenamingSession> m_session;
+};
+
+void TestRenamingSession::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_files.reset();
+}
+
+void TestRenamingSession::start(const QStringList &names, qsizetype onView)
+{
+    m_session = std::make_unique<RenamingSession>(m_files);
+    for (const QString &name : names) {
+        if (!QFile::exists(path(name)))
+            writeFile(path(name), name.toUtf8());
+        m_session->photos().append({path(name)});
+    }
+    m_session->photos().select(onView);
+    m_session->takeSelected();
+    m_session->shown(fileStamp(path(names[onView])));
+}
+
+void TestRenamingSession::photoOnViewFollowsTheSelection()
+{
+    start({"a.jpg", "b.jpg"}, 0);
+    const QString a = path("a.jpg");
+    QVERIFY(m_session->shows(a, fileStamp(a)));
+
+    // With nothing selected, the photo on view stays as it was.
+    m_session->select(-1);
+    QVERIFY(!m_session->takeSelected());
+    QCOMPARE(m_session->currentPath(), a);
+    QVERIFY(m_session->shows(a, fileStamp(a)));
+
+    m_session->select(1);
+    QVERIFY(m_session->takeSelected());
+    const QString b = path("b.jpg");
+    QCOMPARE(m_session->currentPath(), b);
+    QVERIFY(m_session->currentNamesFile());
+    QVERIFY(!m_session->shows(b, fileStamp(b)));
+    QVERIFY(!m_session->pictureAwaited());
+
+    m_session->awaitPicture(false);
+    QVERIFY(m_session->awaits(b));
+    QVERIFY(!m_session->awaits(a));
+    QVERIFY(!m_session->tellsFailure());
+    m_session->shown(fileStamp(b));
+    QVERIFY(!m_session->pictureAwaited());
+    QVERIFY(m_session->shows(b, fileStamp(b)));
+    QVERIFY(!m_session->shows(b, std::nullopt));
+
+    m_session->forgetCurrent();
+    QCOMPARE(m_session->currentPath(), QString());
+    QVERIFY(!m_session->shows(b, fileStamp(b)));
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Refused);
+}
+
+void TestRenamingSession::listGrowsAndClears()
+{
+    start({"a.jpg", "b.jpg"}, 1);
+    m_session->add({path("a.jpg"), path("c.jpg"), path("c.jpg")});
+    m_session->drop(path("a.jpg"));
+    QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(m_session->list().selection(), 1);
+
+    m_session->clear();
+    QCOMPARE(listed(), QStringList());
+    QCOMPARE(m_session->currentPath(), QString());
+    QVERIFY(!m_session->pictureAwaited());
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Nothing);
+}
+
+void TestRenamingSession::photoNotShownCanStillBeRenamed_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("awaited") << "awaited";
+    QTest::newRow("cannot be looked at") << "no stamp";
+    QTest::newRow("cannot be shown") << "notice";
+}
+
+void TestRenamingSession::photoNotShownCanStillBeRenamed()
+{
+    QFETCH(QString, picture);
+    start({"a.jpg", "b.jpg"}, 0);
+    // Whatever the view holds, the file the name was typed for is the one at the path.
+    if (picture == "awaited")
+        m_session->awaitPicture(true);
+    else if (picture == "no stamp")
+        m_session->shown(std::nullopt);
+    writeFile(path("other.jpg"), "another photo");
+    QVERIFY(QFile::rename(path("a.jpg"), path("old.jpg")));
+    QVERIFY(QFile::rename(path("other.jpg"), path("a.jpg")));
+    if (picture == "notice")
+        m_session->shown(fileStamp(path("a.jpg")));
+
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
+}
+
+void TestRenamingSession::entryThatNamesNoFileIsNotRenamed()
+{
+    m_session = std::make_unique<RenamingSession>(m_files);
+    writeFile(path("a.jpg"), "a");
+    // A line whose bytes are not UTF-8, shown by a text that happens to name a file.
+    m_session->photos().append({path("a.jpg"), false, QFile::encodeName(path("a")) + "\xff.jpg"});
+    m_session->select(0);
+    QVERIFY(m_session->takeSelected());
+    QVERIFY(!m_session->currentNamesFile());
+
+    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+
+    QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
+    QCOMPARE(outcome.message->details,
+             QStringLiteral("Its list line names no file: it is not UTF-8, or too long to be a path"));
+    QCOMPARE(folder(), QStringList{"a.jpg"});
+}
+
+void TestRenamingSession::listChangesAreAnnouncedWithTheirPositions()
+{
+    // The photo on view stands twice: its first entry is the one taken out.
+    start({"b.jpg", "a.jpg", "c.jpg", "a.jpg"}, 3);
+    QSignalSpy removing(&m_session->photos(), &QAbstractItemModel::rowsAboutToBeRemoved);
+    QSignalSpy inserted(&m_session->photos(), &QAbstractItemModel::rowsInserted);
+
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+
+    QCOMPARE(removing.size(), 1);
+    QCOMPARE(removing[0][1].toInt(), 1);
+    QCOMPARE(removing[0][2].toInt(), 1);
+    QCOMPARE(listed(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(m_session->list().selection(), 1);
+
+    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 1);
+    QCOMPARE(inserted[0][2].toInt(), 1);
+    QCOMPARE(listed(), (QStringList{"b.jpg", "a.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(m_session->list().selection(), 1);
+}
+
+void TestRenamingSession::renameMovesTheFileAndTheListOn_data()
+{
+    QTest::addColumn<QStringList>("photos");
+    QTest::addColumn<int>("onView");
+    QTest::addColumn<bool>("dropRenamed");
+    QTest::addColumn<bool>("arrivesMeanwhile"); // beach.jpg, between the plan and the move
+    QTest::addColumn<QStringList>("folderAfter");
+    QTest::addColumn<QStringList>("listAfter");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<RenameOutcome::MoveOn>("moveOn");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("quiet");
+
+    const QStringList abc{"a.jpg", "b.jpg", "c.jpg"};
+    QTest::newRow("first of three") << abc << 0 << true << false << QStringList{"b.jpg", "beach.jpg", "c.jpg"}
+                                    << QStringList{"b.jpg", "c.jpg"} << 0 << RenameOutcome::MoveOn::Step << 0
+                                    << true;
+    QTest::newRow("last of three") << abc << 2 << true << false << QStringList{"a.jpg", "b.jpg", "beach.jpg"}
+                                   << QStringList{"a.jpg", "b.jpg"} << 1 << RenameOutcome::MoveOn::Step << 1
+                                   << true;
+    QTest::newRow("the only one") << QStringList{"a.jpg"} << 0 << true << false << QStringList{"beach.jpg"}
+                                  << QStringList{} << -1 << RenameOutcome::MoveOn::Clear << 0 << false;
+    QTest::newRow("kept in the list")
+        << abc << 1 << false << false << QStringList{"a.jpg", "beach.jpg", "c.jpg"} << abc << 1
+        << RenameOutcome::MoveOn::Step << 1 << false;
+    QTest::newRow("name taken between plan and move")
+        << abc << 0 << true << true << QStringList{"b.jpg", "beach.jpg", "beach_1.jpg", "c.jpg"}
+        << QStringList{"b.jpg", "c.jpg"} << 0 << RenameOutcome::MoveOn::Step << 0 << true;
+}
+
+void TestRenamingSession::renameMovesTheFileAndTheListOn()
+{
+    QFETCH(QStringList, photos);
+    QFETCH(int, onView);
+    QFETCH(bool, dropRenamed);
+    QFETCH(bool, arrivesMeanwhile);
+    start(photos, onView);
+    if (arrivesMeanwhile) {
+        m_files.beforeMove = [this](const QString &, const QString &to) {
+            if (to == path("beach.jpg"))
+                writeFile(to, "arrived meanwhile");
+        };
+    }
+
+    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed);
+
+    QCOMPARE(outcome.kind, RenameOutcome::Kind::Made);
+    QVERIFY(!outcome.message);
+    QTEST(outcome.moveOn, "moveOn");
+    QTEST(outcome.step, "step");
+    QTEST(outcome.quiet, "quiet");
+    QTEST(folder(), "folderAfter");
+    QTEST(listed(), "listAfter");
+    QTEST(int(m_session->list().selection()), "selected");
+    const QString renamedTo = arrivesMeanwhile ? "beach_1.jpg" : "beach.jpg";
+    QCOMPARE(m_session->undoName(), renamedTo);
+    QCOMPARE(m_session->redoName(), QString());
+    // The photo moved, and nothing replaced what arrived meanwhile.
+    QFile moved(path(renamedTo));
+    QVERIFY(moved.open(QIODevice::ReadOnly));
+    QCOMPARE(moved.readAll(), photos[onView].toUtf8());
+    if (arrivesMeanwhile) {
+        QFile arrived(path("beach.jpg"));
+        QVERIFY(arrived.open(QIODevice::ReadOnly));
+        QCOMPARE(arrived.readAll(), QByteArray("arrived meanwhile"));
+    }
+}
+
+void TestRenamingSession::refusedRenameChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("failMove");
+    QTest::addColumn<RenameOutcome::Kind>("kind");
+    QTest::addColumn<QString>("details");
+
+    QTest::newRow("no name") << "" << 0 << RenameOutcome::Kind::Nothing << "";
+    QTest::newRow("a slash") << "be/ach" << 0 << RenameOutcome::Kind::Refused
+                             << "The name may not hold a slash or a control character";
+    QTest::newRow("the move fails") << "beach" << 1 << RenameOutcome::Kind::Refused << "Permission denied";
+}
+
+void TestRenamingSession::refusedRenameChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(int, failMove);
+    start({"a.jpg", "b.jpg"}, 0);
+    m_files.failMove = failMove;
+
+    const RenameOutcome outcome = m_session->rename({{}, name, {}, ".jpg"}, true);
+
+    QTEST(outcome.kind, "kind");
+    if (outcome.kind == RenameOutcome::Kind::Refused) {
+        QVERIFY(outcome.message);
+        QCOMPARE(outcome.message->caption, QStringLiteral("Erro"));
+        QVERIFY(outcome.message->text.startsWith(QStringLiteral("Não foi possível renomear!")));
+        QTEST(outcome.message->details, "details");
+    }
+    QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(m_session->list().selection(), 0);
+    QCOMPARE(m_session->currentPath(), path("a.jpg"));
+    QCOMPARE(m_session->undoName(), QString());
+}
+
+void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
+{
+    start({"a.jpg", "b.jpg"}, 0);
+    // Edited in place, it is still the file the name was typed for.
+    {
+        QFile edited(path("a.jpg"));
+        QVERIFY(edited.open(QIODevice::Append));
+        edited.write("edited");
+    }
+    QVERIFY(!m_session->replacedSinceShown());
+    // Another file put in its place while the old one still stands, so that it cannot get its
+    // inode number.
+    writeFile(path("other.jpg"), "another photo");
+    QVERIFY(QFile::rename(path("a.jpg"), path("old.jpg")));
+    QVERIFY(QFile::rename(path("other.jpg"), path("a.jpg")));
+
+    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+
+    QCOMPARE(outcome.kind, RenameOutcome::Kind::LookAgain);
+    QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg", "old.jpg"}));
+    QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(m_session->undoName(), QString());
+    // Once the file now there is shown, Return renames it.
+    m_session->shown(fileStamp(path("a.jpg")));
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
+}
+
+void TestRenamingSession::undoAndRedoMoveTheSameFile_data()
+{
+    QTest::addColumn<bool>("dropRenamed");
+    QTest::addColumn<bool>("clearedBetween");
+    QTest::addColumn<QStringList>("listAfterUndo");
+    QTest::addColumn<int>("selectedAfterUndo");
+    QTest::addColumn<QStringList>("listAfterRedo");
+
+    QTest::newRow("entry taken out") << true << false << QStringList{"a.jpg", "b.jpg", "c.jpg"} << 1
+                                     << QStringList{"a.jpg", "c.jpg"};
+    QTest::newRow("entry kept") << false << false << QStringList{"a.jpg", "b.jpg", "c.jpg"} << 1
+                                << QStringList{"a.jpg", "b.jpg", "c.jpg"};
+    QTest::newRow("list cleared since") << true << true << QStringList{"b.jpg"} << 0 << QStringList{};
+}
+
+void TestRenamingSession::undoAndRedoMoveTheSameFile()
+{
+    QFETCH(bool, dropRenamed);
+    QFETCH(bool, clearedBetween);
+    start({"a.jpg", "b.jpg", "c.jpg"}, 1);
+    QCOMPARE(m_session->rename({"x-", "beach", {}, ".png"}, dropRenamed).kind, RenameOutcome::Kind::Made);
+    if (clearedBetween)
+        m_session->photos().clear();
+
+    const RenameOutcome undone = m_session->undo();
+
+    QCOMPARE(undone.kind, RenameOutcome::Kind::Made);
+    QCOMPARE(undone.moveOn, RenameOutcome::MoveOn::Step);
+    QCOMPARE(undone.step, 0);
+    QVERIFY(!undone.quiet);
+    QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    QTEST(listed(), "listAfterUndo");
+    QTEST(int(m_session->list().selection()), "selectedAfterUndo");
+    QCOMPARE(m_session->undoName(), QString());
+    QCOMPARE(m_session->redoName(), QStringLiteral("b.jpg"));
+
+    const RenameOutcome redone = m_session->redo(dropRenamed);
+
+    QCOMPARE(redone.kind, RenameOutcome::Kind::Made);
+    QCOMPARE(folder(), (QStringList{"a.jpg", "c.jpg", "x-beach.png"}));
+    QTEST(listed(), "listAfterRedo");
+    QCOMPARE(m_session->undoName(), QStringLiteral("x-beach.png"));
+    QCOMPARE(m_session->redoName(), QString());
+    QCOMPARE(m_session->redo(dropRenamed).kind, RenameOutcome::Kind::Nothing);
+}
+
+void TestRenamingSession::refusedUndoOrRedoChangesNothing_data()
+{
+    QTest::addColumn<bool>("redo");
+    QTest::addColumn<QString>("meanwhile"); // what happens to the files before undo or redo
+    QTest::addColumn<QString>("details");
+
+    QTest::newRow("undo: former name taken") << false << "former name taken"
+                                             << "Another file has taken the name since";
+    QTest::newRow("undo: renamed file replaced") << false << "renamed file replaced"
+                                                 << "Another file has taken the photo's place since";
+    QTest::newRow("undo: renamed file gone") << false << "renamed file gone"
+                                             << "The photo no longer exists";
+    QTest::newRow("undo: the move fails") << false << "move fails"
+                                          << "Permission denied";
+    QTest::newRow("redo: new name taken") << true << "former name taken"
+                                          << "Another file has taken the name since";
+    QTest::newRow("redo: the move fails") << true << "move fails"
+                                          << "Permission denied";
+}
+
+void TestRenamingSession::refusedUndoOrRedoChangesNothing()
+{
+    QFETCH(bool, redo);
+    QFETCH(QString, meanwhile);
+    start({"a.jpg", "b.jpg"}, 0);
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+    if (redo)
+        QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    // The name the file would move to, and the place it would move from.
+    const QString to = path(redo ? "beach.jpg" : "a.jpg");
+    const QString from = path(redo ? "a.jpg" : "beach.jpg");
+    if (meanwhile == "former name taken") {
+        writeFile(to, "someone else's");
+    } else if (meanwhile == "renamed file replaced") {
+        writeFile(path("other.jpg"), "another photo");
+        QVERIFY(QFile::rename(from, path("kept.jpg")));
+        QVERIFY(QFile::rename(path("other.jpg"), from));
+    } else if (meanwhile == "renamed file gone") {
+        QVERIFY(QFile::remove(from));
+    } else {
+        m_files.reset();
+        m_files.failMove = 1;
+    }
+    const QStringList folderBefore = folder();
+    const QStringList listBefore = listed();
+    const QString undoBefore = m_session->undoName();
+    const QString redoBefore = m_session->redoName();
+
+    const RenameOutcome outcome = redo ? m_session->redo(true) : m_session->undo();
+
+    QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
+    QVERIFY(outcome.message);
+    QCOMPARE(outcome.message->caption, QStringLiteral("Ops..."));
+    QCOMPARE(outcome.message->text, redo ? QStringLiteral("The rename of a.jpg cannot be made again")
+                                         : QStringLiteral("The rename of beach.jpg cannot be undone"));
+    QTEST(outcome.message->details, "details");
+    QCOMPARE(folder(), folderBefore);
+    QCOMPARE(listed(), listBefore);
+    // Still there to be tried again.
+    QCOMPARE(m_session->undoName(), undoBefore);
+    QCOMPARE(m_session->redoName(), redoBefore);
+}
+
+void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers_data()
+{
+    QTest::addColumn<int>("failMove");
+    QTest::newRow("first") << 1;
+    QTest::newRow("second") << 2;
+    QTest::newRow("third") << 3;
+}
+
+void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers()
+{
+    QFETCH(int, failMove);
+    QList<FileMove> moves;
+    for (const char *name : {"a", "b", "c"}) {
+        writeFile(path(QString::fromLatin1(name) + ".jpg"), name);
+        moves.append({path(QString::fromLatin1(name) + ".jpg"), path(QString::fromLatin1(name) + ".heic"),
+                      fileIdentity(path(QString::fromLatin1(name) + ".jpg"))});
+    }
+    m_files.failMove = failMove;
+
+    const MovesResult result = commitMoves(m_files, moves);
+
+    QVERIFY(!result.done());
+    QCOMPARE(result.reason, QStringLiteral("Permission denied"));
+    QVERIFY(result.made.isEmpty());
+    QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+
+    m_files.reset();
+    const MovesResult done = commitMoves(m_files, moves);
+    QVERIFY(done.done());
+    QCOMPARE(folder(), (QStringList{"a.heic", "b.heic", "c.heic"}));
+    QCOMPARE(done.made.size(), 3);
+    QCOMPARE(done.made[1].identity, moves[1].identity);
+}
+
+QTEST_GUILESS_MAIN(TestRenamingSession)
+#include "tst_renamingsession.moc"
