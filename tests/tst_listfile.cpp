@@ -400,15 +400,7 @@ void TestListFile::readAndWriteAcrossPieces()
     const QList<ListEntry> entries = oracle::parseListFile(bytes);
     QCOMPARE(readListFile(fixtures::writeBytes(dir.filePath("list.txt"), bytes)), entries);
 
-    const QString written = dir.filePath("written.txt");
-    QByteArray entry;
-    writeListFile(written, entries.size(), [&](qsizetype i) {
-        entry = entries[i].bytes();
-        return QByteArrayView(entry);
-    });
-    QFile file(written);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), oracle::formatListFile(entries));
+    QCOMPARE(written(entries), oracle::formatListFile(entries));
 }
 
 void TestListFile::relativeEntriesAreTakenFromTheListFolder()

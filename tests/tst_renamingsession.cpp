@@ -17,13 +17,6 @@ Q_DECLARE_METATYPE(kez::RenameOutcome::MoveOn)
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::NewOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // The system's file operations, with a fault put in on request: the nth move (counted from 1,
 // a move being every call for one source and target, in either form) fails, and something may
 // happen just before each move, as another program would do it.
@@ -121,7 +114,7 @@ void TestRenamingSession::start(const QStringList &names, qsizetype onView)
     m_session = std::make_unique<RenamingSession>(m_files);
     for (const QString &name : names) {
         if (!QFile::exists(path(name)))
-            writeFile(path(name), name.toUtf8());
+            fixtures::writeBytes(path(name), name.toUtf8());
         m_session->photos().append({path(name)});
     }
     m_session->photos().select(onView);
@@ -196,7 +189,7 @@ void TestRenamingSession::photoNotShownCanStillBeRenamed()
         m_session->awaitPicture(true);
     else if (picture == "no stamp")
         m_session->shown(std::nullopt);
-    writeFile(path("other.jpg"), "another photo");
+    fixtures::writeBytes(path("other.jpg"), "another photo");
     QVERIFY(QFile::rename(path("a.jpg"), path("old.jpg")));
     QVERIFY(QFile::rename(path("other.jpg"), path("a.jpg")));
     if (picture == "notice")
@@ -209,7 +202,7 @@ void TestRenamingSession::photoNotShownCanStillBeRenamed()
 void TestRenamingSession::entryThatNamesNoFileIsNotRenamed()
 {
     m_session = std::make_unique<RenamingSession>(m_files);
-    writeFile(path("a.jpg"), "a");
+    fixtures::writeBytes(path("a.jpg"), "a");
     // A line whose bytes are not UTF-8, shown by a text that happens to name a file.
     m_session->photos().append({path("a.jpg"), false, QFile::encodeName(path("a")) + "\xff.jpg"});
     m_session->select(0);
@@ -288,7 +281,7 @@ void TestRenamingSession::renameMovesTheFileAndTheListOn()
     if (arrivesMeanwhile) {
         m_files.beforeMove = [this](const QString &, const QString &to) {
             if (to == path("beach.jpg"))
-                writeFile(to, "arrived meanwhile");
+                fixtures::writeBytes(to, "arrived meanwhile");
         };
     }
 
@@ -364,7 +357,7 @@ void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
     QVERIFY(!m_session->replacedSinceShown());
     // Another file put in its place while the old one still stands, so that it cannot get its
     // inode number.
-    writeFile(path("other.jpg"), "another photo");
+    fixtures::writeBytes(path("other.jpg"), "another photo");
     QVERIFY(QFile::rename(path("a.jpg"), path("old.jpg")));
     QVERIFY(QFile::rename(path("other.jpg"), path("a.jpg")));
 
@@ -458,9 +451,9 @@ void TestRenamingSession::refusedUndoOrRedoChangesNothing()
     const QString to = path(redo ? "beach.jpg" : "a.jpg");
     const QString from = path(redo ? "a.jpg" : "beach.jpg");
     if (meanwhile == "former name taken") {
-        writeFile(to, "someone else's");
+        fixtures::writeBytes(to, "someone else's");
     } else if (meanwhile == "renamed file replaced") {
-        writeFile(path("other.jpg"), "another photo");
+        fixtures::writeBytes(path("other.jpg"), "another photo");
         QVERIFY(QFile::rename(from, path("kept.jpg")));
         QVERIFY(QFile::rename(path("other.jpg"), from));
     } else if (meanwhile == "renamed file gone") {
@@ -502,7 +495,7 @@ void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers()
     QFETCH(int, failMove);
     QList<FileMove> moves;
     for (const char *name : {"a", "b", "c"}) {
-        writeFile(path(QString::fromLatin1(name) + ".jpg"), name);
+        fixtures::writeBytes(path(QString::fromLatin1(name) + ".jpg"), name);
         moves.append({path(QString::fromLatin1(name) + ".jpg"), path(QString::fromLatin1(name) + ".heic"),
                       fileIdentity(path(QString::fromLatin1(name) + ".jpg"))});
     }
