@@ -69,9 +69,12 @@ void TestQtDialogs::aFolderTypedIsOpenedNotChosen()
     QVERIFY(QDir(m_photos.path()).mkdir(QStringLiteral("trip")));
     const auto dialog =
         m_dialogs->fileDialog(nullptr, {FileDialogOptions::Mode::OpenMany, {}, {}, m_photos.path()});
-    typeAndAccept(*dialog, QStringLiteral("trip"));
-    QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(dialog->directory().absolutePath(), m_photos.filePath("trip"));
+    for (const QString &typed : {QStringLiteral("trip"), QStringLiteral("\"still to come.jpg\" \"trip\"")}) {
+        dialog->setDirectory(m_photos.path());
+        typeAndAccept(*dialog, typed);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(dialog->directory().absolutePath(), m_photos.filePath("trip"));
+    }
 }
 
 void TestQtDialogs::opensWhereAskedAtAUsefulSizeThenAsLeft()

@@ -22,7 +22,8 @@ namespace {
 constexpr QSize usefulSize(960, 600);
 
 // A file dialog whose multiple choice takes names that do not exist yet: a list of photos may
-// name files still to come. A folder chosen or typed is opened, as in any file dialog.
+// name files still to come. A folder chosen or typed, alone or among other names, is opened, as
+// in any file dialog, and never chosen as a photo.
 class PhotoFileDialog final : public QFileDialog
 {
 public:
@@ -31,11 +32,19 @@ public:
     void accept() override
     {
         const QStringList chosen = selectedFiles();
-        const bool opensFolder = chosen.size() == 1 && QFileInfo(chosen.first()).isDir();
-        if (fileMode() != ExistingFiles || chosen.isEmpty() || opensFolder)
+        if (fileMode() != ExistingFiles || chosen.isEmpty()) {
             QFileDialog::accept();
-        else
+            return;
+        }
+        const auto folder =
+            std::ranges::find_if(chosen, [](const QString &path) { return QFileInfo(path).isDir(); });
+        if (folder == chosen.end()) {
             QDialog::accept();
+            return;
+        }
+        setDirectory(*folder);
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->clear();
     }
 };
 
