@@ -255,7 +255,6 @@ bool scaledAsItIs(QImage::Format format)
 // Bytes a pixel of the stored picture takes at the peak of its decode: the picture decoded in
 // format; when it is scaled, the copy that smooth scaling converts it to first; when the reader
 // turns it whole, the turned copy; and when the reader composes it, the canvas beside the frame.
-// What the scaled picture takes is small beside these.
 qint64 peakBytesPerPixel(QImage::Format format, bool scaled, bool turned, bool composed)
 {
     const qint64 decoded = bytesPerPixel(format);
@@ -361,11 +360,15 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     const QSize upright = turned ? picture.size.transposed() : picture.size;
     const QSize decoded = decodeSize(upright, target);
     const bool scaled = decoded != upright;
+    // The scaled picture is small beside a large photo, but not beside a small one enlarged for
+    // a large screen.
+    const qint64 scaledBytes = scaled ? qint64(decoded.width()) * decoded.height() * 4 : 0;
     const DecodingBudget::Reservation memory = reserveMemory(
         reserve,
         decodingBytes(picture.size, peakBytesPerPixel(decodedAs, scaled,
                                                       transformation != QImageIOHandler::TransformationNone,
-                                                      picture.composed)));
+                                                      picture.composed)) +
+            scaledBytes);
     // Readers that decode the whole picture scale it with QImage::scaled, which spoils some
     // formats (see formatToScaleIn): such a picture is decoded whole and scaled below.
     if (scaled && formatToScaleIn(decodedAs, true) == decodedAs)
