@@ -306,6 +306,13 @@ QDebug operator<<(QDebug debug, const ListEntry &entry)
     return debug;
 }
 
+ListEntry ListEntry::of(QByteArrayView bytes, bool namesFile)
+{
+    if (namesFile)
+        return {entryText(bytes)};
+    return {lineText(bytes), false, bytes.toByteArray()};
+}
+
 QByteArray ListEntry::bytes() const
 {
     return namesFile || line.isEmpty() ? entryUtf8(text) : line;
@@ -358,10 +365,7 @@ QList<ListEntry> readListFile(const QString &fileName)
 {
     QList<ListEntry> entries;
     readListFile(fileName, [&entries](QByteArrayView bytes, bool namesFile) {
-        if (namesFile)
-            entries.append({entryText(bytes)});
-        else
-            entries.append({lineText(bytes), false, bytes.toByteArray()});
+        entries.append(ListEntry::of(bytes, namesFile));
     });
     return entries;
 }

@@ -34,6 +34,9 @@ struct ListEntry
     bool namesFile = true;
     QByteArray line = {}; // empty for an entry that names a file: its bytes are its text's
 
+    // The entry of a line's bytes as the list keeps them: the entryUtf8 of its text where it
+    // names a file, else the line as it was read.
+    [[nodiscard]] static ListEntry of(QByteArrayView bytes, bool namesFile);
     // The entry's bytes in a list file: its line, or where it has none, the entryUtf8 of its text.
     [[nodiscard]] QByteArray bytes() const;
     friend bool operator==(const ListEntry &, const ListEntry &) = default;

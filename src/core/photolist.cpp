@@ -252,10 +252,7 @@ QByteArrayView PhotoList::bytesOf(quint32 slot) const
 
 ListEntry PhotoList::entryOf(quint32 slot) const
 {
-    const QByteArrayView bytes = bytesOf(slot);
-    if (m_flags[slot] & NamesFile)
-        return {entryText(bytes)};
-    return {lineText(bytes), false, bytes.toByteArray()};
+    return ListEntry::of(bytesOf(slot), m_flags[slot] & NamesFile);
 }
 
 bool PhotoList::isAlive(quint32 slot) const
