@@ -1,16 +1,14 @@
 #include "UnitPrinc.h"
 
 #include "UnitSobre.h"
+#include "droppedfiles.h"
 #include "failure.h"
 #include "filedialogfilter.h"
 #include "finalnamehint.h"
-#include "filemessages.h"
 #include "handlerguard.h"
-#include "listfile.h"
-#include "photolistview.h"
+#include "nameboxkeys.h"
 #include "pathrules.h"
-#include "photorename.h"
-#include "picturereader.h"
+#include "photolistview.h"
 #include "programinfo.h"
 #include "ui_UnitPrinc.h"
 #include "weblinks.h"
@@ -18,13 +16,8 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QKeyEvent>
-#include <QMimeData>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QWindow>
-
-#include <algorithm>
 
 namespace {
 
@@ -32,12 +25,6 @@ const QString listFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*
 // The hint's line when Return found another file in place of the photo shown, and showed it.
 const QString lookAgainLine =
     QStringLiteral("This is another file than the one shown: look again and press Return");
-
-// A picture that cannot be shown, and which file that is when the message does not say.
-kez::Failure pictureFailure(const QString &path, const QString &message)
-{
-    return kez::Failure(message, message.contains(path) ? QString() : path);
-}
 
 // Flips an option and its check mark together; gives the option's new value.
 bool toggleOption(bool &option, QAction *item)
@@ -47,34 +34,10 @@ bool toggleOption(bool &option, QAction *item)
     return option;
 }
 
-// The local files among the dropped addresses. A file name that is not valid UTF-8 reaches Qt
-// with U+FFFD in place of its bad bytes, a text that could name another file: such a file is
-// refused rather than added.
-QStringList localFiles(const QMimeData *data)
-{
-    QStringList files;
-    for (const QUrl &url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString path = utf8.decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-        if (utf8.hasError())
-            throw kez::Failure(QStringLiteral("Unable to add \"%1\": its name is not valid UTF-8").arg(path));
-        files.append(url.toLocalFile());
-    }
-    return files;
-}
-
 // Where a file dialog opens: the first folder known, else where the run's last one was left.
 QString dialogFolder(const QString &first, const QString &second)
 {
     return first.isEmpty() ? second : first;
-}
-
-bool hasLocalFiles(const QMimeData *data)
-{
-    const QList<QUrl> urls = data->urls();
-    return std::ranges::any_of(urls, &QUrl::isLocalFile);
 }
 
 } // namespace
@@ -87,7 +50,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}, {}}
     , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}, {}}
     , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt"), {}}
-    , m_session(files)
+    , m_session(files, [this](const QString &path) { return m_pictures.ready(path); })
     , m_pictures(this, std::move(readPhoto))
     , m_finalNames(files)
 {
@@ -146,7 +109,9 @@ void TfrmKezRenomeia::wire()
     connect(ui->btVai, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btVaiClick));
     connect(ui->btPrev, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btPrevClick));
     connect(ui->btNext, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btNextClick));
-    ui->nome->installEventFilter(this);
+    new NameBoxKeys(
+        ui->nome, ui->menuUndoRename, ui->menuRedoRename,
+        [this](int key) { guard([&] { nomeKeyDown(key); }); }, [this](QChar typed) { return nomeKeyPress(typed); });
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {
@@ -304,57 +269,40 @@ void TfrmKezRenomeia::stopLoadingList()
 
 void TfrmKezRenomeia::listaClick()
 {
-    if (const std::optional<kez::Failure> failure = showSelected(true))
-        throw *failure;
+    showPhoto(m_session.bringUpSelected(true));
 }
 
-std::optional<kez::Failure> TfrmKezRenomeia::showSelected(bool tellFailure)
+void TfrmKezRenomeia::showPhoto(const std::optional<kez::PhotoOnView> &photo)
 {
-    if (!m_session.takeSelected())
-        return std::nullopt;
-    // The boxes name the selected photo even when it cannot be shown, so it can still be renamed.
-    ui->nome->setText(kez::baseName(currentPhotoPath()));
-    ui->extensao->setText(kez::extension(currentPhotoPath()));
+    if (!photo)
+        return;
+    ui->nome->setText(photo->baseName);
+    ui->extensao->setText(photo->extension);
     // Also when the boxes kept their texts: the folder may have changed.
     refreshFinalName();
-    return showCurrentPicture(tellFailure);
+    showView(photo->view);
 }
 
-std::optional<kez::Failure> TfrmKezRenomeia::showCurrentPicture(bool tellFailure)
+void TfrmKezRenomeia::showView(const kez::ViewOutcome &view)
 {
-    const std::optional<QString> failure = putUpCurrentPicture(tellFailure);
-    preloadNeighbours();
-    if (failure)
-        return pictureFailure(currentPhotoPath(), *failure);
-    return std::nullopt;
-}
-
-std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture(bool tellFailure)
-{
-    const QString &path = currentPhotoPath();
-    if (!m_session.currentNamesFile()) {
-        // Whatever file bears the entry's text, it is not the one its list line named.
-        present({{}, std::nullopt, {}, kez::unableToOpen(path)});
-        return kez::unableToOpen(path);
-    }
-    const std::optional<kez::Decoded> ready = m_pictures.ready(path);
-    if (!ready) {
-        m_session.awaitPicture(tellFailure);
+    using Holds = kez::ViewOutcome::Holds;
+    if (view.holds == Holds::Awaited) {
         ui->img->awaitPicture();
-        m_pictures.request(path, decodeTarget());
-        return std::nullopt;
+        m_pictures.request(currentPhotoPath(), decodeTarget());
+    } else if (view.holds == Holds::Picture) {
+        ui->img->setPicture(view.picture);
+    } else {
+        ui->img->showNotice(QStringLiteral("This photo cannot be shown"));
     }
-    present(*ready);
-    return ready->shows() ? std::nullopt : std::optional(ready->failure);
+    // Its neighbours are decoded next, and the photo itself again if the view changed meanwhile.
+    preloadNeighbours();
+    if (view.failure)
+        tell(*view.failure);
 }
 
-void TfrmKezRenomeia::present(const kez::Decoded &decoded)
+void TfrmKezRenomeia::tell(const kez::UserMessage &message)
 {
-    m_session.shown(decoded.stamp);
-    if (decoded.shows())
-        ui->img->setPicture(decoded.picture);
-    else
-        ui->img->showNotice(QStringLiteral("This photo cannot be shown"));
+    m_dialogs.messageBox(this, message.text, message.caption, MB_ICONERROR | MB_OK, message.details);
 }
 
 kez::NewName TfrmKezRenomeia::typedName() const
@@ -367,18 +315,16 @@ void TfrmKezRenomeia::refreshFinalName()
     const kez::NewName name = typedName();
     // An answer to an earlier question would be stale: nothing is shown until this one's comes.
     m_finalNames.forget();
-    const QString &path = currentPhotoPath();
-    if (m_lookAgainAt != path)
-        m_lookAgainAt.clear();
     const QString refused = kez::refusalHint(name);
-    m_finalNameHint->showHint(m_lookAgainAt.isEmpty() ? refused : lookAgainLine);
+    m_finalNameHint->showHint(m_session.lookingAgain() ? lookAgainLine : refused);
+    const QString &path = currentPhotoPath();
     if (refused.isEmpty() && !path.isEmpty() && m_session.currentNamesFile() && !name.name.isEmpty())
         m_finalNames.ask(path, name);
 }
 
 void TfrmKezRenomeia::showFinalName(const kez::RenameResult &planned)
 {
-    if (!m_lookAgainAt.isEmpty())
+    if (m_session.lookingAgain())
         m_finalNameHint->showHint(lookAgainLine);
     else if (planned.renamed())
         m_finalNameHint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.newPath));
@@ -402,25 +348,14 @@ void TfrmKezRenomeia::preloadNeighbours()
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
 {
-    if (m_session.awaits(path)) {
-        // Read before the file changed, was replaced or went: the view waits for it as it is now.
-        if (decoded.stamp != kez::fileStamp(path)) {
-            m_pictures.request(path, decodeTarget());
-            return;
-        }
-        const bool report = m_session.tellsFailure();
-        present(decoded);
-        // Its neighbours are decoded next, and the photo itself again if the view changed meanwhile.
-        preloadNeighbours();
-        if (report && !decoded.shows())
-            throw pictureFailure(path, decoded.failure);
-        return;
-    }
-    // Decoded again for the view's new size, screen or options, the photo on view is shown
-    // sharper, provided that it comes from the same file as the picture shown.
-    if (m_session.shows(path, decoded.stamp) && ui->img->hasPicture() && decoded.shows() &&
-        decoded.target == decodeTarget())
+    using Use = kez::DecodedOutcome::Use;
+    const kez::DecodedOutcome outcome = m_session.pictureDecoded(path, decoded, decodeTarget());
+    if (outcome.use == Use::DecodeAgain)
+        m_pictures.request(path, decodeTarget());
+    else if (outcome.use == Use::Sharper)
         ui->img->setPicture(decoded.picture);
+    else if (outcome.use == Use::ForView)
+        showView(outcome.view);
 }
 
 void TfrmKezRenomeia::btPrevClick()
@@ -440,19 +375,16 @@ void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
 
 void TfrmKezRenomeia::moveBy(int step, bool focusName, bool tellFailure)
 {
-    const std::optional<kez::PhotoList::Move> move = m_session.list().move(step);
+    const std::optional<kez::PhotoList::Move> move = m_session.planStep(step);
     if (!move)
         return;
     if (move->reachedEnd)
         PerguntaSeQuerAbrirPasta();
-    setSelectionIndex(move->position);
-    // Shown again even when the selection stayed, so the photo is read afresh.
-    if (const std::optional<kez::Failure> failure = showSelected(tellFailure)) {
-        if (tellFailure)
-            throw *failure;
-        return;
-    }
-    if (focusName)
+    const std::optional<kez::PhotoOnView> photo = m_session.takeStep(*move, tellFailure);
+    ui->lista->selectRow(int(selectionIndex()));
+    showPhoto(photo);
+    // The name is made ready to be typed over only for a photo that can be looked at.
+    if (focusName && !(photo && photo->view.holds == kez::ViewOutcome::Holds::Notice))
         prepareNameBox();
 }
 
@@ -490,22 +422,15 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 void TfrmKezRenomeia::btVaiClick()
 {
     const kez::RenameOutcome outcome = m_session.rename(typedName(), m_options.dropRenamed);
-    if (outcome.kind == kez::RenameOutcome::Kind::Nothing)
-        return;
-    if (!m_lookAgainAt.isEmpty()) {
-        m_lookAgainAt.clear();
-        refreshFinalName();
-    }
-    if (outcome.kind == kez::RenameOutcome::Kind::LookAgain) {
-        // The file that has taken the place of the one on view is shown instead, the hint says
-        // why, the boxes keep what was typed, and Return renames it.
-        m_lookAgainAt = currentPhotoPath();
-        m_finalNameHint->showHint(lookAgainLine);
-        if (const std::optional<kez::Failure> failure = showCurrentPicture(true))
-            throw *failure;
+    if (outcome.kind != kez::RenameOutcome::Kind::LookAgain) {
+        applyRename(outcome);
         return;
     }
-    applyRename(outcome);
+    // The file that has taken the place of the one on view is shown instead, the hint says why,
+    // the boxes keep what was typed, and Return renames it.
+    const kez::ViewOutcome view = m_session.lookAgain();
+    refreshFinalName();
+    showView(view);
 }
 
 void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
@@ -514,7 +439,9 @@ void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
     if (outcome.kind == Outcome::Kind::Nothing)
         return;
     if (const std::optional<kez::UserMessage> &message = outcome.message) {
-        m_dialogs.messageBox(this, message->text, message->caption, MB_ICONERROR | MB_OK, message->details);
+        // The photo stays on view; the hint no longer asks to look again.
+        refreshFinalName();
+        tell(*message);
         return;
     }
     updateUndoItems();
@@ -569,36 +496,6 @@ void TfrmKezRenomeia::nomeKeyDown(int key)
 QChar TfrmKezRenomeia::nomeKeyPress(QChar key) const
 {
     return m_options.underscore && key == u' ' ? QChar(u'_') : key;
-}
-
-bool TfrmKezRenomeia::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != ui->nome || event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    // Ctrl+Z undoes the typing first, as in any edit box, and the last rename once there is no
-    // typing left to undo (as right after Return, which filled the box afresh).
-    const QKeySequence pressed(key->keyCombination());
-    if (ui->menuUndoRename->shortcuts().contains(pressed) && !ui->nome->isUndoAvailable()) {
-        ui->menuUndoRename->trigger();
-        return true;
-    }
-    if (ui->menuRedoRename->shortcuts().contains(pressed) && !ui->nome->isRedoAvailable()) {
-        ui->menuRedoRename->trigger();
-        return true;
-    }
-    guard([this, key] { nomeKeyDown(key->key()); });
-    // Only a single typed character can become another; pasted text never passes here.
-    if (key->text().size() != 1)
-        return false;
-    const QChar typed = key->text().front();
-    const QChar received = nomeKeyPress(typed);
-    if (received == typed)
-        return false;
-    QKeyEvent replaced(QEvent::KeyPress, received.toUpper().unicode(), key->modifiers(), QString(received),
-                       key->isAutoRepeat(), key->count());
-    QCoreApplication::sendEvent(ui->nome, &replaced);
-    return true;
 }
 
 void TfrmKezRenomeia::LimpaTudo()

@@ -111,8 +111,8 @@ public:
 
     // Puts the selected photo's base name and extension into the boxes and shows its picture: at
     // once when it is decoded already, else the moment a worker has decoded it, while the user
-    // types. When the picture is known at once to be unreadable the boxes are filled all the
-    // same, and then the failure goes on; one found out later goes to the error box.
+    // types. When the picture cannot be shown the boxes are filled all the same, and the error
+    // box tells why.
     void listaClick();
     // Clears the view and the name boxes and forgets the current photo.
     void LimpaTudo();
@@ -124,7 +124,6 @@ public:
     void guard(const std::function<void()> &handler);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -135,20 +134,15 @@ private:
     void wire();
     template <typename Handler> auto guarded(Handler handler);
 
-    // What listaClick does, giving the failure rather than throwing it; tellFailure: a failure
-    // found out later, once the picture is decoded, goes to the error box.
-    [[nodiscard]] std::optional<kez::Failure> showSelected(bool tellFailure);
-    // Shows the current photo's picture, then has its neighbours decoded; gives the failure when
-    // the photo is known at once to be unreadable.
-    [[nodiscard]] std::optional<kez::Failure> showCurrentPicture(bool tellFailure);
-    // Puts the current photo's picture on view, or has it decoded and leaves the view empty
-    // meanwhile, so that no picture of another photo stands beside this one's name. Gives the
-    // failure when it is known at once.
-    [[nodiscard]] std::optional<QString> putUpCurrentPicture(bool tellFailure);
+    // Puts a photo brought up into the boxes and the view; none changes nothing.
+    void showPhoto(const std::optional<kez::PhotoOnView> &photo);
+    // Puts up what the view is to hold, has the photo on view decoded when it is awaited, and
+    // then its neighbours; tells why the photo cannot be shown when the user is to be told.
+    void showView(const kez::ViewOutcome &view);
+    // An error box with the message's caption, text and details.
+    void tell(const kez::UserMessage &message);
     // VaiPraFoto; with tellFailure off, a photo that will not show stops it without a word.
     void moveBy(int step, bool focusName, bool tellFailure);
-    // Shows the current photo's decoded picture, or a notice that it cannot be shown.
-    void present(const kez::Decoded &decoded);
     // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
     // ready to be typed over.
     void applyRename(const kez::RenameOutcome &outcome);
@@ -197,9 +191,6 @@ private:
 
     kez::FinalNamePreview m_finalNames;
     FinalNameHint *m_finalNameHint = nullptr; // owned by the name box
-    // The photo that Return found replaced by another file and showed afresh, until Return is
-    // pressed again or another photo comes up; empty when none.
-    QString m_lookAgainAt;
     QMetaObject::Connection m_screenWatch;
     QMetaObject::Connection m_focusWatch;
     // Decodes for a new size of the view wait until the user has stopped resizing.

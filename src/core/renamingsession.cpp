@@ -19,8 +19,9 @@ RenameOutcome refused(QString caption, QString text, QString details)
 
 } // namespace
 
-RenamingSession::RenamingSession(FileOperations &files)
+RenamingSession::RenamingSession(FileOperations &files, ReadyPicture ready)
     : m_files(files)
+    , m_ready(std::move(ready))
 {
 }
 
@@ -76,6 +77,7 @@ RenameOutcome RenamingSession::rename(const NewName &newName, bool dropRenamed)
 {
     if (list().selection() < 0 || newName.name.isEmpty())
         return {};
+    m_current.lookingAgain = false;
     // The name was typed for the picture on view, not for the file that has taken its place.
     if (replacedSinceShown())
         return {RenameOutcome::Kind::LookAgain, std::nullopt};

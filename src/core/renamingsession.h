@@ -3,10 +3,12 @@
 #include "filestamp.h"
 #include "photolistmodel.h"
 #include "photorename.h"
+#include "picturepreloader.h"
 #include "renamehistory.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kez {
@@ -46,6 +48,46 @@ struct RenameOutcome
     bool quiet = false;
 };
 
+// What the view holds of the photo on view once it has been brought up, or once the picture it
+// waited for has been decoded.
+struct ViewOutcome
+{
+    enum class Holds {
+        Awaited, // nothing, while the photo is decoded
+        Picture, // the photo's picture
+        Notice,  // the notice that the photo cannot be shown
+    };
+    Holds holds = Holds::Awaited;
+    Picture picture;                    // for Picture
+    std::optional<UserMessage> failure; // why it cannot be shown, when the user is to be told
+};
+
+// A photo brought up: its names for the name and extension boxes, and what the view holds.
+struct PhotoOnView
+{
+    QString baseName;
+    QString extension;
+    ViewOutcome view;
+};
+
+// What a picture decoded on a worker is to the view.
+struct DecodedOutcome
+{
+    enum class Use {
+        None,        // another photo's, a preload, or no better than the picture on view
+        DecodeAgain, // the one the view waits for, read before its file changed: the view waits on
+                     // for a decode of the file as it is now
+        Sharper,     // the picture on view decoded again for the view as it is now: it replaces it
+        ForView,     // the one the view waited for: view says what the view now holds
+    };
+    Use use = Use::None;
+    ViewOutcome view; // for ForView
+};
+
+// The decode of a photo once it has ended, provided that its file is as it was read; none when
+// there is none yet (see PicturePreloader::ready).
+using ReadyPicture = std::function<std::optional<Decoded>(const QString &path)>;
+
 // The renaming session, free of widgets: the photo list, the renames made with their undo and
 // redo, and the photo on view, whose file is the one a rename moves. Each operation does the
 // file work and the changes to the list and the history, and gives back what the window is to
@@ -53,7 +95,8 @@ struct RenameOutcome
 class RenamingSession
 {
 public:
-    explicit RenamingSession(FileOperations &files);
+    // Pictures already decoded are taken from ready; without it, every picture is awaited.
+    explicit RenamingSession(FileOperations &files, ReadyPicture ready = {});
 
     // The list, as the list box shows it; its changes are announced with their positions.
     [[nodiscard]] PhotoListModel &photos() { return m_photos; }
@@ -108,6 +151,27 @@ public:
     [[nodiscard]] QString undoName() const;
     [[nodiscard]] QString redoName() const;
 
+    // Navigation and the photo on view.
+
+    // Where a step from the selected entry leads: the next or previous entry, with none selected
+    // the first for a step forward; from the last forward to the first, the user being told first
+    // that the list is done (reachedEnd); from the first back to the last. None on an empty list.
+    [[nodiscard]] std::optional<PhotoList::Move> planStep(int step) const { return list().move(step); }
+    // Selects the entry a step leads to and brings it up (see bringUpSelected).
+    [[nodiscard]] std::optional<PhotoOnView> takeStep(const PhotoList::Move &move, bool tellFailure);
+    // The selected entry becomes the photo on view, its picture shown at once when it is decoded
+    // already, else awaited; none, and nothing changes, when no entry is selected. tellFailure:
+    // a photo that cannot be shown, now or once decoded, is told to the user.
+    [[nodiscard]] std::optional<PhotoOnView> bringUpSelected(bool tellFailure);
+    // A decode has ended: what it is to the view as it is now (target: what the view's pictures are
+    // decoded for now).
+    [[nodiscard]] DecodedOutcome pictureDecoded(const QString &path, const Decoded &decoded,
+                                                const DecodeTarget &target);
+    // The photo on view was found replaced by another file at Return: the file now there is
+    // shown afresh, and the user asked to look again, until the next Return or another photo.
+    [[nodiscard]] ViewOutcome lookAgain();
+    [[nodiscard]] bool lookingAgain() const { return m_current.lookingAgain; }
+
 private:
     // What of the photo on view the view holds: nothing yet, nothing while its picture is
     // decoded, or its picture or the notice that it cannot be shown.
@@ -119,12 +183,20 @@ private:
         Picture picture = Picture::None;
         std::optional<FileStamp> stamp; // the file as shown
         bool tellFailure = true;
+        bool notice = false; // shown: the notice that it cannot be shown, not its picture
+        bool lookingAgain = false;
     };
 
     // Takes the renamed photo's entry out of the list with dropRenamed, and says how to move on.
     [[nodiscard]] RenameOutcome moveOn(RenameRecord &record, bool dropRenamed);
 
+    // Puts up the current photo's picture, or awaits it.
+    [[nodiscard]] ViewOutcome putUpCurrent(bool tellFailure);
+    // The current photo's decode is on view.
+    [[nodiscard]] ViewOutcome present(const Decoded &decoded, bool tellFailure);
+
     FileOperations &m_files;
+    ReadyPicture m_ready;
     PhotoListModel m_photos;
     RenameHistory m_history;
     Current m_current;

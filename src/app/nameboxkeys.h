@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QLineEdit;
+
+// The keys of the name box, watched before the box sees them: the undo and redo keys reach the
+// rename items once the box has no typing of its own left to undo or redo, every other key goes
+// to keyDown, and a typed character that keyPress turns into another is typed as that one.
+class NameBoxKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    NameBoxKeys(QLineEdit *box, QAction *undo, QAction *redo, std::function<void(int key)> keyDown,
+                std::function<QChar(QChar typed)> keyPress);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_box;
+    QAction *m_undo;
+    QAction *m_redo;
+    std::function<void(int key)> m_keyDown;
+    std::function<QChar(QChar typed)> m_keyPress;
+};

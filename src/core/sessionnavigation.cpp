@@ -1,0 +1,81 @@
+// The renaming session's navigation and the photo on view: which photo the boxes name, and what
+// the view holds of it.
+#include "renamingsession.h"
+
+#include "filemessages.h"
+#include "pathrules.h"
+
+namespace kez {
+
+namespace {
+
+// A picture that cannot be shown, and which file that is when the message does not say.
+UserMessage pictureFailure(const QString &path, const QString &message)
+{
+    return {QStringLiteral("Ops..."), message, message.contains(path) ? QString() : path};
+}
+
+} // namespace
+
+std::optional<PhotoOnView> RenamingSession::takeStep(const PhotoList::Move &move, bool tellFailure)
+{
+    select(move.position);
+    // Brought up again even when the selection stayed, so the photo is read afresh.
+    return bringUpSelected(tellFailure);
+}
+
+std::optional<PhotoOnView> RenamingSession::bringUpSelected(bool tellFailure)
+{
+    if (!takeSelected())
+        return std::nullopt;
+    // The boxes name the selected photo even when it cannot be shown, so it can still be renamed.
+    return PhotoOnView{baseName(m_current.path), extension(m_current.path), putUpCurrent(tellFailure)};
+}
+
+ViewOutcome RenamingSession::lookAgain()
+{
+    m_current.lookingAgain = true;
+    return putUpCurrent(true);
+}
+
+ViewOutcome RenamingSession::putUpCurrent(bool tellFailure)
+{
+    const QString &path = m_current.path;
+    // Whatever file bears the entry's text, it is not the one its list line named.
+    if (!m_current.namesFile)
+        return present({{}, std::nullopt, {}, unableToOpen(path)}, tellFailure);
+    if (const std::optional<Decoded> ready = m_ready ? m_ready(path) : std::nullopt)
+        return present(*ready, tellFailure);
+    // Nothing is on view meanwhile, so that no picture of another photo stands beside its name.
+    awaitPicture(tellFailure);
+    return {};
+}
+
+ViewOutcome RenamingSession::present(const Decoded &decoded, bool tellFailure)
+{
+    shown(decoded.stamp);
+    m_current.notice = !decoded.shows();
+    if (decoded.shows())
+        return {ViewOutcome::Holds::Picture, decoded.picture, std::nullopt};
+    return {ViewOutcome::Holds::Notice, {},
+            tellFailure ? std::optional(pictureFailure(m_current.path, decoded.failure)) : std::nullopt};
+}
+
+DecodedOutcome RenamingSession::pictureDecoded(const QString &path, const Decoded &decoded,
+                                               const DecodeTarget &target)
+{
+    using Use = DecodedOutcome::Use;
+    if (awaits(path)) {
+        // Read before the file changed, was replaced or went: the view waits for it as it is now.
+        if (decoded.stamp != fileStamp(path))
+            return {Use::DecodeAgain, {}};
+        return {Use::ForView, present(decoded, m_current.tellFailure)};
+    }
+    // Decoded again for the view's new size, screen or options, the photo on view is shown
+    // sharper, provided that it comes from the same file as the picture shown.
+    if (shows(path, decoded.stamp) && !m_current.notice && decoded.shows() && decoded.target == target)
+        return {Use::Sharper, {}};
+    return {};
+}
+
+} // namespace kez
