@@ -534,7 +534,9 @@ void TestMainWindow::displayFailureStillFillsTheBoxes()
     QCOMPARE(img()->pictureSize(), QSize(20, 20));
     QVERIFY(img()->notice().isEmpty());
     m_window->setSelectionIndex(0);
-    QVERIFY_THROWS_EXCEPTION(kez::Failure, m_window->listaClick());
+    m_window->listaClick();
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages[1].text, QString("Unable to open file \"%1\"").arg(missing));
     QVERIFY(!img()->hasPicture());
     QCOMPARE(img()->notice(), "This photo cannot be shown");
     QCOMPARE(nome()->text(), "gone");

@@ -14,6 +14,7 @@ using namespace kez;
 
 Q_DECLARE_METATYPE(kez::RenameOutcome::Kind)
 Q_DECLARE_METATYPE(kez::RenameOutcome::MoveOn)
+Q_DECLARE_METATYPE(kez::ViewOutcome::Holds)
 
 namespace {
 
@@ -82,6 +83,12 @@ private slots:
     void refusedUndoOrRedoChangesNothing();
     void failedMoveOfAPlanUndoesTheOthers_data();
     void failedMoveOfAPlanUndoesTheOthers();
+
+    void stepWrapsAroundAndTellsTheEnd_data();
+    void stepWrapsAroundAndTellsTheEnd();
+    void photoBroughtUpShowsWhatIsDecoded_data();
+    void photoBroughtUpShowsWhatIsDecoded();
+    void decodesAreTakenOnlyForThePhotoOnView();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -514,6 +521,186 @@ void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers()
     QCOMPARE(folder(), (QStringList{"a.heic", "b.heic", "c.heic"}));
     QCOMPARE(done.made.size(), 3);
     QCOMPARE(done.made[1].identity, moves[1].identity);
+}
+
+
+namespace {
+
+// A decode of a photo as a worker gives it: its picture, or why it cannot be shown.
+Decoded decodedAs(const QString &path, const QString &failure = {}, const DecodeTarget &target = {})
+{
+    QImage image;
+    if (failure.isEmpty()) {
+        image = QImage(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+    }
+    return {target, fileStamp(path), {image, {4, 3}}, failure};
+}
+
+} // namespace
+
+void TestRenamingSession::stepWrapsAroundAndTellsTheEnd_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("to"); // -2: the step leads nowhere
+    QTest::addColumn<bool>("tellDone");
+
+    QTest::newRow("empty list") << 0 << -1 << 1 << -2 << false;
+    QTest::newRow("forward") << 3 << 0 << 1 << 1 << false;
+    QTest::newRow("back") << 3 << 2 << -1 << 1 << false;
+    QTest::newRow("forward from the last") << 3 << 2 << 1 << 0 << true;
+    QTest::newRow("back from the first") << 3 << 0 << -1 << 2 << false;
+    QTest::newRow("again, after a rename") << 3 << 1 << 0 << 1 << false;
+    QTest::newRow("single entry, forward") << 1 << 0 << 1 << 0 << true;
+    QTest::newRow("single entry, back") << 1 << 0 << -1 << 0 << false;
+    QTest::newRow("none selected, forward") << 3 << -1 << 1 << 0 << false;
+    QTest::newRow("none selected, back") << 3 << -1 << -1 << -1 << false;
+}
+
+void TestRenamingSession::stepWrapsAroundAndTellsTheEnd()
+{
+    QFETCH(int, count);
+    QFETCH(int, selected);
+    QFETCH(int, step);
+    QFETCH(int, to);
+    m_session = std::make_unique<RenamingSession>(m_files);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names.append(QStringLiteral("photo %1.jpg").arg(i));
+        m_session->drop(path(names.last()));
+    }
+    m_session->select(selected);
+
+    const std::optional<PhotoList::Move> move = m_session->planStep(step);
+
+    if (to == -2) {
+        QVERIFY(!move);
+        return;
+    }
+    QVERIFY(move);
+    QCOMPARE(int(move->position), to);
+    QTEST(move->reachedEnd, "tellDone");
+    // "Done:)" is told with the list as it was: the move is made only once it is taken.
+    QCOMPARE(int(m_session->list().selection()), selected);
+
+    const std::optional<PhotoOnView> photo = m_session->takeStep(*move, true);
+
+    QCOMPARE(int(m_session->list().selection()), to);
+    QCOMPARE(photo.has_value(), to >= 0);
+    if (photo) {
+        QCOMPARE(photo->baseName, QStringLiteral("photo %1").arg(to));
+        QCOMPARE(photo->extension, ".jpg");
+        QCOMPARE(m_session->currentPath(), path(names[to]));
+    }
+}
+
+void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded_data()
+{
+    QTest::addColumn<QString>("decoded"); // "picture", "failure", or none yet
+    QTest::addColumn<bool>("namesFile");
+    QTest::addColumn<bool>("tellFailure");
+    QTest::addColumn<ViewOutcome::Holds>("holds");
+    QTest::addColumn<QString>("told"); // the message the user is told; empty for none
+
+    const QString unreadable = "Unknown picture format";
+    QTest::newRow("decoded") << "picture" << true << true << ViewOutcome::Holds::Picture << "";
+    QTest::newRow("not decoded yet") << "" << true << true << ViewOutcome::Holds::Awaited << "";
+    QTest::newRow("cannot be shown") << "failure" << true << true << ViewOutcome::Holds::Notice << unreadable;
+    QTest::newRow("cannot be shown, quietly")
+        << "failure" << true << false << ViewOutcome::Holds::Notice << "";
+    QTest::newRow("its list line names no file")
+        << "picture" << false << true << ViewOutcome::Holds::Notice << "Unable to open file \"%1\"";
+}
+
+void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
+{
+    QFETCH(QString, decoded);
+    QFETCH(bool, namesFile);
+    QFETCH(bool, tellFailure);
+    QFETCH(QString, told);
+    const QString a = fixtures::writeBytes(path("a.jpg"), "a");
+    QStringList lookedUp;
+    m_session = std::make_unique<RenamingSession>(m_files, [&](const QString &photo) -> std::optional<Decoded> {
+        lookedUp.append(photo);
+        if (decoded.isEmpty())
+            return std::nullopt;
+        return decodedAs(photo, decoded == "failure" ? QStringLiteral("Unknown picture format") : QString());
+    });
+    m_session->photos().append({a, namesFile, QFile::encodeName(a)});
+    m_session->select(0);
+
+    const std::optional<PhotoOnView> photo = m_session->bringUpSelected(tellFailure);
+
+    QVERIFY(photo);
+    // The boxes name the photo whatever becomes of its picture.
+    QCOMPARE(photo->baseName, "a");
+    QCOMPARE(photo->extension, ".jpg");
+    QCOMPARE(m_session->currentPath(), a);
+    QTEST(photo->view.holds, "holds");
+    QCOMPARE(m_session->pictureAwaited(), photo->view.holds == ViewOutcome::Holds::Awaited);
+    QCOMPARE(photo->view.picture.image.isNull(), photo->view.holds != ViewOutcome::Holds::Picture);
+    QCOMPARE(lookedUp, namesFile ? QStringList{a} : QStringList{});
+    if (told.isEmpty()) {
+        QVERIFY(!photo->view.failure);
+        return;
+    }
+    QVERIFY(photo->view.failure);
+    QCOMPARE(photo->view.failure->caption, "Ops...");
+    QCOMPARE(photo->view.failure->text, told.contains("%1") ? told.arg(a) : told);
+    // The file is named below a message that does not name it.
+    QCOMPARE(photo->view.failure->details, told.contains("%1") ? QString() : a);
+}
+
+void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
+{
+    using Use = DecodedOutcome::Use;
+    const DecodeTarget small{{{400, 300}, 1}, {}};
+    const DecodeTarget large{{{800, 600}, 1}, {}};
+    start({"a.jpg", "b.jpg", "c.jpg"}, 0);
+    const QString a = path("a.jpg"), b = path("b.jpg"), c = path("c.jpg");
+    m_session->select(1);
+    QVERIFY(m_session->bringUpSelected(true));
+    QVERIFY(m_session->awaits(b));
+
+    // A preload of another photo, and one of the photo no longer on view, leave the view waiting.
+    QCOMPARE(m_session->pictureDecoded(c, decodedAs(c, {}, small), small).use, Use::None);
+    QCOMPARE(m_session->pictureDecoded(a, decodedAs(a, {}, small), small).use, Use::None);
+    QVERIFY(m_session->awaits(b));
+
+    // Read before the file was replaced: the view waits for the file as it is now.
+    const Decoded before = decodedAs(b, {}, small);
+    fixtures::writeBytes(path("other.jpg"), "another photo");
+    QVERIFY(QFile::rename(b, path("old.jpg")));
+    QVERIFY(QFile::rename(path("other.jpg"), b));
+    QCOMPARE(m_session->pictureDecoded(b, before, small).use, Use::DecodeAgain);
+    QVERIFY(m_session->awaits(b));
+
+    const DecodedOutcome arrived = m_session->pictureDecoded(b, decodedAs(b, {}, small), small);
+    QCOMPARE(arrived.use, Use::ForView);
+    QCOMPARE(arrived.view.holds, ViewOutcome::Holds::Picture);
+    QVERIFY(!m_session->pictureAwaited());
+    QVERIFY(m_session->shows(b, fileStamp(b)));
+
+    // Decoded again once the view has grown: sharper only for the view as it is now.
+    QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, large), small).use, Use::None);
+    QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, large), large).use, Use::Sharper);
+    QCOMPARE(m_session->pictureDecoded(b, before, large).use, Use::None);
+
+    // One that cannot be shown is told once it arrives, and no later decode replaces its notice.
+    m_session->select(2);
+    QVERIFY(m_session->bringUpSelected(true));
+    const DecodedOutcome failed = m_session->pictureDecoded(c, decodedAs(c, "Unknown picture format", large), large);
+    QCOMPARE(failed.use, Use::ForView);
+    QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
+    QVERIFY(failed.view.failure);
+    QCOMPARE(failed.view.failure->text, "Unknown picture format");
+    QCOMPARE(failed.view.failure->details, c);
+    QCOMPARE(m_session->pictureDecoded(c, decodedAs(c, {}, large), large).use, Use::None);
+    // Gone from view, a photo's decodes are no one's.
+    m_session->forgetCurrent();
+    QCOMPARE(m_session->pictureDecoded(c, decodedAs(c, {}, large), large).use, Use::None);
 }
 
 QTEST_GUILESS_MAIN(TestRenamingSession)

@@ -4,8 +4,8 @@
 #include "droppedfiles.h"
 #include "failure.h"
 #include "filedialogfilter.h"
-#include "finalnamehint.h"
 #include "handlerguard.h"
+#include "nameboxes.h"
 #include "nameboxkeys.h"
 #include "pathrules.h"
 #include "photolistview.h"
@@ -13,7 +13,6 @@
 #include "ui_UnitPrinc.h"
 #include "weblinks.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QScreen>
@@ -21,10 +20,6 @@
 
 namespace {
 
-const QString listFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*)|*");
-// The hint's line when Return found another file in place of the photo shown, and showed it.
-const QString lookAgainLine =
-    QStringLiteral("This is another file than the one shown: look again and press Return");
 
 // Flips an option and its check mark together; gives the option's new value.
 bool toggleOption(bool &option, QAction *item)
@@ -34,12 +29,6 @@ bool toggleOption(bool &option, QAction *item)
     return option;
 }
 
-// Where a file dialog opens: the first folder known, else where the run's last one was left.
-QString dialogFolder(const QString &first, const QString &second)
-{
-    return first.isEmpty() ? second : first;
-}
-
 } // namespace
 
 TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent,
@@ -47,12 +36,9 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TfrmKezRenomeia>())
     , m_dialogs(dialogs)
-    , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}, {}}
-    , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}, {}}
-    , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt"), {}}
+    , m_fileDialogs(dialogs, this)
     , m_session(files, [this](const QString &path) { return m_pictures.ready(path); })
     , m_pictures(this, std::move(readPhoto))
-    , m_finalNames(files)
 {
     ui->setupUi(this);
     ui->lista->setModel(&m_session.photos());
@@ -70,7 +56,8 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
         box->setAcceptDrops(false);
     // The first control of the tab order, ready for the first name.
     ui->nome->setFocus();
-    m_finalNameHint = new FinalNameHint(ui->nome);
+    m_names = std::make_unique<NameBoxes>(ui->txtPrefixo, ui->nome, ui->txtSufixo, ui->extensao, files, m_session,
+                                          [this](const std::function<void()> &handler) { guard(handler); });
     wire();
     FormCreate();
     FormSobre = new TFormSobre(
@@ -79,12 +66,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     ui->MenuItem11->setText(weblinks::secondSite.host());
 }
 
-TfrmKezRenomeia::~TfrmKezRenomeia()
-{
-    // The focus leaves the window's boxes while QWidget's destructor closes it, after this
-    // window's own part, which the watch would reach, is gone.
-    disconnect(m_focusWatch);
-}
+TfrmKezRenomeia::~TfrmKezRenomeia() = default;
 
 template <typename Handler> auto TfrmKezRenomeia::guarded(Handler handler)
 {
@@ -129,18 +111,6 @@ void TfrmKezRenomeia::wire()
             [this](const QString &path, const kez::Decoded &decoded) {
                 guard([&] { pictureDecoded(path, decoded); });
             });
-    for (QLineEdit *box : {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo})
-        connect(box, &QLineEdit::textChanged, this, guarded(&TfrmKezRenomeia::refreshFinalName));
-    connect(&m_finalNames, &kez::FinalNamePreview::answered, this,
-            [this](const kez::RenameResult &planned) { guard([&] { showFinalName(planned); }); });
-    // The folder may change while a name is typed: the answer follows it while a box of the name
-    // has the focus.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        guard([&] {
-            const QList<QWidget *> nameBoxes{ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo};
-            m_finalNames.follow(nameBoxes.contains(now));
-        });
-    });
     // A new size of the view has the pictures decoded for it once the user stops resizing;
     // meanwhile the view scales the picture it has.
     m_resizeSettles.setSingleShot(true);
@@ -176,9 +146,7 @@ void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, co
 
 void TfrmKezRenomeia::MenuItem13Click()
 {
-    abreMulti.filter = kez::imageFilter();
-    abreMulti.folder = dialogFolder(kez::folderPart(currentPhotoPath()), m_listFolder);
-    const QStringList chosen = m_dialogs.chooseFiles(this, abreMulti);
+    const QStringList chosen = m_fileDialogs.images(currentPhotoPath());
     if (!chosen.isEmpty())
         addImages(chosen);
 }
@@ -206,22 +174,16 @@ void TfrmKezRenomeia::MenuItem8Click()
 
 void TfrmKezRenomeia::MenuItem17Click()
 {
-    salva.folder = dialogFolder(m_listFolder, kez::folderPart(currentPhotoPath()));
-    const QStringList chosen = m_dialogs.chooseFiles(this, salva);
-    if (chosen.isEmpty())
-        return;
-    m_listFolder = kez::folderPart(chosen.first());
-    m_session.list().saveListFile(chosen.first());
+    const QString chosen = m_fileDialogs.listToSave(currentPhotoPath());
+    if (!chosen.isEmpty())
+        m_session.list().saveListFile(chosen);
 }
 
 void TfrmKezRenomeia::MenuItem16Click()
 {
-    abre.folder = dialogFolder(m_listFolder, kez::folderPart(currentPhotoPath()));
-    const QStringList chosen = m_dialogs.chooseFiles(this, abre);
-    if (chosen.isEmpty())
-        return;
-    m_listFolder = kez::folderPart(chosen.first());
-    loadList(chosen.first());
+    const QString chosen = m_fileDialogs.listToLoad(currentPhotoPath());
+    if (!chosen.isEmpty())
+        loadList(chosen);
 }
 
 void TfrmKezRenomeia::loadList(const QString &fileName, const std::function<void()> &then)
@@ -276,10 +238,7 @@ void TfrmKezRenomeia::showPhoto(const std::optional<kez::PhotoOnView> &photo)
 {
     if (!photo)
         return;
-    ui->nome->setText(photo->baseName);
-    ui->extensao->setText(photo->extension);
-    // Also when the boxes kept their texts: the folder may have changed.
-    refreshFinalName();
+    m_names->fill(photo->baseName, photo->extension);
     showView(photo->view);
 }
 
@@ -303,33 +262,6 @@ void TfrmKezRenomeia::showView(const kez::ViewOutcome &view)
 void TfrmKezRenomeia::tell(const kez::UserMessage &message)
 {
     m_dialogs.messageBox(this, message.text, message.caption, MB_ICONERROR | MB_OK, message.details);
-}
-
-kez::NewName TfrmKezRenomeia::typedName() const
-{
-    return {ui->txtPrefixo->text(), ui->nome->text(), ui->txtSufixo->text(), ui->extensao->text()};
-}
-
-void TfrmKezRenomeia::refreshFinalName()
-{
-    const kez::NewName name = typedName();
-    // An answer to an earlier question would be stale: nothing is shown until this one's comes.
-    m_finalNames.forget();
-    const QString refused = kez::refusalHint(name);
-    m_finalNameHint->showHint(m_session.lookingAgain() ? lookAgainLine : refused);
-    const QString &path = currentPhotoPath();
-    if (refused.isEmpty() && !path.isEmpty() && m_session.currentNamesFile() && !name.name.isEmpty())
-        m_finalNames.ask(path, name);
-}
-
-void TfrmKezRenomeia::showFinalName(const kez::RenameResult &planned)
-{
-    if (m_session.lookingAgain())
-        m_finalNameHint->showHint(lookAgainLine);
-    else if (planned.renamed())
-        m_finalNameHint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.newPath));
-    else
-        m_finalNameHint->showHint(planned.reason);
 }
 
 kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
@@ -421,15 +353,19 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 
 void TfrmKezRenomeia::btVaiClick()
 {
-    const kez::RenameOutcome outcome = m_session.rename(typedName(), m_options.dropRenamed);
+    const bool lookingAgain = m_session.lookingAgain();
+    const kez::RenameOutcome outcome = m_session.rename(m_names->typed(), m_options.dropRenamed);
     if (outcome.kind != kez::RenameOutcome::Kind::LookAgain) {
+        // Return was pressed again: the hint no longer asks to look again.
+        if (lookingAgain != m_session.lookingAgain())
+            m_names->refreshFinalName();
         applyRename(outcome);
         return;
     }
     // The file that has taken the place of the one on view is shown instead, the hint says why,
     // the boxes keep what was typed, and Return renames it.
     const kez::ViewOutcome view = m_session.lookAgain();
-    refreshFinalName();
+    m_names->refreshFinalName();
     showView(view);
 }
 
@@ -439,8 +375,6 @@ void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
     if (outcome.kind == Outcome::Kind::Nothing)
         return;
     if (const std::optional<kez::UserMessage> &message = outcome.message) {
-        // The photo stays on view; the hint no longer asks to look again.
-        refreshFinalName();
         tell(*message);
         return;
     }
@@ -504,7 +438,7 @@ void TfrmKezRenomeia::LimpaTudo()
     ui->nome->clear();
     ui->extensao->clear();
     m_session.forgetCurrent();
-    refreshFinalName();
+    m_names->refreshFinalName();
     preloadNeighbours();
 }
 

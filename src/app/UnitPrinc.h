@@ -5,11 +5,11 @@
 #include "failure.h"
 #include "fileoperations.h"
 #include "filestamp.h"
-#include "finalnamepreview.h"
 #include "listloader.h"
 #include "photorename.h"
 #include "picturepreloader.h"
 #include "renamingsession.h"
+#include "windowfiledialogs.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -23,7 +23,7 @@ namespace Ui {
 class TfrmKezRenomeia;
 }
 class TFormSobre;
-class FinalNameHint;
+class NameBoxes;
 
 // The main window: the photo drawn large on the left, the photo list on the right, and below
 // them the boxes where the user types the photo's new name.
@@ -154,12 +154,6 @@ private:
     void stopLoadingList();
     // Enables the undo and redo items, and names in them the photo they would rename.
     void updateUndoItems();
-    // The new name as the four boxes give it.
-    [[nodiscard]] kez::NewName typedName() const;
-    // Asks again for the file name Return would give, which the name box shows at its end.
-    void refreshFinalName();
-    // Shows at the name box's end the file name Return would give, or why it would fail.
-    void showFinalName(const kez::RenameResult &planned);
 
     // What pictures are decoded for: the view as it is now, on its screen (the screen itself
     // before the window is shown), and the drawing options.
@@ -175,12 +169,7 @@ private:
     Dialogs &m_dialogs;
     TFormSobre *FormSobre = nullptr; // the About window, owned as a child
 
-    // The window's three file dialogs.
-    FileDialogOptions abreMulti;
-    FileDialogOptions abre;
-    FileDialogOptions salva;
-    // The folder of the list file last loaded or saved, where the list dialogs open.
-    QString m_listFolder;
+    WindowFileDialogs m_fileDialogs;
 
     Options m_options;
     kez::RenamingSession m_session;
@@ -189,10 +178,8 @@ private:
 
     kez::PicturePreloader m_pictures;
 
-    kez::FinalNamePreview m_finalNames;
-    FinalNameHint *m_finalNameHint = nullptr; // owned by the name box
+    std::unique_ptr<NameBoxes> m_names;
     QMetaObject::Connection m_screenWatch;
-    QMetaObject::Connection m_focusWatch;
     // Decodes for a new size of the view wait until the user has stopped resizing.
     QTimer m_resizeSettles;
 };

@@ -1,0 +1,72 @@
+#include "nameboxes.h"
+
+#include "finalnamehint.h"
+#include "pathrules.h"
+#include "renamingsession.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+// The hint's line when Return found another file in place of the photo shown, and showed it.
+const QString lookAgainLine =
+    QStringLiteral("This is another file than the one shown: look again and press Return");
+
+} // namespace
+
+NameBoxes::NameBoxes(QLineEdit *prefix, QLineEdit *name, QLineEdit *suffix, QLineEdit *extension,
+                     kez::FileOperations &files, const kez::RenamingSession &session, HandlerGuard guard)
+    : m_prefix(prefix)
+    , m_name(name)
+    , m_suffix(suffix)
+    , m_extension(extension)
+    , m_session(session)
+    , m_finalNames(files)
+    , m_hint(new FinalNameHint(name))
+{
+    const QList<QLineEdit *> boxes{prefix, name, suffix, extension};
+    for (QLineEdit *box : boxes)
+        connect(box, &QLineEdit::textChanged, this, [this, guard] { guard([this] { refreshFinalName(); }); });
+    connect(&m_finalNames, &kez::FinalNamePreview::answered, this,
+            [this, guard](const kez::RenameResult &planned) { guard([&] { showFinalName(planned); }); });
+    // The folder may change while a name is typed: the answer follows it while a box of the name
+    // has the focus. The watch ends with this object, before the window's boxes go.
+    connect(qApp, &QApplication::focusChanged, this, [this, boxes, guard](QWidget *, QWidget *now) {
+        guard([&] { m_finalNames.follow(boxes.contains(now)); });
+    });
+}
+
+kez::NewName NameBoxes::typed() const
+{
+    return {m_prefix->text(), m_name->text(), m_suffix->text(), m_extension->text()};
+}
+
+void NameBoxes::fill(const QString &baseName, const QString &extension)
+{
+    m_name->setText(baseName);
+    m_extension->setText(extension);
+    refreshFinalName();
+}
+
+void NameBoxes::refreshFinalName()
+{
+    const kez::NewName name = typed();
+    // An answer to an earlier question would be stale.
+    m_finalNames.forget();
+    const QString refused = kez::refusalHint(name);
+    m_hint->showHint(m_session.lookingAgain() ? lookAgainLine : refused);
+    const QString &path = m_session.currentPath();
+    if (refused.isEmpty() && !path.isEmpty() && m_session.currentNamesFile() && !name.name.isEmpty())
+        m_finalNames.ask(path, name);
+}
+
+void NameBoxes::showFinalName(const kez::RenameResult &planned)
+{
+    if (m_session.lookingAgain())
+        m_hint->showHint(lookAgainLine);
+    else if (planned.renamed())
+        m_hint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.newPath));
+    else
+        m_hint->showHint(planned.reason);
+}

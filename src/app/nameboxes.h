@@ -1,0 +1,45 @@
+#pragma once
+
+#include "finalnamepreview.h"
+#include "handlerguard.h"
+#include "photorename.h"
+
+#include <QObject>
+
+class FinalNameHint;
+class QLineEdit;
+namespace kez {
+class RenamingSession;
+}
+
+// The bottom panel's boxes of the new name (prefix, name, suffix and extension), and the hint at
+// the name box's end: the file name Return would give the photo on view, why it would be
+// refused, or that the photo is to be looked at again. The hint is asked again whenever a box
+// changes, and follows the folder while a box of the name has the focus.
+class NameBoxes : public QObject
+{
+    Q_OBJECT
+
+public:
+    NameBoxes(QLineEdit *prefix, QLineEdit *name, QLineEdit *suffix, QLineEdit *extension,
+              kez::FileOperations &files, const kez::RenamingSession &session, HandlerGuard guard);
+
+    // The new name as the four boxes give it.
+    [[nodiscard]] kez::NewName typed() const;
+    // Puts a photo's base name and extension into their boxes, whatever was typed there, and
+    // asks for the hint again, also when the texts stayed: the folder may have changed.
+    void fill(const QString &baseName, const QString &extension);
+    // Asks again for the file name Return would give; nothing is shown until the answer comes.
+    void refreshFinalName();
+
+private:
+    void showFinalName(const kez::RenameResult &planned);
+
+    QLineEdit *m_prefix;
+    QLineEdit *m_name;
+    QLineEdit *m_suffix;
+    QLineEdit *m_extension;
+    const kez::RenamingSession &m_session;
+    kez::FinalNamePreview m_finalNames;
+    FinalNameHint *m_hint; // owned by the name box
+};
