@@ -523,7 +523,6 @@ void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers()
     QCOMPARE(done.made[1].identity, moves[1].identity);
 }
 
-
 namespace {
 
 // A decode of a photo as a worker gives it: its picture, or why it cannot be shown.
@@ -622,12 +621,14 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
     QFETCH(QString, told);
     const QString a = fixtures::writeBytes(path("a.jpg"), "a");
     QStringList lookedUp;
-    m_session = std::make_unique<RenamingSession>(m_files, [&](const QString &photo) -> std::optional<Decoded> {
-        lookedUp.append(photo);
-        if (decoded.isEmpty())
-            return std::nullopt;
-        return decodedAs(photo, decoded == "failure" ? QStringLiteral("Unknown picture format") : QString());
-    });
+    m_session =
+        std::make_unique<RenamingSession>(m_files, [&](const QString &photo) -> std::optional<Decoded> {
+            lookedUp.append(photo);
+            if (decoded.isEmpty())
+                return std::nullopt;
+            return decodedAs(photo,
+                             decoded == "failure" ? QStringLiteral("Unknown picture format") : QString());
+        });
     m_session->photos().append({a, namesFile, QFile::encodeName(a)});
     m_session->select(0);
 
@@ -691,7 +692,8 @@ void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
     // One that cannot be shown is told once it arrives, and no later decode replaces its notice.
     m_session->select(2);
     QVERIFY(m_session->bringUpSelected(true));
-    const DecodedOutcome failed = m_session->pictureDecoded(c, decodedAs(c, "Unknown picture format", large), large);
+    const DecodedOutcome failed =
+        m_session->pictureDecoded(c, decodedAs(c, "Unknown picture format", large), large);
     QCOMPARE(failed.use, Use::ForView);
     QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
     QVERIFY(failed.view.failure);

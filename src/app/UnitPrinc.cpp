@@ -3,23 +3,22 @@
 #include "UnitSobre.h"
 #include "droppedfiles.h"
 #include "failure.h"
-#include "filedialogfilter.h"
 #include "handlerguard.h"
 #include "nameboxes.h"
 #include "nameboxkeys.h"
-#include "pathrules.h"
 #include "photolistview.h"
 #include "programinfo.h"
 #include "ui_UnitPrinc.h"
+#include "viewpictures.h"
 #include "weblinks.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QScreen>
-#include <QWindow>
+
+#include <utility>
 
 namespace {
-
 
 // Flips an option and its check mark together; gives the option's new value.
 bool toggleOption(bool &option, QAction *item)
@@ -37,13 +36,13 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , ui(std::make_unique<Ui::TfrmKezRenomeia>())
     , m_dialogs(dialogs)
     , m_fileDialogs(dialogs, this)
-    , m_session(files, [this](const QString &path) { return m_pictures.ready(path); })
-    , m_pictures(this, std::move(readPhoto))
+    , m_session(files, [this](const QString &path) { return m_pictures->ready(path); })
 {
     ui->setupUi(this);
     ui->lista->setModel(&m_session.photos());
     // Ctrl+Shift+Z redoes as in most programs, Ctrl+Y as on Windows.
-    ui->menuRedoRename->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    ui->menuRedoRename->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     updateUndoItems();
     // The list keeps its width when the window grows; the picture takes the extra room.
     ui->Splitter1->setStretchFactor(0, 1);
@@ -56,12 +55,15 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
         box->setAcceptDrops(false);
     // The first control of the tab order, ready for the first name.
     ui->nome->setFocus();
-    m_names = std::make_unique<NameBoxes>(ui->txtPrefixo, ui->nome, ui->txtSufixo, ui->extensao, files, m_session,
-                                          [this](const std::function<void()> &handler) { guard(handler); });
+    const HandlerGuard guardHandler = [this](const std::function<void()> &handler) { guard(handler); };
+    m_names = std::make_unique<NameBoxes>(ui->txtPrefixo, ui->nome, ui->txtSufixo, ui->extensao, files,
+                                          m_session, guardHandler);
+    m_pictures = new ViewPictures(
+        ui->img, m_session, std::move(readPhoto), guardHandler,
+        [this](const kez::UserMessage &message) { tell(message); }, this);
     wire();
     FormCreate();
-    FormSobre = new TFormSobre(
-        m_dialogs, [this](const std::function<void()> &handler) { guard(handler); }, this);
+    FormSobre = new TFormSobre(m_dialogs, guardHandler, this);
     // The item for the second site is captioned with that site's domain name.
     ui->MenuItem11->setText(weblinks::secondSite.host());
 }
@@ -75,25 +77,37 @@ template <typename Handler> auto TfrmKezRenomeia::guarded(Handler handler)
 
 void TfrmKezRenomeia::wire()
 {
-    connect(ui->MenuItem13, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem13Click));
-    connect(ui->btVai1, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::MenuItem13Click));
-    connect(ui->MenuItem17, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem17Click));
-    connect(ui->MenuItem16, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem16Click));
-    connect(ui->MenuItem8, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem8Click));
-    connect(ui->menuManterProporcao, &QAction::triggered, this,
-            guarded(&TfrmKezRenomeia::menuManterProporcaoClick));
-    connect(ui->menuAjustarImagem, &QAction::triggered, this,
-            guarded(&TfrmKezRenomeia::menuAjustarImagemClick));
-    connect(ui->menuExcluirDaListaAsProntas, &QAction::triggered, this,
-            guarded(&TfrmKezRenomeia::menuExcluirDaListaAsProntasClick));
-    connect(ui->menuTrocarEspacoPorSub, &QAction::triggered, this,
-            guarded(&TfrmKezRenomeia::menuTrocarEspacoPorSubClick));
-    connect(ui->btVai, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btVaiClick));
-    connect(ui->btPrev, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btPrevClick));
-    connect(ui->btNext, &QPushButton::clicked, this, guarded(&TfrmKezRenomeia::btNextClick));
+    using Handler = void (TfrmKezRenomeia::*)();
+    const std::pair<QAction *, Handler> items[] = {
+        {ui->MenuItem13, &TfrmKezRenomeia::MenuItem13Click},
+        {ui->MenuItem17, &TfrmKezRenomeia::MenuItem17Click},
+        {ui->MenuItem16, &TfrmKezRenomeia::MenuItem16Click},
+        {ui->MenuItem8, &TfrmKezRenomeia::MenuItem8Click},
+        {ui->menuManterProporcao, &TfrmKezRenomeia::menuManterProporcaoClick},
+        {ui->menuAjustarImagem, &TfrmKezRenomeia::menuAjustarImagemClick},
+        {ui->menuExcluirDaListaAsProntas, &TfrmKezRenomeia::menuExcluirDaListaAsProntasClick},
+        {ui->menuTrocarEspacoPorSub, &TfrmKezRenomeia::menuTrocarEspacoPorSubClick},
+        {ui->menuUndoRename, &TfrmKezRenomeia::menuUndoRenameClick},
+        {ui->menuRedoRename, &TfrmKezRenomeia::menuRedoRenameClick},
+        {ui->menuSobre, &TfrmKezRenomeia::menuSobreClick},
+        {ui->MenuItem3, &TfrmKezRenomeia::MenuItem3Click},
+        {ui->MenuItem10, &TfrmKezRenomeia::MenuItem10Click},
+        {ui->MenuItem11, &TfrmKezRenomeia::MenuItem11Click},
+    };
+    for (const auto &[item, handler] : items)
+        connect(item, &QAction::triggered, this, guarded(handler));
+    const std::pair<QPushButton *, Handler> buttons[] = {
+        {ui->btVai1, &TfrmKezRenomeia::MenuItem13Click},
+        {ui->btVai, &TfrmKezRenomeia::btVaiClick},
+        {ui->btPrev, &TfrmKezRenomeia::btPrevClick},
+        {ui->btNext, &TfrmKezRenomeia::btNextClick},
+    };
+    for (const auto &[button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, guarded(handler));
     new NameBoxKeys(
         ui->nome, ui->menuUndoRename, ui->menuRedoRename,
-        [this](int key) { guard([&] { nomeKeyDown(key); }); }, [this](QChar typed) { return nomeKeyPress(typed); });
+        [this](int key) { guard([&] { nomeKeyDown(key); }); },
+        [this](QChar typed) { return nomeKeyPress(typed); });
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {
@@ -101,23 +115,6 @@ void TfrmKezRenomeia::wire()
             listaClick();
         });
     });
-    connect(ui->menuUndoRename, &QAction::triggered, this, guarded(&TfrmKezRenomeia::menuUndoRenameClick));
-    connect(ui->menuRedoRename, &QAction::triggered, this, guarded(&TfrmKezRenomeia::menuRedoRenameClick));
-    connect(ui->menuSobre, &QAction::triggered, this, guarded(&TfrmKezRenomeia::menuSobreClick));
-    connect(ui->MenuItem3, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem3Click));
-    connect(ui->MenuItem10, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem10Click));
-    connect(ui->MenuItem11, &QAction::triggered, this, guarded(&TfrmKezRenomeia::MenuItem11Click));
-    connect(&m_pictures, &kez::PicturePreloader::decoded, this,
-            [this](const QString &path, const kez::Decoded &decoded) {
-                guard([&] { pictureDecoded(path, decoded); });
-            });
-    // A new size of the view has the pictures decoded for it once the user stops resizing;
-    // meanwhile the view scales the picture it has.
-    m_resizeSettles.setSingleShot(true);
-    m_resizeSettles.setInterval(150);
-    connect(&m_resizeSettles, &QTimer::timeout, this, guarded(&TfrmKezRenomeia::preloadNeighbours));
-    connect(ui->img, &ImageView::resized, &m_resizeSettles, qOverload<>(&QTimer::start));
-    // The window's screen is watched from its first showing on, when the window system has it.
 }
 
 void TfrmKezRenomeia::FormCreate()
@@ -239,24 +236,7 @@ void TfrmKezRenomeia::showPhoto(const std::optional<kez::PhotoOnView> &photo)
     if (!photo)
         return;
     m_names->fill(photo->baseName, photo->extension);
-    showView(photo->view);
-}
-
-void TfrmKezRenomeia::showView(const kez::ViewOutcome &view)
-{
-    using Holds = kez::ViewOutcome::Holds;
-    if (view.holds == Holds::Awaited) {
-        ui->img->awaitPicture();
-        m_pictures.request(currentPhotoPath(), decodeTarget());
-    } else if (view.holds == Holds::Picture) {
-        ui->img->setPicture(view.picture);
-    } else {
-        ui->img->showNotice(QStringLiteral("This photo cannot be shown"));
-    }
-    // Its neighbours are decoded next, and the photo itself again if the view changed meanwhile.
-    preloadNeighbours();
-    if (view.failure)
-        tell(*view.failure);
+    m_pictures->show(photo->view);
 }
 
 void TfrmKezRenomeia::tell(const kez::UserMessage &message)
@@ -264,30 +244,9 @@ void TfrmKezRenomeia::tell(const kez::UserMessage &message)
     m_dialogs.messageBox(this, message.text, message.caption, MB_ICONERROR | MB_OK, message.details);
 }
 
-kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
-{
-    // Until the window is shown its view has no size; no view it gets is larger than the screen.
-    const QScreen *on = screen();
-    const kez::ViewSize view = ui->img->isVisible() ? ui->img->viewSize()
-                                                    : kez::ViewSize{on->size(), on->devicePixelRatio()};
-    return {view, {m_options.fitToView, m_options.keepAspect}};
-}
-
 void TfrmKezRenomeia::preloadNeighbours()
 {
-    m_pictures.keepOnly(m_session.list().neighbours(), decodeTarget());
-}
-
-void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)
-{
-    using Use = kez::DecodedOutcome::Use;
-    const kez::DecodedOutcome outcome = m_session.pictureDecoded(path, decoded, decodeTarget());
-    if (outcome.use == Use::DecodeAgain)
-        m_pictures.request(path, decodeTarget());
-    else if (outcome.use == Use::Sharper)
-        ui->img->setPicture(decoded.picture);
-    else if (outcome.use == Use::ForView)
-        showView(outcome.view);
+    m_pictures->preloadNeighbours();
 }
 
 void TfrmKezRenomeia::btPrevClick()
@@ -366,7 +325,7 @@ void TfrmKezRenomeia::btVaiClick()
     // the boxes keep what was typed, and Return renames it.
     const kez::ViewOutcome view = m_session.lookAgain();
     m_names->refreshFinalName();
-    showView(view);
+    m_pictures->show(view);
 }
 
 void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
@@ -479,11 +438,7 @@ void TfrmKezRenomeia::FormResize()
 void TfrmKezRenomeia::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    // A window moved to another screen decodes its pictures for that screen.
-    if (!m_screenWatch) {
-        m_screenWatch = connect(windowHandle(), &QWindow::screenChanged, this,
-                                guarded(&TfrmKezRenomeia::preloadNeighbours));
-    }
+    m_pictures->followScreen(windowHandle());
 }
 
 void TfrmKezRenomeia::resizeEvent(QResizeEvent *event)

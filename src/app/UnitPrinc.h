@@ -1,19 +1,14 @@
 #pragma once
 
 #include "dialogs.h"
-#include "drawingrect.h"
-#include "failure.h"
 #include "fileoperations.h"
-#include "filestamp.h"
 #include "listloader.h"
-#include "photorename.h"
 #include "picturepreloader.h"
 #include "renamingsession.h"
 #include "windowfiledialogs.h"
 
 #include <QMainWindow>
 #include <QSize>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -24,6 +19,7 @@ class TfrmKezRenomeia;
 }
 class TFormSobre;
 class NameBoxes;
+class ViewPictures;
 
 // The main window: the photo drawn large on the left, the photo list on the right, and below
 // them the boxes where the user types the photo's new name.
@@ -77,7 +73,7 @@ public:
     // Opens what the command line names: the list file, then the photos, the first on view with
     // its name ready to be typed over. The paths that could not be opened are told in one box.
     void openFromCommandLine(const QString &listFile, const QStringList &photos, const QStringList &problems);
-    void MenuItem8Click();  // "Clear list"
+    void MenuItem8Click(); // "Clear list"
     void FormDropFiles(const QStringList &fileNames);
     void menuManterProporcaoClick();
     void menuAjustarImagemClick();
@@ -86,10 +82,10 @@ public:
     void FormResize();
     void menuUndoRenameClick(); // "Undo rename": the last rename not undone yet
     void menuRedoRenameClick(); // "Redo rename": the last rename undone
-    void menuSobreClick();  // "About"
-    void MenuItem3Click();  // "How to use...": the help page
-    void MenuItem10Click(); // "Via Kez": the maker's home page
-    void MenuItem11Click(); // the maker's second site
+    void menuSobreClick();      // "About"
+    void MenuItem3Click();      // "How to use...": the help page
+    void MenuItem10Click();     // "Via Kez": the maker's home page
+    void MenuItem11Click();     // the maker's second site
 
     void btPrevClick(); // "<<"
     void btNextClick(); // ">>"
@@ -136,9 +132,6 @@ private:
 
     // Puts a photo brought up into the boxes and the view; none changes nothing.
     void showPhoto(const std::optional<kez::PhotoOnView> &photo);
-    // Puts up what the view is to hold, has the photo on view decoded when it is awaited, and
-    // then its neighbours; tells why the photo cannot be shown when the user is to be told.
-    void showView(const kez::ViewOutcome &view);
     // An error box with the message's caption, text and details.
     void tell(const kez::UserMessage &message);
     // VaiPraFoto; with tellFailure off, a photo that will not show stops it without a word.
@@ -155,15 +148,9 @@ private:
     // Enables the undo and redo items, and names in them the photo they would rename.
     void updateUndoItems();
 
-    // What pictures are decoded for: the view as it is now, on its screen (the screen itself
-    // before the window is shown), and the drawing options.
-    [[nodiscard]] kez::DecodeTarget decodeTarget() const;
     // Keeps the photo on view decoded together with those that ">>", Return and "<<" show next,
     // and lets every other preload go.
     void preloadNeighbours();
-    // A worker has decoded a photo: the one the view waits for is put up, and one on view that
-    // was decoded again for the view's new size or options takes the place of its picture.
-    void pictureDecoded(const QString &path, const kez::Decoded &decoded);
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
@@ -176,10 +163,7 @@ private:
     kez::ListLoader m_lists;
     QSize m_minimumSize;
 
-    kez::PicturePreloader m_pictures;
+    ViewPictures *m_pictures = nullptr; // owned as a child
 
     std::unique_ptr<NameBoxes> m_names;
-    QMetaObject::Connection m_screenWatch;
-    // Decodes for a new size of the view wait until the user has stopped resizing.
-    QTimer m_resizeSettles;
 };

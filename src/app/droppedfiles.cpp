@@ -21,7 +21,8 @@ QStringList localFiles(const QMimeData *data)
         if (!url.isLocalFile())
             continue;
         QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString path = utf8.decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        const QString path =
+            utf8.decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
         if (utf8.hasError())
             throw kez::Failure(QStringLiteral("Unable to add \"%1\": its name is not valid UTF-8").arg(path));
         files.append(url.toLocalFile());

@@ -57,7 +57,8 @@ ViewOutcome RenamingSession::present(const Decoded &decoded, bool tellFailure)
     m_current.notice = !decoded.shows();
     if (decoded.shows())
         return {ViewOutcome::Holds::Picture, decoded.picture, std::nullopt};
-    return {ViewOutcome::Holds::Notice, {},
+    return {ViewOutcome::Holds::Notice,
+            {},
             tellFailure ? std::optional(pictureFailure(m_current.path, decoded.failure)) : std::nullopt};
 }
 
