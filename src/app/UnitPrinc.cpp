@@ -138,7 +138,7 @@ void TfrmKezRenomeia::guard(const std::function<void()> &handler)
 
 void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, const QString &details)
 {
-    m_dialogs.messageBox(this, message, QStringLiteral("Ops..."), MB_ICONERROR | MB_OK, details);
+    tell({QStringLiteral("Ops..."), message, details});
 }
 
 void TfrmKezRenomeia::MenuItem13Click()
@@ -394,10 +394,8 @@ QChar TfrmKezRenomeia::nomeKeyPress(QChar key) const
 void TfrmKezRenomeia::LimpaTudo()
 {
     ui->img->clearPicture();
-    ui->nome->clear();
-    ui->extensao->clear();
     m_session.forgetCurrent();
-    m_names->refreshFinalName();
+    m_names->fill({}, {});
     preloadNeighbours();
 }
 

@@ -98,7 +98,8 @@ public:
     [[nodiscard]] QChar nomeKeyPress(QChar key) const;
 
     // Moves the selection by step, wrapping around at both ends, and shows that photo; with
-    // focusName the name box is then focused with its text selected, ready to be typed over.
+    // focusName the name box is then focused with its text selected, ready to be typed over,
+    // unless the photo cannot be shown, which the error box tells instead.
     void VaiPraFoto(int step, bool focusName);
     // The notice that the end of the list has been reached.
     void PerguntaSeQuerAbrirPasta();
