@@ -167,7 +167,7 @@ void TfrmKezRenomeia::wire()
     for (QLineEdit *box : {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo})
         connect(box, &QLineEdit::textChanged, this, guarded(&TfrmKezRenomeia::refreshFinalName));
     connect(&m_finalNames, &kez::FinalNamePreview::answered, this,
-            [this](const kez::RenameResult &planned) { guard([&] { showFinalName(planned); }); });
+            [this](const kez::RenamePlan &planned) { guard([&] { showFinalName(planned); }); });
     // The folder may change while a name is typed: the answer follows it while a box of the name
     // has the focus.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
@@ -376,14 +376,14 @@ void TfrmKezRenomeia::refreshFinalName()
         m_finalNames.ask(path, name);
 }
 
-void TfrmKezRenomeia::showFinalName(const kez::RenameResult &planned)
+void TfrmKezRenomeia::showFinalName(const kez::RenamePlan &planned)
 {
     if (!m_lookAgainAt.isEmpty())
         m_finalNameHint->showHint(lookAgainLine);
-    else if (planned.renamed())
-        m_finalNameHint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.newPath));
+    else if (planned.refused())
+        m_finalNameHint->showHint(planned.refusal);
     else
-        m_finalNameHint->showHint(planned.reason);
+        m_finalNameHint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.target()));
 }
 
 kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const

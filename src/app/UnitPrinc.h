@@ -165,7 +165,7 @@ private:
     // Asks again for the file name Return would give, which the name box shows at its end.
     void refreshFinalName();
     // Shows at the name box's end the file name Return would give, or why it would fail.
-    void showFinalName(const kez::RenameResult &planned);
+    void showFinalName(const kez::RenamePlan &planned);
 
     // What pictures are decoded for: the view as it is now, on its screen (the screen itself
     // before the window is shown), and the drawing options.
