@@ -98,6 +98,7 @@ bool takesTheName(EntryKind kind)
     }
 }
 
+// The file to move is not the one the user saw: the file now there is to be looked at first.
 MovesResult anotherFile()
 {
     return {
