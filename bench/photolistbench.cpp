@@ -51,7 +51,7 @@ QString writeList(const QString &folder, qsizetype entries)
 void returnOnSelected(kez::PhotoList &list)
 {
     const QString renamed = list.text(list.selection());
-    const kez::PhotoList::AfterRename after = list.removeRenamed(list.findFirst(renamed));
+    const kez::PhotoList::AfterRename after = list.removeRenamed(list.firstEntry(renamed));
     if (after.emptied)
         return;
     list.select(list.move(after.step)->position);

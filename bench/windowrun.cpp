@@ -77,15 +77,15 @@ Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo,
     Timings floor;
     for (int i = 0; i < runs; ++i) {
         const kez::NewName name{{}, QStringLiteral("floor-%1").arg(i), {}, extension};
-        kez::RenameResult renamed;
+        kez::MovesResult renamed;
         floor.add(timeMs([&] {
             renamed = kez::renamePhoto(files, photo, name);
             view.setPicture(picture);
             view.repaint();
         }));
-        if (!renamed.renamed())
+        if (!renamed.done())
             fail(QStringLiteral("the floor's rename to %1 failed: %2").arg(name.name, renamed.reason));
-        photo = renamed.newPath;
+        photo = renamed.newPath();
     }
     return floor;
 }

@@ -34,12 +34,14 @@ public:
         return names.contains(path) || path == "/f/IMG_1.jpg" ? EntryKind::File : EntryKind::Missing;
     }
     qsizetype longestName(const QString &, PathForm) const override { return 255; }
+    // The hint only plans: it never asks which file stands at a path.
+    std::optional<FileIdentity> identity(const QString &) const override { return std::nullopt; }
     RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
 };
 
-RenameResult answerOf(const QSignalSpy &spy, qsizetype i)
+RenamePlan answerOf(const QSignalSpy &spy, qsizetype i)
 {
-    return spy.at(i).at(0).value<RenameResult>();
+    return spy.at(i).at(0).value<RenamePlan>();
 }
 
 } // namespace
@@ -64,13 +66,13 @@ void TestFinalNamePreview::givesTheNameReturnWouldGive()
 
     preview.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 0).newPath, "/f/beach_2.jpg");
+    QCOMPARE(answerOf(answered, 0).target(), "/f/beach_2.jpg");
     preview.ask("/f/IMG_1.jpg", {"P-", "sea", {}, ".jpg"});
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 1).newPath, "/f/P-sea.jpg");
+    QCOMPARE(answerOf(answered, 1).target(), "/f/P-sea.jpg");
     preview.ask("/f/IMG_1.jpg", {{}, "a/b", {}, ".jpg"});
     QVERIFY(answered.wait());
-    QVERIFY(!answerOf(answered, 2).renamed());
+    QVERIFY(answerOf(answered, 2).refused());
     QCOMPARE(refusalHint({{}, "a/b", {}, ".jpg"}), "no slashes");
     QCOMPARE(refusalHint({{}, "a", "\t", ".jpg"}), "no control characters");
     QCOMPARE(refusalHint({{}, "a:b", {}, ".jpg"}, windowsSeparators), "no slashes or colons");
@@ -93,7 +95,7 @@ void TestFinalNamePreview::neverGivesAStaleAnswer()
     QVERIFY(answered.wait());
     QTest::qWait(50);
     QCOMPARE(answered.size(), 1);
-    QCOMPARE(answerOf(answered, 0).newPath, "/f/bea.jpg");
+    QCOMPARE(answerOf(answered, 0).target(), "/f/bea.jpg");
 
     // Forgotten questions are not answered at all.
     preview.ask("/f/IMG_1.jpg", {{}, "sea", {}, ".jpg"});
@@ -111,7 +113,7 @@ void TestFinalNamePreview::followsTheFolder()
     QSignalSpy answered(&preview, &FinalNamePreview::answered);
     preview.ask(path("IMG_1.jpg"), {{}, "beach", {}, ".jpg"});
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 0).newPath, path("beach.jpg"));
+    QCOMPARE(answerOf(answered, 0).target(), path("beach.jpg"));
 
     // Not following, the answer stands whatever the folder does.
     QVERIFY(QFile(path("beach.jpg")).open(QIODevice::NewOnly));
@@ -120,14 +122,14 @@ void TestFinalNamePreview::followsTheFolder()
     // Following, a change answers again, and no change gives no answer.
     preview.follow(true);
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 1).newPath, path("beach_1.jpg"));
+    QCOMPARE(answerOf(answered, 1).target(), path("beach_1.jpg"));
     QVERIFY(!answered.wait(200));
     QVERIFY(QDir(dir.path()).mkdir("beach_1.jpg"));
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 2).reason, "A folder has that name");
+    QCOMPARE(answerOf(answered, 2).refusal, "A folder has that name");
     QVERIFY(QFile::remove(path("IMG_1.jpg")));
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 3).reason, "The photo no longer exists");
+    QCOMPARE(answerOf(answered, 3).refusal, "The photo no longer exists");
 
     // A forgotten question is not worked out again.
     preview.forget();
@@ -149,7 +151,7 @@ void TestFinalNamePreview::aSlowFolderIsNotAskedAgainMeanwhile()
     QCOMPARE(folder.looks.load(), 1);
     folder.firstAnswer.release();
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 0).newPath, "/f/beach.jpg");
+    QCOMPARE(answerOf(answered, 0).target(), "/f/beach.jpg");
 }
 
 QTEST_GUILESS_MAIN(TestFinalNamePreview)

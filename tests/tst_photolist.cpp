@@ -116,7 +116,7 @@ private:
 
 RenameRecord renameOf(const QString &newPath)
 {
-    return {{{QStringLiteral("/f/before.jpg"), newPath, std::nullopt}}, std::nullopt};
+    return {{{QStringLiteral("/f/before.jpg"), newPath, std::nullopt}}, std::nullopt, {}};
 }
 
 QString newPathOf(const RenameRecord *record)
@@ -144,6 +144,7 @@ private slots:
     void removeRenamed();
     void restorePutsEntriesBackWhereTheyStood();
     void restoreRefusesAnotherList();
+    void aHandleFollowsItsEntry();
     void neighbours_data();
     void neighbours();
     void agreesWithThePlainRules_data();
@@ -207,7 +208,7 @@ void TestPhotoList::anEntryThatNamesNoFileIsNotItsNamesake()
     // Renaming the real "a?.jpg" takes its own entry out, never the line that only shows so.
     PhotoList list({{"/f/a?.jpg", false, "/f/a\xFF.jpg"}, {"/f/a?.jpg"}});
     QCOMPARE(list.findFirst(u"/f/a?.jpg"), 1);
-    const PhotoList::AfterRename after = list.removeRenamed(list.findFirst(u"/f/a?.jpg"));
+    const PhotoList::AfterRename after = list.removeRenamed(list.firstEntry(u"/f/a?.jpg"));
     QCOMPARE(after.removed->entry(), ListEntry{"/f/a?.jpg"});
     QCOMPARE(list.count(), 1);
     QVERIFY(!list.namesFile(0));
@@ -327,7 +328,7 @@ void TestPhotoList::removeRenamed()
     QFETCH(int, removedAt);
     PhotoList list = listOf(entries);
     list.select(selected);
-    const PhotoList::AfterRename after = list.removeRenamed(list.findFirst(renamed));
+    const PhotoList::AfterRename after = list.removeRenamed(list.firstEntry(renamed));
     QCOMPARE(after.removed.has_value(), removedAt >= 0);
     if (after.removed) {
         QCOMPARE(after.removed->position(), removedAt);
@@ -343,8 +344,8 @@ void TestPhotoList::restorePutsEntriesBackWhereTheyStood()
 {
     PhotoList list = listOf({"/f/a.jpg", "/f/b.jpg", "/f/c.jpg", "/f/d.jpg"});
     list.select(2);
-    const RemovedEntry b = *list.removeRenamed(list.findFirst(u"/f/b.jpg")).removed;
-    const RemovedEntry a = *list.removeRenamed(list.findFirst(u"/f/a.jpg")).removed;
+    const RemovedEntry b = *list.removeRenamed(list.firstEntry(u"/f/b.jpg")).removed;
+    const RemovedEntry a = *list.removeRenamed(list.firstEntry(u"/f/a.jpg")).removed;
     list.select(0);
     list.append({"/f/e.jpg"});
     QCOMPARE(fixtures::textsOf(list), (QStringList{"/f/c.jpg", "/f/d.jpg", "/f/e.jpg"}));
@@ -368,7 +369,7 @@ void TestPhotoList::restorePutsEntriesBackWhereTheyStood()
 void TestPhotoList::restoreRefusesAnotherList()
 {
     PhotoList list = listOf({"/f/a.jpg", "/f/b.jpg"});
-    const RemovedEntry a = *list.removeRenamed(list.findFirst(u"/f/a.jpg")).removed;
+    const RemovedEntry a = *list.removeRenamed(list.firstEntry(u"/f/a.jpg")).removed;
     PhotoList replaced = listOf({"/f/a.jpg", "/f/b.jpg"});
     QCOMPARE(replaced.restore(a), std::nullopt);
     QCOMPARE(fixtures::textsOf(replaced), (QStringList{"/f/a.jpg", "/f/b.jpg"}));
@@ -382,10 +383,46 @@ void TestPhotoList::restoreRefusesAnotherList()
 
     // A list loaded in its place is another list, even with the same entries.
     PhotoList again = listOf({"/f/a.jpg", "/f/b.jpg"});
-    const RemovedEntry first = *again.removeRenamed(again.findFirst(u"/f/a.jpg")).removed;
+    const RemovedEntry first = *again.removeRenamed(again.firstEntry(u"/f/a.jpg")).removed;
     again = listOf({"/f/b.jpg"});
     QCOMPARE(again.restore(first), std::nullopt);
     QCOMPARE(fixtures::textsOf(again), QStringList{"/f/b.jpg"});
+}
+
+void TestPhotoList::aHandleFollowsItsEntry()
+{
+    PhotoList list = listOf({"/f/a.jpg", "/f/b.jpg", "/f/c.jpg", "/f/b.jpg"});
+    const EntryHandle b = list.firstEntry(u"/f/b.jpg");
+    const EntryHandle c = list.firstEntry(u"/f/c.jpg");
+    QCOMPARE(list.positionOf(b), 1);
+    QCOMPARE(list.positionOf(EntryHandle()), std::nullopt);
+    QCOMPARE(list.firstEntry(u"/f/x.jpg"), EntryHandle());
+
+    // Others come and go around it.
+    (void)list.removeRenamed(list.firstEntry(u"/f/a.jpg"));
+    list.append({"/f/d.jpg"});
+    QCOMPARE(list.positionOf(b), 0);
+    QCOMPARE(list.positionOf(c), 1);
+
+    // Taken out, it names nothing until it is back; the other entry of its path is not it.
+    const RemovedEntry removed = *list.removeRenamed(b).removed;
+    QCOMPARE(removed.position(), 0);
+    QCOMPARE(list.positionOf(b), std::nullopt);
+    QVERIFY(list.firstEntry(u"/f/b.jpg") != b);
+    QVERIFY(!list.removeRenamed(b).removed);
+    QCOMPARE(fixtures::textsOf(list), (QStringList{"/f/c.jpg", "/f/b.jpg", "/f/d.jpg"}));
+    QCOMPARE(list.restore(removed), 0);
+    QCOMPARE(removed.handle(), b);
+    QCOMPARE(list.positionOf(b), 0);
+
+    // A list with the same entries is another list.
+    const PhotoList same = listOf({"/f/a.jpg", "/f/b.jpg", "/f/c.jpg", "/f/b.jpg"});
+    QCOMPARE(same.positionOf(b), std::nullopt);
+    list.clear();
+    list.append({"/f/b.jpg"});
+    QCOMPARE(list.positionOf(b), std::nullopt);
+    QVERIFY(!list.removeRenamed(b).removed);
+    QCOMPARE(list.count(), 1);
 }
 
 void TestPhotoList::neighbours_data()
@@ -447,7 +484,7 @@ void TestPhotoList::agreesWithThePlainRules()
             // Mostly a path that is listed, as the renamed photo's is.
             const QString renamed =
                 operation < 65 && list.count() > 0 ? list.text(random.bounded(int(list.count()))) : path;
-            PhotoList::AfterRename after = list.removeRenamed(list.findFirst(renamed));
+            PhotoList::AfterRename after = list.removeRenamed(list.firstEntry(renamed));
             const qsizetype index = plain.removeRenamed(renamed);
             QCOMPARE(after.removed.has_value(), index >= 0);
             if (after.removed)

@@ -82,6 +82,10 @@ public:
                    : EntryKind::Missing;
     }
     qsizetype longestName(const QString &, PathForm) const override { return longest; }
+    std::optional<FileIdentity> identity(const QString &path) const override
+    {
+        return path == photo ? std::optional(FileIdentity{1, 1}) : std::nullopt;
+    }
     RenameStatus renameNoReplace(const QString &, const QString &to, PathForm form) override
     {
         const bool plain = form == PathForm::Plain;
@@ -318,8 +322,8 @@ void TestPhotoRename::freeNameSearchGivesUp()
     // The rename then fails without trying the system.
     ScriptedFileOperations files;
     files.everythingTaken = true;
-    const RenameResult result = renamePhoto(files, "/f/a.jpg", x);
-    QCOMPARE(result.newPath, QString());
+    const MovesResult result = renamePhoto(files, "/f/a.jpg", x);
+    QCOMPARE(result.newPath(), QString());
     QCOMPARE(result.reason, QStringLiteral("No free name was found"));
     QVERIFY(files.plainRenames.isEmpty() && files.unicodeRenames.isEmpty());
 }
@@ -330,8 +334,8 @@ void TestPhotoRename::namesTakenAtTheRenameCountTowardsTheBound()
     // never in the Unicode form, and gives up at the same bound.
     ScriptedFileOperations files;
     files.plainRenameError = EEXIST;
-    const RenameResult result = renamePhoto(files, "/f/a.jpg", {"", "x", "", ".jpg"});
-    QVERIFY(!result.renamed());
+    const MovesResult result = renamePhoto(files, "/f/a.jpg", {"", "x", "", ".jpg"});
+    QVERIFY(!result.done());
     QCOMPARE(result.reason, QStringLiteral("No free name was found"));
     QCOMPARE(files.plainRenames.size(), freeNameTries);
     QCOMPARE(files.plainRenames.last(), QStringLiteral("/f/x_%1.jpg").arg(freeNameTries - 1));
@@ -344,9 +348,9 @@ void TestPhotoRename::threePhotosGetOneNameNumbered()
     for (const char *name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"})
         writeFile(path(name), name);
 
-    QCOMPARE(renamePhoto(m_system, path("IMG_1.jpg"), beach).newPath, path("beach.jpg"));
-    QCOMPARE(renamePhoto(m_system, path("IMG_2.jpg"), beach).newPath, path("beach_1.jpg"));
-    QCOMPARE(renamePhoto(m_system, path("IMG_3.jpg"), beach).newPath, path("beach_2.jpg"));
+    QCOMPARE(renamePhoto(m_system, path("IMG_1.jpg"), beach).newPath(), path("beach.jpg"));
+    QCOMPARE(renamePhoto(m_system, path("IMG_2.jpg"), beach).newPath(), path("beach_1.jpg"));
+    QCOMPARE(renamePhoto(m_system, path("IMG_3.jpg"), beach).newPath(), path("beach_2.jpg"));
 
     QCOMPARE(folderListing(), (QStringList{"beach.jpg", "beach_1.jpg", "beach_2.jpg"}));
     QCOMPARE(contents(path("beach.jpg")), QByteArray("IMG_1.jpg"));
@@ -356,8 +360,8 @@ void TestPhotoRename::threePhotosGetOneNameNumbered()
 void TestPhotoRename::ownNameGetsNumberOne()
 {
     writeFile(path("sea.png"), "sea");
-    const RenameResult result = renamePhoto(m_system, path("sea.png"), {"", "sea", "", ".png"});
-    QCOMPARE(result.newPath, path("sea_1.png"));
+    const MovesResult result = renamePhoto(m_system, path("sea.png"), {"", "sea", "", ".png"});
+    QCOMPARE(result.newPath(), path("sea_1.png"));
     QCOMPARE(result.reason, QString());
     QCOMPARE(folderListing(), QStringList{"sea_1.png"});
 }
@@ -368,7 +372,7 @@ void TestPhotoRename::nonAsciiNamesKeepTheirLetters()
     writeFile(path(QStringLiteral("Praia ção.jpg")), "taken");
     QCOMPARE(renamePhoto(m_system, path(QStringLiteral("Férias 日本.jpg")),
                          {"", QStringLiteral("Praia ção"), "", ".jpg"})
-                 .newPath,
+                 .newPath(),
              path(QStringLiteral("Praia ção_1.jpg")));
     QCOMPARE(contents(path(QStringLiteral("Praia ção_1.jpg"))), QByteArray("photo"));
     QCOMPARE(contents(path(QStringLiteral("Praia ção.jpg"))), QByteArray("taken"));
@@ -379,8 +383,8 @@ void TestPhotoRename::folderOfThatNameFailsWithoutANumber()
     writeFile(path("IMG_1.jpg"), "photo");
     QVERIFY(QDir(m_dir->path()).mkdir("beach.jpg"));
     // Were the folder taken, the photo would have become beach_1.jpg.
-    const RenameResult result = renamePhoto(m_system, path("IMG_1.jpg"), {"", "beach", "", ".jpg"});
-    QCOMPARE(result.newPath, QString());
+    const MovesResult result = renamePhoto(m_system, path("IMG_1.jpg"), {"", "beach", "", ".jpg"});
+    QCOMPARE(result.newPath(), QString());
     QCOMPARE(result.reason, QStringLiteral("A folder has that name"));
     QCOMPARE(folderListing(), (QStringList{"beach.jpg", "IMG_1.jpg"}));
     QCOMPARE(contents(path("IMG_1.jpg")), QByteArray("photo"));
@@ -413,17 +417,17 @@ void TestPhotoRename::onlyRegularFilesAreRenamed()
     const NewName beach{"", "beach", "", ".jpg"};
 
     // The hint, Return, and undo or redo alike.
-    QCOMPARE(plannedRename(m_system, path(entry), beach).reason, reason);
-    const RenameResult renamed = renamePhoto(m_system, path(entry), beach);
-    QCOMPARE(renamed.newPath, QString());
+    QCOMPARE(planRename(m_system, path(entry), beach).refusal, reason);
+    const MovesResult renamed = renamePhoto(m_system, path(entry), beach);
+    QCOMPARE(renamed.newPath(), QString());
     QCOMPARE(renamed.reason, reason);
-    const RenameResult back = renameExactly(m_system, path(entry), path("beach.jpg"), std::nullopt);
-    QCOMPARE(back.newPath, QString());
+    const MovesResult back = commitMoves(m_system, {{path(entry), path("beach.jpg"), std::nullopt}});
+    QCOMPARE(back.newPath(), QString());
     QCOMPARE(back.reason, reason);
     QCOMPARE(entriesOnDisk(), before);
 
     // The photo itself still goes.
-    QCOMPARE(renamePhoto(m_system, path("photo.jpg"), beach).newPath, path("beach.jpg"));
+    QCOMPARE(renamePhoto(m_system, path("photo.jpg"), beach).newPath(), path("beach.jpg"));
     QCOMPARE(contents(path("beach.jpg")), QByteArray("photo"));
 }
 
@@ -473,18 +477,18 @@ void TestPhotoRename::thePlanIsWhatReturnDoes()
             writeFile(path(entry), "someone else's");
     }
     const bool renames = expected.endsWith(".jpg");
-    const RenameResult expectedResult =
-        renames ? RenameResult{path(expected), {}} : RenameResult{{}, expected};
+    const QString newPath = renames ? path(expected) : QString();
+    const QString reason = renames ? QString() : expected;
     const QMap<QString, QString> before = entriesOnDisk();
 
-    const RenameResult planned = plannedRename(m_system, path(photo), newName);
-    QCOMPARE(planned.newPath, expectedResult.newPath);
-    QCOMPARE(planned.reason, expectedResult.reason);
+    const RenamePlan planned = planRename(m_system, path(photo), newName);
+    QCOMPARE(planned.target(), newPath);
+    QCOMPARE(planned.refusal, reason);
     QCOMPARE(entriesOnDisk(), before);
 
-    const RenameResult renamed = renamePhoto(m_system, path(photo), newName);
-    QCOMPARE(renamed.newPath, expectedResult.newPath);
-    QCOMPARE(renamed.reason, expectedResult.reason);
+    const MovesResult renamed = renamePhoto(m_system, path(photo), newName);
+    QCOMPARE(renamed.newPath(), newPath);
+    QCOMPARE(renamed.reason, reason);
     QMap<QString, QString> after = before;
     if (renames)
         after.insert(expected, after.take("IMG_1.jpg"));
@@ -496,11 +500,11 @@ void TestPhotoRename::thePlanTakesTheFoldersLongestName()
     // Counted in the bytes the system receives, not in characters.
     ScriptedFileOperations folder;
     folder.longest = 9;
-    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).newPath, "/f/beach.jpg");
-    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpeg"}).reason, "The name is too long");
-    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "€€", "", ".jpg"}).reason, "The name is too long");
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).target(), "/f/beach.jpg");
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpeg"}).refusal, "The name is too long");
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "€€", "", ".jpg"}).refusal, "The name is too long");
     folder.plainFiles = {"/f/beach.jpg"};
-    QCOMPARE(plannedRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).reason, "The name is too long");
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).refusal, "The name is too long");
 }
 
 void TestPhotoRename::undoFollowsTheSameFile_data()
@@ -546,13 +550,13 @@ void TestPhotoRename::undoFollowsTheSameFile()
     }
     const QByteArray held = contents(path("beach.jpg"));
 
-    const RenameResult back = renameExactly(m_system, path("beach.jpg"), path("IMG_1.jpg"), renamed);
+    const MovesResult back = commitMoves(m_system, {{path("beach.jpg"), path("IMG_1.jpg"), renamed}});
     if (sameFile) {
-        QCOMPARE(back.newPath, path("IMG_1.jpg"));
+        QCOMPARE(back.newPath(), path("IMG_1.jpg"));
         QCOMPARE(folderListing(), (QStringList{"backup", "IMG_1.jpg"}));
         QCOMPARE(contents(path("IMG_1.jpg")), held);
     } else {
-        QCOMPARE(back.newPath, QString());
+        QCOMPARE(back.newPath(), QString());
         QCOMPARE(back.reason, QStringLiteral("Another file has taken the photo's place since"));
         QCOMPARE(folderListing(), (QStringList{"backup", "beach.jpg"}));
     }
@@ -633,8 +637,8 @@ void TestPhotoRename::refusedOrMissingLeavesEverything()
     QVERIFY(QDir(m_dir->path()).mkdir("sub"));
     const QStringList parentBefore = QDir(m_dir->path() + "/..").entryList();
 
-    const RenameResult result = renamePhoto(m_system, path(source), newName);
-    QCOMPARE(result.newPath, QString());
+    const MovesResult result = renamePhoto(m_system, path(source), newName);
+    QCOMPARE(result.newPath(), QString());
     QCOMPARE(result.reason, reason);
 
     QCOMPARE(folderListing(), (QStringList{"IMG_1.jpg", "sub"}));
@@ -658,8 +662,8 @@ void TestPhotoRename::fileArrivingBeforeTheRenameIsNeverReplaced()
     writeFile(path("beach_1.jpg"), "there before");
     // beach.jpg, then beach_2.jpg and beach_3.jpg are each taken just after the test found them free.
     RacingFileOperations racing(way, 3);
-    const RenameResult result = renamePhoto(racing, path("IMG_1.jpg"), {"", "beach", "", ".jpg"});
-    QCOMPARE(result.newPath, path("beach_4.jpg"));
+    const MovesResult result = renamePhoto(racing, path("IMG_1.jpg"), {"", "beach", "", ".jpg"});
+    QCOMPARE(result.newPath(), path("beach_4.jpg"));
     QCOMPARE(result.reason, QString());
     QCOMPARE(contents(path("beach_4.jpg")), QByteArray("photo"));
     QCOMPARE(contents(path("beach.jpg")), QByteArray("arrived meanwhile"));
@@ -679,7 +683,7 @@ void TestPhotoRename::formsAreTriedInOrder()
         ScriptedFileOperations files;
         files.plainFiles = {"/f/b.jpg", "/f/b_1.jpg"};
         files.unicodeFiles = {"/f/b_2.jpg"};
-        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_2.jpg"));
+        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath(), QStringLiteral("/f/b_2.jpg"));
         QCOMPARE(files.renamedIn, PathForm::Plain);
     }
     {
@@ -688,7 +692,7 @@ void TestPhotoRename::formsAreTriedInOrder()
         ScriptedFileOperations files;
         files.unicodeFiles = {"/f/b.jpg"};
         files.plainRenameError = EIO;
-        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QStringLiteral("/f/b_1.jpg"));
+        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath(), QStringLiteral("/f/b_1.jpg"));
         QCOMPARE(files.renamedIn, PathForm::Unicode);
     }
     {
@@ -697,15 +701,15 @@ void TestPhotoRename::formsAreTriedInOrder()
         ScriptedFileOperations files;
         files.plainRenameError = EIO;
         files.photoAfterFailedRename = EntryKind::Folder;
-        const RenameResult result = renamePhoto(files, "/f/a.jpg", b);
-        QCOMPARE(result.newPath, QString());
+        const MovesResult result = renamePhoto(files, "/f/a.jpg", b);
+        QCOMPARE(result.newPath(), QString());
         QCOMPARE(result.reason, QStringLiteral("It is a folder, not a photo"));
         QCOMPARE(files.unicodeRenames, QStringList());
     }
     {
         ScriptedFileOperations files;
         files.plainRenameError = files.unicodeRenameError = EIO;
-        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath, QString());
+        QCOMPARE(renamePhoto(files, "/f/a.jpg", b).newPath(), QString());
         QCOMPARE(files.renamedIn, std::nullopt);
     }
 }
@@ -739,10 +743,10 @@ void TestPhotoRename::eachTargetIsLookedAtOnce()
         once.insert(path(name), 1);
 
     LookCountingFileOperations planning;
-    QCOMPARE(plannedRename(planning, path("IMG_1.jpg"), beach).newPath, path(expected));
+    QCOMPARE(planRename(planning, path("IMG_1.jpg"), beach).target(), path(expected));
     QCOMPARE(targetLooks(planning.looks), once);
     LookCountingFileOperations renaming;
-    QCOMPARE(renamePhoto(renaming, path("IMG_1.jpg"), beach).newPath, path(expected));
+    QCOMPARE(renamePhoto(renaming, path("IMG_1.jpg"), beach).newPath(), path(expected));
     QCOMPARE(targetLooks(renaming.looks), once);
 }
 
@@ -773,9 +777,9 @@ void TestPhotoRename::systemFailuresAreToldInPlainWords()
     QFETCH(QString, reason);
     ScriptedFileOperations files;
     files.plainRenameError = files.unicodeRenameError = error;
-    const RenameResult result = renamePhoto(files, "/f/a.jpg", {"", "b", "", ".jpg"});
-    QVERIFY(!result.renamed());
-    QCOMPARE(result.newPath, QString());
+    const MovesResult result = renamePhoto(files, "/f/a.jpg", {"", "b", "", ".jpg"});
+    QVERIFY(!result.done());
+    QCOMPARE(result.newPath(), QString());
     QCOMPARE(result.reason, reason);
     // Only a name taken sends the search on.
     QCOMPARE(files.plainRenames, QStringList{"/f/b.jpg"});

@@ -325,9 +325,9 @@ void TestRenameRace::photosOutliveARival()
         ++rounds;
         for (QString &photo : photos) {
             const NewName newName{"", baseNames[random.bounded(int(std::size(baseNames)))], "", ".jpg"};
-            const RenameResult result = renamePhoto(files, photo, newName);
-            if (result.renamed()) {
-                photo = result.newPath;
+            const MovesResult result = renamePhoto(files, photo, newName);
+            if (result.done()) {
+                photo = result.newPath();
             } else {
                 ++failures;
                 qWarning("%s: %s", qPrintable(photo), qPrintable(result.reason));

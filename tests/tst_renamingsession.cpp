@@ -14,25 +14,26 @@ using namespace kez;
 
 Q_DECLARE_METATYPE(kez::RenameOutcome::Kind)
 Q_DECLARE_METATYPE(kez::RenameOutcome::MoveOn)
+Q_DECLARE_METATYPE(kez::MovesResult::Kind)
 Q_DECLARE_METATYPE(kez::ViewOutcome::Holds)
 
 namespace {
 
-// The system's file operations, with a fault put in on request: the nth move (counted from 1,
-// a move being every call for one source and target, in either form) fails, and something may
-// happen just before each move, as another program would do it.
+// The system's file operations, with faults put in on request, counted in moves from 1 (a move
+// being every call for one source and target, in either form): the moves numbered in failMoves
+// fail, and just before move takeTargetAt another program takes its target.
 class FaultyFileOperations final : public SystemFileOperations
 {
 public:
-    int failMove = 0;
+    QList<int> failMoves;
     int failWith = EACCES;
-    std::function<void(const QString &from, const QString &to)> beforeMove;
+    int takeTargetAt = 0;
 
     // No fault any more, and the moves counted from here on.
     void reset()
     {
-        failMove = 0;
-        beforeMove = {};
+        failMoves.clear();
+        takeTargetAt = 0;
         m_moves = 0;
         m_lastFrom.clear();
         m_lastTo.clear();
@@ -44,10 +45,10 @@ public:
             ++m_moves;
             m_lastFrom = from;
             m_lastTo = to;
-            if (beforeMove)
-                beforeMove(from, to);
+            if (m_moves == takeTargetAt)
+                fixtures::writeBytes(to, "arrived meanwhile");
         }
-        if (m_moves == failMove)
+        if (failMoves.contains(m_moves))
             return {failWith};
         return SystemFileOperations::renameNoReplace(from, to, form);
     }
@@ -76,6 +77,7 @@ private slots:
     void renameMovesTheFileAndTheListOn();
     void refusedRenameChangesNothing_data();
     void refusedRenameChangesNothing();
+    void fileReplacedSinceShownIsLookedAtAgain_data();
     void fileReplacedSinceShownIsLookedAtAgain();
     void undoAndRedoMoveTheSameFile_data();
     void undoAndRedoMoveTheSameFile();
@@ -285,12 +287,8 @@ void TestRenamingSession::renameMovesTheFileAndTheListOn()
     QFETCH(bool, dropRenamed);
     QFETCH(bool, arrivesMeanwhile);
     start(photos, onView);
-    if (arrivesMeanwhile) {
-        m_files.beforeMove = [this](const QString &, const QString &to) {
-            if (to == path("beach.jpg"))
-                fixtures::writeBytes(to, "arrived meanwhile");
-        };
-    }
+    if (arrivesMeanwhile)
+        m_files.takeTargetAt = 1;
 
     const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed);
 
@@ -334,7 +332,7 @@ void TestRenamingSession::refusedRenameChangesNothing()
     QFETCH(QString, name);
     QFETCH(int, failMove);
     start({"a.jpg", "b.jpg"}, 0);
-    m_files.failMove = failMove;
+    m_files.failMoves = {failMove};
 
     const RenameOutcome outcome = m_session->rename({{}, name, {}, ".jpg"}, true);
 
@@ -352,8 +350,19 @@ void TestRenamingSession::refusedRenameChangesNothing()
     QCOMPARE(m_session->undoName(), QString());
 }
 
+void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain_data()
+{
+    QTest::addColumn<bool>("byAFolder");
+    QTest::addColumn<QString>("refusal"); // why Return then renames nothing; empty when it renames
+    QTest::newRow("by another photo") << false << QString();
+    // Looked at again before it is refused, so that the user sees what is refused.
+    QTest::newRow("by a folder") << true << "It is a folder, not a photo";
+}
+
 void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
 {
+    QFETCH(bool, byAFolder);
+    QFETCH(QString, refusal);
     start({"a.jpg", "b.jpg"}, 0);
     // Edited in place, it is still the file the name was typed for.
     {
@@ -361,23 +370,38 @@ void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
         QVERIFY(edited.open(QIODevice::Append));
         edited.write("edited");
     }
-    QVERIFY(!m_session->replacedSinceShown());
+    QCOMPARE(m_session->rename({{}, "edited", {}, ".jpg"}, false).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    m_session->select(0);
+    QVERIFY(m_session->takeSelected());
+    m_session->shown(fileStamp(path("a.jpg")));
     // Another file put in its place while the old one still stands, so that it cannot get its
-    // inode number.
-    fixtures::writeBytes(path("other.jpg"), "another photo");
+    // inode number; after the job was made, as while its file work waits on a worker.
+    const std::optional<RenameJob> job = m_session->renameJob({{}, "beach", {}, ".jpg"}, true);
+    QVERIFY(job);
     QVERIFY(QFile::rename(path("a.jpg"), path("old.jpg")));
-    QVERIFY(QFile::rename(path("other.jpg"), path("a.jpg")));
+    if (byAFolder)
+        QVERIFY(QDir(m_dir->path()).mkdir("a.jpg"));
+    else
+        fixtures::writeBytes(path("a.jpg"), "another photo");
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+    const RenameOutcome outcome = m_session->finish(*job, carryOut(m_files, *job));
 
     QCOMPARE(outcome.kind, RenameOutcome::Kind::LookAgain);
-    QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg", "old.jpg"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg"}));
     QCOMPARE(m_session->undoName(), QString());
-    // Once the file now there is shown, Return renames it.
+    // Once the file now there is shown, Return renames it, or tells why not.
     m_session->shown(fileStamp(path("a.jpg")));
-    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
-    QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
+    const RenameOutcome again = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+    if (refusal.isEmpty()) {
+        QCOMPARE(again.kind, RenameOutcome::Kind::Made);
+        QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
+    } else {
+        QCOMPARE(again.kind, RenameOutcome::Kind::Refused);
+        QCOMPARE(again.message->details, refusal);
+    }
 }
 
 void TestRenamingSession::undoAndRedoMoveTheSameFile_data()
@@ -467,7 +491,7 @@ void TestRenamingSession::refusedUndoOrRedoChangesNothing()
         QVERIFY(QFile::remove(from));
     } else {
         m_files.reset();
-        m_files.failMove = 1;
+        m_files.failMoves = {1};
     }
     const QStringList folderBefore = folder();
     const QStringList listBefore = listed();
@@ -491,36 +515,59 @@ void TestRenamingSession::refusedUndoOrRedoChangesNothing()
 
 void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers_data()
 {
-    QTest::addColumn<int>("failMove");
-    QTest::newRow("first") << 1;
-    QTest::newRow("second") << 2;
-    QTest::newRow("third") << 3;
+    QTest::addColumn<QList<int>>("failMoves");
+    QTest::addColumn<int>("takeTargetAt");
+    QTest::addColumn<MovesResult::Kind>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("folderAfter");
+
+    const QStringList before{"a.jpg", "b.jpg", "c.jpg"};
+    const MovesResult::Kind failed = MovesResult::Kind::Failed;
+    QTest::newRow("first fails") << QList<int>{1} << 0 << failed << "Permission denied" << before;
+    QTest::newRow("second fails") << QList<int>{2} << 0 << failed << "Permission denied" << before;
+    QTest::newRow("third fails") << QList<int>{3} << 0 << failed << "Permission denied" << before;
+    QTest::newRow("third's target taken")
+        << QList<int>{} << 3 << MovesResult::Kind::TargetTaken << "Another file has taken the name since"
+        << QStringList{"a.jpg", "b.jpg", "c.heic", "c.jpg"};
+    // Moves 1 and 2 made, 3 failed; move 4 takes b back, move 5 cannot take a back.
+    QTest::newRow("third fails, and the first cannot go back")
+        << QList<int>{3, 5} << 0 << failed
+        << "Permission denied\n%1 could not be moved back to %2: Permission denied"
+        << QStringList{"a.heic", "b.jpg", "c.jpg"};
 }
 
 void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers()
 {
-    QFETCH(int, failMove);
+    QFETCH(QList<int>, failMoves);
+    QFETCH(int, takeTargetAt);
+    QFETCH(QString, reason);
     QList<FileMove> moves;
     for (const char *name : {"a", "b", "c"}) {
         fixtures::writeBytes(path(QString::fromLatin1(name) + ".jpg"), name);
         moves.append({path(QString::fromLatin1(name) + ".jpg"), path(QString::fromLatin1(name) + ".heic"),
                       fileIdentity(path(QString::fromLatin1(name) + ".jpg"))});
     }
-    m_files.failMove = failMove;
+    m_files.failMoves = failMoves;
+    m_files.takeTargetAt = takeTargetAt;
 
     const MovesResult result = commitMoves(m_files, moves);
 
-    QVERIFY(!result.done());
-    QCOMPARE(result.reason, QStringLiteral("Permission denied"));
+    QTEST(result.kind, "kind");
+    QCOMPARE(result.reason, reason.contains(u'%') ? reason.arg(path("a.heic"), path("a.jpg")) : reason);
     QVERIFY(result.made.isEmpty());
-    QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    QTEST(folder(), "folderAfter");
 
+    // With no fault, all are made, each file known where it now stands.
+    if (!folder().contains("a.jpg"))
+        return;
+    QFile::remove(path("c.heic"));
     m_files.reset();
     const MovesResult done = commitMoves(m_files, moves);
     QVERIFY(done.done());
     QCOMPARE(folder(), (QStringList{"a.heic", "b.heic", "c.heic"}));
     QCOMPARE(done.made.size(), 3);
     QCOMPARE(done.made[1].identity, moves[1].identity);
+    QCOMPARE(reversed(done.made).first().from, path("c.heic"));
 }
 
 namespace {

@@ -29,7 +29,7 @@ NameBoxes::NameBoxes(QLineEdit *prefix, QLineEdit *name, QLineEdit *suffix, QLin
     for (QLineEdit *box : boxes)
         connect(box, &QLineEdit::textChanged, this, [this, guard] { guard([this] { refreshFinalName(); }); });
     connect(&m_finalNames, &kez::FinalNamePreview::answered, this,
-            [this, guard](const kez::RenameResult &planned) { guard([&] { showFinalName(planned); }); });
+            [this, guard](const kez::RenamePlan &planned) { guard([&] { showFinalName(planned); }); });
     // The folder may change while a name is typed: the answer follows it while a box of the name
     // has the focus. The watch ends with this object, before the window's boxes go.
     connect(qApp, &QApplication::focusChanged, this, [this, boxes, guard](QWidget *, QWidget *now) {
@@ -61,12 +61,12 @@ void NameBoxes::refreshFinalName()
         m_finalNames.ask(path, name);
 }
 
-void NameBoxes::showFinalName(const kez::RenameResult &planned)
+void NameBoxes::showFinalName(const kez::RenamePlan &planned)
 {
     if (m_session.lookingAgain())
         m_hint->showHint(lookAgainLine);
-    else if (planned.renamed())
-        m_hint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.newPath));
+    else if (planned.refused())
+        m_hint->showHint(planned.refusal);
     else
-        m_hint->showHint(planned.reason);
+        m_hint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.target()));
 }

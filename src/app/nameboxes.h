@@ -33,7 +33,7 @@ public:
     void refreshFinalName();
 
 private:
-    void showFinalName(const kez::RenameResult &planned);
+    void showFinalName(const kez::RenamePlan &planned);
 
     QLineEdit *m_prefix;
     QLineEdit *m_name;

@@ -140,6 +140,11 @@ qsizetype SystemFileOperations::longestName(const QString &folder, PathForm form
     return longest > 0 ? qsizetype(longest) : 0;
 }
 
+std::optional<FileIdentity> SystemFileOperations::identity(const QString &path) const
+{
+    return fileIdentity(path);
+}
+
 // Not QFile::rename: when the system rename fails it copies the photo to the new name and removes
 // the original, and it looks for an existing target before renaming, which leaves a moment in
 // which a file arriving there is replaced.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "filestamp.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cerrno>
+#include <optional>
 
 namespace kez {
 
@@ -39,7 +42,8 @@ enum class EntryKind {
 };
 
 // The file operations the renaming needs, behind an interface so that tests can step between
-// them, for instance to create the target after it was found free.
+// them, for instance to create the target after it was found free, and a test or the benchmark
+// can slow every look the renaming makes, as a stalled share would.
 class FileOperations
 {
 public:
@@ -58,6 +62,9 @@ public:
 
     // The longest file name the folder takes, in bytes; 0 when the system does not tell.
     [[nodiscard]] virtual qsizetype longestName(const QString &folder, PathForm form) const = 0;
+
+    // Which file stands at the path (see FileIdentity); none when it cannot be looked at.
+    [[nodiscard]] virtual std::optional<FileIdentity> identity(const QString &path) const = 0;
 
     // Moves the file within the file system. Never replaces: fails, changing nothing, when the
     // target exists in any form, even one that appeared a moment ago. The target taken by a
@@ -84,6 +91,7 @@ public:
     [[nodiscard]] EntryKind entryKind(const QString &path, PathForm form) const override;
     [[nodiscard]] bool formsDiffer(const QString &path) const override;
     [[nodiscard]] qsizetype longestName(const QString &folder, PathForm form) const override;
+    [[nodiscard]] std::optional<FileIdentity> identity(const QString &path) const override;
     [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                PathForm form) override;
 

@@ -53,7 +53,7 @@ void FinalNamePreview::put(const Question &question, bool again)
     const quint64 serial = ++m_latest;
     m_working = true;
     m_pool.start([this, serial, again, question] {
-        RenameResult planned = plannedRename(m_files, question.photoPath, question.newName);
+        RenamePlan planned = planRename(m_files, question.photoPath, question.newName);
         QMetaObject::invokeMethod(
             this,
             [this, serial, again, planned = std::move(planned)] {

@@ -34,7 +34,7 @@ public:
     void follow(bool on);
 
 signals:
-    void answered(const kez::RenameResult &planned);
+    void answered(const kez::RenamePlan &planned);
 
 private:
     struct Question
@@ -51,9 +51,9 @@ private:
     const FileOperations &m_files;
     QThreadPool m_pool;
     quint64 m_latest = 0;
-    std::optional<Question> m_question;  // the latest question, until it is forgotten
-    bool m_working = false;              // the latest question is being worked out
-    std::optional<RenameResult> m_given; // the answer given to it last
+    std::optional<Question> m_question; // the latest question, until it is forgotten
+    bool m_working = false;             // the latest question is being worked out
+    std::optional<RenamePlan> m_given;  // the answer given to it last
     QTimer m_lookAgain;
 };
 

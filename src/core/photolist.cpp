@@ -173,12 +173,25 @@ std::optional<PhotoList::Move> PhotoList::move(int step) const
     return Move{to >= 0 && to < m_count ? to : -1, false};
 }
 
-PhotoList::AfterRename PhotoList::removeRenamed(qsizetype position)
+EntryHandle PhotoList::firstEntry(QStringView text) const
 {
-    const quint32 slot = slotAt(position);
+    const quint32 slot = firstAlive(text);
+    return slot == noSlot ? EntryHandle() : EntryHandle(m_id, slot);
+}
+
+std::optional<qsizetype> PhotoList::positionOf(EntryHandle entry) const
+{
+    const quint32 slot = slotOf(entry);
+    return slot == noSlot ? std::nullopt : std::optional(m_alive.before(slot));
+}
+
+PhotoList::AfterRename PhotoList::removeRenamed(EntryHandle entry)
+{
+    const quint32 slot = slotOf(entry);
     if (slot == noSlot)
         return {std::nullopt, isEmpty(), 0};
-    RemovedEntry removed(entryOf(slot), position, m_id, slot);
+    const qsizetype position = m_alive.before(slot);
+    RemovedEntry removed(entryOf(slot), position, entry);
     takeOut(slot);
     if (isEmpty())
         return {std::move(removed), true, 0};
@@ -189,16 +202,17 @@ PhotoList::AfterRename PhotoList::removeRenamed(qsizetype position)
 
 std::optional<qsizetype> PhotoList::restorePosition(const RemovedEntry &removed) const
 {
-    if (removed.m_listId != m_id || removed.m_slot >= m_slots.size() || isAlive(removed.m_slot))
+    const EntryHandle entry = removed.m_handle;
+    if (entry.m_listId != m_id || entry.m_slot >= m_slots.size() || isAlive(entry.m_slot))
         return std::nullopt;
-    return m_alive.before(removed.m_slot);
+    return m_alive.before(entry.m_slot);
 }
 
 std::optional<qsizetype> PhotoList::restore(const RemovedEntry &removed)
 {
     const std::optional<qsizetype> position = restorePosition(removed);
     if (position)
-        putBack(removed.m_slot);
+        putBack(removed.m_handle.m_slot);
     return position;
 }
 
@@ -263,6 +277,13 @@ bool PhotoList::isAlive(quint32 slot) const
 quint32 PhotoList::slotAt(qsizetype position) const
 {
     return position >= 0 && position < m_count ? m_alive.slotOf(position) : noSlot;
+}
+
+// The entry's slot; noSlot when it is not alive in this list.
+quint32 PhotoList::slotOf(EntryHandle entry) const
+{
+    return entry.m_listId == m_id && entry.m_slot < m_slots.size() && isAlive(entry.m_slot) ? entry.m_slot
+                                                                                            : noSlot;
 }
 
 quint32 PhotoList::hashOf(QByteArrayView utf8) const

@@ -13,6 +13,28 @@
 
 namespace kez {
 
+// One entry of one PhotoList, wherever it comes to stand as others come and go, so that an entry
+// once found is never looked for again by its path. A handle made by default, or one of a list
+// since cleared or replaced, names no entry.
+class EntryHandle
+{
+public:
+    EntryHandle() = default;
+
+    friend bool operator==(const EntryHandle &, const EntryHandle &) = default;
+
+private:
+    friend class PhotoList;
+    EntryHandle(quint64 listId, quint32 slot)
+        : m_listId(listId)
+        , m_slot(slot)
+    {
+    }
+
+    quint64 m_listId = 0; // the list, as loaded or cleared; 0 is none
+    quint32 m_slot = 0;
+};
+
 // An entry taken out of a PhotoList, kept so that undo can put it back where it stood.
 class RemovedEntry
 {
@@ -20,21 +42,21 @@ public:
     [[nodiscard]] const ListEntry &entry() const { return m_entry; }
     // Its position when it was taken out.
     [[nodiscard]] qsizetype position() const { return m_position; }
+    // The entry, once it is back.
+    [[nodiscard]] EntryHandle handle() const { return m_handle; }
 
 private:
     friend class PhotoList;
-    RemovedEntry(ListEntry entry, qsizetype position, quint64 listId, quint32 slot)
+    RemovedEntry(ListEntry entry, qsizetype position, EntryHandle handle)
         : m_entry(std::move(entry))
         , m_position(position)
-        , m_listId(listId)
-        , m_slot(slot)
+        , m_handle(handle)
     {
     }
 
     ListEntry m_entry;
     qsizetype m_position;
-    quint64 m_listId; // the list, as loaded or cleared, that it was taken out of
-    quint32 m_slot;
+    EntryHandle m_handle;
 };
 
 // The photo list: the photos in the order the user works through them, the selected one, and
@@ -75,6 +97,10 @@ public:
 
     // The position of the first entry that is the same path as text, or -1.
     [[nodiscard]] qsizetype findFirst(QStringView text) const;
+    // The first entry that is the same path as text; a handle of no entry when there is none.
+    [[nodiscard]] EntryHandle firstEntry(QStringView text) const;
+    // Where the entry stands now; none when it is out of the list, or of another list.
+    [[nodiscard]] std::optional<qsizetype> positionOf(EntryHandle entry) const;
     // The paths that "Add images..." adds: those not listed yet, in order, each once.
     [[nodiscard]] QStringList notListed(const QStringList &paths) const;
     // At the end, even when the path is listed already, as a drop adds it.
@@ -92,18 +118,18 @@ public:
     };
     [[nodiscard]] std::optional<Move> move(int step) const;
 
-    // Takes the renamed photo's entry at position out of the list (findFirst gives the first that
-    // is the same path as its former path) and selects the entry to move on from: the one that
-    // took its place, or the last when it was the last. Moving by step from there (see move)
-    // shows the next photo, unless the list is now empty. A position that names no entry, as
-    // findFirst's -1, takes nothing out.
+    // Takes the renamed photo's entry out of the list (firstEntry gives the first that is the same
+    // path as its former path) and selects the entry to move on from: the one that took its
+    // place, or the last when it was the last. Moving by step from there (see move) shows the
+    // next photo, unless the list is now empty. A handle that names no entry of the list takes
+    // nothing out.
     struct AfterRename
     {
         std::optional<RemovedEntry> removed; // none when no entry was the photo: nothing changed
         bool emptied;                        // the list is empty: the user is told it is done
         int step;                            // 0, or 1 when the last entry went
     };
-    [[nodiscard]] AfterRename removeRenamed(qsizetype position);
+    [[nodiscard]] AfterRename removeRenamed(EntryHandle entry);
 
     // Where an entry taken out would come back: the place it stood among the entries still
     // there. None when it is back already, or the list was cleared or replaced since.
@@ -157,6 +183,7 @@ private:
     [[nodiscard]] ListEntry entryOf(quint32 slot) const;
     [[nodiscard]] bool isAlive(quint32 slot) const;
     [[nodiscard]] quint32 slotAt(qsizetype position) const;
+    [[nodiscard]] quint32 slotOf(EntryHandle entry) const;
     [[nodiscard]] quint32 hashOf(QByteArrayView utf8) const;
     [[nodiscard]] qsizetype bucketOf(QByteArrayView utf8, quint32 hash) const;
     [[nodiscard]] quint32 firstAlive(QStringView text) const;

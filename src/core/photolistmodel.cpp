@@ -54,14 +54,13 @@ void PhotoListModel::clear()
     endResetModel();
 }
 
-PhotoList::AfterRename PhotoListModel::removeRenamed(QStringView formerPath)
+PhotoList::AfterRename PhotoListModel::removeRenamed(EntryHandle entry)
 {
-    // Found once: the entry taken out is the one announced.
-    const qsizetype position = m_list.findFirst(formerPath);
-    if (position < 0)
-        return m_list.removeRenamed(position);
-    beginRemoveRows({}, int(position), int(position));
-    PhotoList::AfterRename after = m_list.removeRenamed(position);
+    const std::optional<qsizetype> position = m_list.positionOf(entry);
+    if (!position)
+        return m_list.removeRenamed(entry);
+    beginRemoveRows({}, int(*position), int(*position));
+    PhotoList::AfterRename after = m_list.removeRenamed(entry);
     endRemoveRows();
     return after;
 }

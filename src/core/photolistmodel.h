@@ -29,7 +29,7 @@ public:
     void replace(PhotoList list);
     void clear();
     // See PhotoList::removeRenamed and PhotoList::restore.
-    [[nodiscard]] PhotoList::AfterRename removeRenamed(QStringView formerPath);
+    [[nodiscard]] PhotoList::AfterRename removeRenamed(EntryHandle entry);
     std::optional<qsizetype> restore(const RemovedEntry &removed);
 
 private:

@@ -98,35 +98,49 @@ bool takesTheName(EntryKind kind)
     }
 }
 
-// How moving a file ended: done, the target found taken, or failed with the reason.
-struct Moved
+// The file to move is not the one the user saw: the file now there is to be looked at first.
+MovesResult anotherFile()
 {
-    bool taken = false;
-    QString failure;
-};
+    return {
+        MovesResult::Kind::AnotherFile, {}, QStringLiteral("Another file has taken the photo's place since")};
+}
 
-// Moves the file in the plain form, then in the Unicode one unless the plain one found the name
-// taken. Only a regular file is moved, looked at in each form just before. A file swapped for
-// something else in the microseconds between that look and the move is not caught: no system
-// call renames a path only while it holds a regular file.
-Moved moveFile(FileOperations &files, const QString &from, const QString &to)
+// Moves one file in the plain form, then in the Unicode one unless the plain one found the name
+// taken. Only a regular file is moved, looked at in each form just before, and only the file
+// expected; its identity is looked at once, and goes with it. A file swapped for something else
+// in the microseconds between the look and the move is not caught: no system call renames a path
+// only while it holds a regular file.
+MovesResult makeMove(FileOperations &files, const FileMove &move)
 {
+    using Kind = MovesResult::Kind;
+    if (move.from.contains(QChar(0)) || move.to.contains(QChar(0)))
+        return {Kind::Failed, {}, QStringLiteral("The path holds a NUL character")};
+    std::optional<FileIdentity> identity;
     QString failure;
     for (const PathForm form : {PathForm::Plain, PathForm::Unicode}) {
-        const EntryKind kind = files.entryKind(from, form);
+        const EntryKind kind = files.entryKind(move.from, form);
         if (kind != EntryKind::File) {
             failure = notAPhotoFile(kind);
             // The other form may find it: where the forms differ, they name different files.
             if (kind == EntryKind::Missing)
                 continue;
-            return {false, failure};
+            return {Kind::Failed, {}, failure};
         }
-        const RenameStatus status = files.renameNoReplace(from, to, form);
-        if (status.done() || status.targetTaken())
-            return {status.targetTaken(), {}};
+        if (!identity) {
+            identity = files.identity(move.from);
+            if (!identity)
+                return {Kind::Failed, {}, reasonFor(ENOENT)};
+            if (move.identity && identity != move.identity)
+                return anotherFile();
+        }
+        const RenameStatus status = files.renameNoReplace(move.from, move.to, form);
+        if (status.done())
+            return {Kind::Made, {{move.from, move.to, identity}}, {}};
+        if (status.targetTaken())
+            return {Kind::TargetTaken, {}, QStringLiteral("Another file has taken the name since")};
         failure = reasonFor(status.error);
     }
-    return {false, failure};
+    return {Kind::Failed, {}, failure};
 }
 
 } // namespace
@@ -185,11 +199,6 @@ struct Search
     EntryKind firstKind;   // what the test form found there, which the search takes as its answer
 };
 
-// Whether the search asks the folder for the longest name it takes. pathconf() may wait on a
-// stalled share, so only the hint's worker asks; Return leaves it to the system, which refuses
-// to look at a name too long, with the same answer.
-enum class LongestName { Ask, LeaveToTheSystem };
-
 // The test that first finds the plain target taken goes on testing; otherwise the Unicode one,
 // where it names another file. Each looks at the first target once: on a stalled share every
 // look is seconds of waiting.
@@ -208,15 +217,12 @@ Search searchFor(const FileOperations &files, const QString &photoPath, const Ne
 
 // Where the photo would go: the first form of the name from firstCounter on that nothing takes,
 // or why the photo cannot go there. The hint and Return decide by it alike.
-struct Plan
+RenamePlan planFrom(const FileOperations &files, const Search &search, const QString &photoPath,
+                    const std::optional<FileIdentity> &shown, const NewName &newName, int firstCounter)
 {
-    QString target;
-    int counter = 0;
-    QString refusal; // empty when the photo can go to target
-};
-
-Plan planFrom(const FileOperations &files, const Search &search, const NewName &newName, int firstCounter)
-{
+    const auto refused = [&search](QString reason) {
+        return RenamePlan{{}, 0, std::move(reason), search.testForm, search.longestName};
+    };
     EntryKind kind = EntryKind::Missing;
     const std::optional<FreeName> free = freeTargetPath(
         search.folder, newName,
@@ -226,58 +232,35 @@ Plan planFrom(const FileOperations &files, const Search &search, const NewName &
         },
         firstCounter);
     if (!free)
-        return {{}, 0, QStringLiteral("No free name was found")};
+        return refused(QStringLiteral("No free name was found"));
     // Linux hands names to its file systems as UTF-8 bytes, in either form.
     if (kind == EntryKind::NameTooLong ||
         (search.longestName > 0 &&
          free->path.sliced(search.folder.size()).toUtf8().size() > search.longestName))
-        return {{}, 0, reasonFor(ENAMETOOLONG)};
+        return refused(reasonFor(ENAMETOOLONG));
     if (kind == EntryKind::Folder || kind == EntryKind::LinkToFolder)
-        return {{}, 0, reasonFor(EISDIR)};
+        return refused(reasonFor(EISDIR));
     if (kind == EntryKind::Unknown)
-        return {{}, 0, QStringLiteral("The folder could not be looked at")};
-    return {free->path, free->counter, {}};
+        return refused(QStringLiteral("The folder could not be looked at"));
+    return {{{photoPath, free->path, shown}}, free->counter, {}, search.testForm, search.longestName};
 }
 
 } // namespace
 
-RenameResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName)
+RenamePlan planRename(const FileOperations &files, const QString &photoPath, const NewName &newName,
+                      const std::optional<FileIdentity> &shown, LongestName longestName)
 {
     if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())
-        return {{}, reason};
-    const Search search = searchFor(files, photoPath, newName, LongestName::LeaveToTheSystem);
-    int counter = 0;
-    for (;;) {
-        const Plan plan = planFrom(files, search, newName, counter);
-        if (!plan.refusal.isEmpty())
-            return {{}, plan.refusal};
-        const Moved moved = moveFile(files, photoPath, plan.target);
-        if (!moved.taken)
-            return moved.failure.isEmpty() ? RenameResult{plan.target, {}} : RenameResult{{}, moved.failure};
-        // A file took the name since it was found free: the search goes on from the next number,
-        // within the same bound, exactly as if that file had been there from the start.
-        counter = plan.counter + 1;
-    }
+        return {{}, 0, reason};
+    return planFrom(files, searchFor(files, photoPath, newName, longestName), photoPath, shown, newName, 0);
 }
 
-RenameResult renameExactly(FileOperations &files, const QString &from, const QString &to,
-                           const std::optional<FileIdentity> &expected)
+RenamePlan planAfterTaken(const FileOperations &files, const RenamePlan &taken, const NewName &newName)
 {
-    if (from.contains(QChar(0)) || to.contains(QChar(0)))
-        return {{}, QStringLiteral("The path holds a NUL character")};
-    if (QString reason = notAPhotoFile(photoKind(files, from)); !reason.isEmpty())
-        return {{}, reason};
-    const std::optional<FileIdentity> now = fileIdentity(from);
-    if (!now)
-        return {{}, reasonFor(ENOENT)};
-    if (expected && now != expected)
-        return {{}, QStringLiteral("Another file has taken the photo's place since")};
-    const Moved moved = moveFile(files, from, to);
-    if (moved.taken)
-        return {{}, QStringLiteral("Another file has taken the name since")};
-    if (!moved.failure.isEmpty())
-        return {{}, moved.failure};
-    return {to, {}};
+    const FileMove &photo = taken.moves.first();
+    // No first name to answer for: the search goes on from a counter above 0.
+    const Search search{folderPart(photo.from), taken.testForm, taken.longestName, {}, EntryKind::Missing};
+    return planFrom(files, search, photo.from, photo.identity, newName, taken.counter + 1);
 }
 
 QList<FileMove> reversed(const QList<FileMove> &moves)
@@ -293,33 +276,46 @@ MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves)
 {
     QList<FileMove> made;
     for (const FileMove &move : moves) {
-        const RenameResult moved = renameExactly(files, move.from, move.to, move.identity);
-        if (moved.renamed()) {
-            made.append({move.from, move.to, fileIdentity(move.to)});
+        MovesResult moved = makeMove(files, move);
+        if (moved.done()) {
+            made.append(moved.made);
             continue;
         }
         // What was moved goes back; a move back that fails too is told, since the user must then
-        // put that file back by hand.
+        // put that file back by hand, and no other counter can mend it.
         QStringList reasons{moved.reason};
         for (const FileMove &back : reversed(made)) {
-            const RenameResult undone = renameExactly(files, back.from, back.to, back.identity);
-            if (!undone.renamed())
+            const MovesResult undone = makeMove(files, back);
+            if (!undone.done()) {
+                moved.kind = MovesResult::Kind::Failed;
                 reasons.append(QStringLiteral("%1 could not be moved back to %2: %3")
                                    .arg(back.from, back.to, undone.reason));
+            }
         }
-        return {{}, reasons.join(u'\n')};
+        return {moved.kind, {}, reasons.join(u'\n')};
     }
-    return {made, {}};
+    return {MovesResult::Kind::Made, made, {}};
 }
 
-RenameResult plannedRename(const FileOperations &files, const QString &photoPath, const NewName &newName)
+MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
+                        const std::optional<FileIdentity> &shown)
 {
-    if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())
-        return {{}, reason};
-    const Plan plan = planFrom(files, searchFor(files, photoPath, newName, LongestName::Ask), newName, 0);
-    if (!plan.refusal.isEmpty())
-        return {{}, plan.refusal};
-    return {plan.target, {}};
+    RenamePlan plan = planRename(files, photoPath, newName, shown, LongestName::LeaveToTheSystem);
+    if (plan.refused() && shown) {
+        // Refused for a file put in the place of the one shown (a folder, say): that file is
+        // to be looked at first. Only a refusal costs this look; otherwise the commit makes it.
+        const std::optional<FileIdentity> now = files.identity(photoPath);
+        if (now && now != shown)
+            return anotherFile();
+    }
+    for (;;) {
+        if (plan.refused())
+            return {MovesResult::Kind::Failed, {}, plan.refusal};
+        MovesResult committed = commitMoves(files, plan.moves);
+        if (committed.kind != MovesResult::Kind::TargetTaken)
+            return committed;
+        plan = planAfterTaken(files, plan, newName);
+    }
 }
 
 QString refusalHint(const NewName &newName, PathSeparators separators)

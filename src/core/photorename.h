@@ -46,59 +46,85 @@ struct FreeName
                                                      const std::function<bool(const QString &)> &taken,
                                                      int firstCounter = 0);
 
-// What came of renaming a photo: its new path, or why it kept its name.
-struct RenameResult
-{
-    QString newPath; // empty when the photo was not renamed
-    QString reason;  // in plain English, for the user; empty when the photo was renamed
-
-    [[nodiscard]] bool renamed() const { return !newPath.isEmpty(); }
-    friend bool operator==(const RenameResult &, const RenameResult &) = default;
-};
-
-// Renames the photo within its own folder to the first free form of the new name. Only a regular
-// file is renamed, looked at just before it is moved: a folder, a symbolic link, a FIFO, a device
-// or a socket is refused with the reason. A form that a file takes between the search and the
-// rename counts as taken, and the search goes on from there. Fails, with the reason, when the
-// name or the photo's path is refused, no free form was found, a folder has the name, the name is
-// too long for the folder, or the system could not rename. Never replaces a file.
-[[nodiscard]] RenameResult renamePhoto(FileOperations &files, const QString &photoPath,
-                                       const NewName &newName);
-
-// Renames the file at from to exactly to, which must be free, provided that it is a regular file
-// and still the file expected (undo and redo of a rename). Never replaces a file.
-[[nodiscard]] RenameResult renameExactly(FileOperations &files, const QString &from, const QString &to,
-                                         const std::optional<FileIdentity> &expected);
-
-// One file moved from one path to another; its identity is that of the file moved, so that a
-// move made later (an undo, a redo) leaves alone another file that has taken its place since.
+// One file moved from one path to another. Its identity is that of the file to move: a move
+// leaves alone another file that has taken its place since (none: whatever file stands there).
 struct FileMove
 {
     QString from;
     QString to;
-    std::optional<FileIdentity> identity; // none when the file could not be looked at
+    std::optional<FileIdentity> identity;
+
+    friend bool operator==(const FileMove &, const FileMove &) = default;
 };
 
 // The moves that take back the given ones: each the other way round, the last first.
 [[nodiscard]] QList<FileMove> reversed(const QList<FileMove> &moves);
 
+// Whether a plan asks the folder for the longest name it takes. pathconf() may wait on a stalled
+// share, so only the hint's worker asks; Return leaves it to the system, which refuses to look at
+// a name too long, with the same answer.
+enum class LongestName { Ask, LeaveToTheSystem };
+
+// Where a rename would take the photo: the moves, all under one counter (0 for the name itself),
+// or why it cannot be renamed. Made by looking only; the hint shows it and Return commits it.
+struct RenamePlan
+{
+    QList<FileMove> moves; // the photo's first; none when refused
+    int counter = 0;
+    QString refusal; // in plain English, for the user; empty when the moves can be made
+    // How the free name was searched for, so that a plan made again after a target was taken
+    // goes on in the same way without looking at the first name again.
+    PathForm testForm = PathForm::Plain;
+    qsizetype longestName = 0; // 0: the system alone tells a name too long
+
+    [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
+    // The photo's new path; empty when refused.
+    [[nodiscard]] QString target() const { return moves.isEmpty() ? QString() : moves.first().to; }
+    friend bool operator==(const RenamePlan &, const RenamePlan &) = default;
+};
+
+// Plans the rename of the photo, within its own folder, to the first free form of the new name.
+// Refused, with the reason, when the name or the photo's path is refused, the photo is not a
+// regular file (a folder, a symbolic link, a FIFO, a device or a socket), no free form was found,
+// a folder has the name, or the name is too long for the folder. shown is the photo's identity
+// as the user saw it, which the commit insists on. Only looks.
+[[nodiscard]] RenamePlan planRename(const FileOperations &files, const QString &photoPath,
+                                    const NewName &newName,
+                                    const std::optional<FileIdentity> &shown = std::nullopt,
+                                    LongestName longestName = LongestName::Ask);
+// The plan once a target of taken was found taken at the commit: the search goes on from the
+// next counter, within the same bound, as if that file had been there from the start.
+[[nodiscard]] RenamePlan planAfterTaken(const FileOperations &files, const RenamePlan &taken,
+                                        const NewName &newName);
+
 // What came of making a list of moves: all made, or none and why.
 struct MovesResult
 {
-    QList<FileMove> made; // each with the identity of its file where it now stands
-    QString reason;       // empty when all were made
+    enum class Kind {
+        Made,
+        AnotherFile, // a file to move is another file than the one expected
+        TargetTaken, // a target was taken by the time of its move: another counter mends it
+        Failed,      // for the reason given
+    };
+    Kind kind = Kind::Made;
+    QList<FileMove> made; // each with the identity of its file, where it now stands
+    QString reason;       // in plain English, for the user; empty when all were made
 
-    [[nodiscard]] bool done() const { return reason.isEmpty(); }
+    [[nodiscard]] bool done() const { return kind == Kind::Made; }
+    // The photo's new path; empty when nothing was moved.
+    [[nodiscard]] QString newPath() const { return made.isEmpty() ? QString() : made.first().to; }
 };
 
-// Makes the moves in order, each with renameExactly; when one fails, those made before it are
-// moved back, the last first, so that either all are made or none.
+// Makes the moves in order, each only of a regular file, looked at just before it is moved, and
+// of the file expected; never replaces a file. When one fails, those made before it are moved
+// back, the last first, so that either all are made or none; a move back that fails too makes
+// the whole Failed, with the files named, since the user must then put them back by hand.
 [[nodiscard]] MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves);
 
-// The path renamePhoto would give the photo with the folder as it stands now, or why it would
-// refuse, by the same rules: what the user sees before pressing Return. Only looks.
-[[nodiscard]] RenameResult plannedRename(const FileOperations &files, const QString &photoPath,
-                                         const NewName &newName);
+// Plans the rename and commits it; a target taken at the commit gives a new plan at the next
+// counter. Fails as the plan is refused, or as the commit fails.
+[[nodiscard]] MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
+                                      const std::optional<FileIdentity> &shown = std::nullopt);
 
 // A few words on what a refused name holds that it may not ("no slashes"); empty for a name
 // that isAcceptableName takes.

@@ -17,6 +17,9 @@ struct RenameRecord
     QList<FileMove> moves;
     // The list entry the rename took out, and its place; none when the entry stayed.
     std::optional<RemovedEntry> removed;
+    // The photo's entry while it stands in the list, which redo takes out again; none of the
+    // list when the rename took it out, or the list held none.
+    EntryHandle entry;
 };
 
 // The renames since the program started, for undo and redo, the latest first. It moves no file

@@ -63,81 +63,123 @@ bool RenamingSession::shows(const QString &path, const std::optional<FileStamp> 
     return m_current.picture == Picture::Shown && m_current.path == path && m_current.stamp == stamp;
 }
 
-bool RenamingSession::replacedSinceShown() const
-{
-    if (m_current.picture != Picture::Shown || !m_current.stamp)
-        return false;
-    // Another file, not the same one touched, edited or linked: that the picture shown is stale
-    // matters to the view, not to which file the name was typed for.
-    const std::optional<FileIdentity> now = fileIdentity(m_current.path);
-    return now && *now != m_current.stamp->identity();
-}
-
 RenameOutcome RenamingSession::rename(const NewName &newName, bool dropRenamed)
 {
-    if (list().selection() < 0 || newName.name.isEmpty())
-        return {};
-    m_current.lookingAgain = false;
-    // The name was typed for the picture on view, not for the file that has taken its place.
-    if (replacedSinceShown())
-        return {RenameOutcome::Kind::LookAgain, std::nullopt};
-    const QString &photo = m_current.path;
-    const RenameResult renamed =
-        m_current.namesFile
-            ? renamePhoto(m_files, photo, newName)
-            : RenameResult{
-                  {},
-                  QStringLiteral("Its list line names no file: it is not UTF-8, or too long to be a path")};
-    if (!renamed.renamed())
-        return refused(QStringLiteral("Erro"), renameFailedMessage, renamed.reason);
-    RenameRecord record{{{photo, renamed.newPath, fileIdentity(renamed.newPath)}}, std::nullopt};
-    RenameOutcome outcome = moveOn(record, dropRenamed);
-    m_history.push(std::move(record));
-    return outcome;
+    return runNow(renameJob(newName, dropRenamed));
 }
 
 RenameOutcome RenamingSession::undo()
 {
-    const RenameRecord *last = m_history.toUndo();
-    if (!last)
-        return {};
-    const MovesResult back = commitMoves(m_files, reversed(last->moves));
-    if (!back.done()) {
-        return refused(
-            QStringLiteral("Ops..."),
-            QStringLiteral("The rename of %1 cannot be undone").arg(fileNamePart(last->moves.first().to)),
-            back.reason);
-    }
-    const QString photo = last->moves.first().from;
-    // Its entry goes back where it was; one that stayed in the list names the photo again.
-    std::optional<qsizetype> position = last->removed ? m_photos.restore(*last->removed) : std::nullopt;
-    if (!position)
-        position = list().findFirst(photo);
-    if (*position < 0) {
-        m_photos.append({photo});
-        position = list().count() - 1;
-    }
-    m_history.undone({reversed(back.made), std::nullopt});
-    m_photos.select(*position);
-    return {RenameOutcome::Kind::Made, std::nullopt};
+    return runNow(undoJob());
 }
 
 RenameOutcome RenamingSession::redo(bool dropRenamed)
 {
+    return runNow(redoJob(dropRenamed));
+}
+
+RenameOutcome RenamingSession::runNow(const std::optional<RenameJob> &job)
+{
+    return job ? finish(*job, carryOut(m_files, *job)) : RenameOutcome{};
+}
+
+std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool dropRenamed) const
+{
+    if (list().selection() < 0 || newName.name.isEmpty())
+        return std::nullopt;
+    RenameJob job;
+    job.photo = m_current.path;
+    job.namesFile = m_current.namesFile;
+    job.newName = newName;
+    // The name was typed for the picture on view, not for a file that has taken its place since;
+    // a file touched, edited or linked is still that one.
+    if (m_current.picture == Picture::Shown && m_current.stamp)
+        job.shown = m_current.stamp->identity();
+    job.entry = list().firstEntry(m_current.path);
+    job.dropRenamed = dropRenamed;
+    return job;
+}
+
+std::optional<RenameJob> RenamingSession::undoJob() const
+{
+    const RenameRecord *last = m_history.toUndo();
+    if (!last)
+        return std::nullopt;
+    RenameJob job;
+    job.kind = RenameJob::Kind::Undo;
+    job.moves = reversed(last->moves);
+    return job;
+}
+
+std::optional<RenameJob> RenamingSession::redoJob(bool dropRenamed) const
+{
     const RenameRecord *last = m_history.toRedo();
     if (!last)
-        return {};
-    const MovesResult again = commitMoves(m_files, last->moves);
-    if (!again.done()) {
-        return refused(QStringLiteral("Ops..."),
-                       QStringLiteral("The rename of %1 cannot be made again")
-                           .arg(fileNamePart(last->moves.first().from)),
-                       again.reason);
+        return std::nullopt;
+    RenameJob job;
+    job.kind = RenameJob::Kind::Redo;
+    job.moves = last->moves;
+    job.entry = last->entry;
+    job.dropRenamed = dropRenamed;
+    return job;
+}
+
+RenameOutcome RenamingSession::finish(const RenameJob &job, const MovesResult &result)
+{
+    switch (job.kind) {
+    case RenameJob::Kind::Rename: {
+        m_current.lookingAgain = false;
+        if (result.kind == MovesResult::Kind::AnotherFile)
+            return {RenameOutcome::Kind::LookAgain, std::nullopt};
+        if (!result.done())
+            return refused(QStringLiteral("Erro"), renameFailedMessage, result.reason);
+        RenameRecord record{result.made, std::nullopt, {}};
+        RenameOutcome outcome = moveOn(record, job);
+        m_history.push(std::move(record));
+        return outcome;
     }
-    RenameRecord record{again.made, std::nullopt};
-    RenameOutcome outcome = moveOn(record, dropRenamed);
-    m_history.redone(std::move(record));
-    return outcome;
+    case RenameJob::Kind::Undo:
+        return finishUndo(result);
+    case RenameJob::Kind::Redo: {
+        if (!result.done()) {
+            return refused(QStringLiteral("Ops..."),
+                           QStringLiteral("The rename of %1 cannot be made again")
+                               .arg(fileNamePart(job.moves.first().from)),
+                           result.reason);
+        }
+        RenameRecord record{result.made, std::nullopt, {}};
+        RenameOutcome outcome = moveOn(record, job);
+        m_history.redone(std::move(record));
+        return outcome;
+    }
+    }
+    return {};
+}
+
+RenameOutcome RenamingSession::finishUndo(const MovesResult &result)
+{
+    const RenameRecord *last = m_history.toUndo();
+    if (!last)
+        return {};
+    if (!result.done()) {
+        return refused(
+            QStringLiteral("Ops..."),
+            QStringLiteral("The rename of %1 cannot be undone").arg(fileNamePart(last->moves.first().to)),
+            result.reason);
+    }
+    // Its entry goes back where it was; one that stayed in the list names the photo again.
+    EntryHandle entry =
+        last->removed && m_photos.restore(*last->removed) ? last->removed->handle() : last->entry;
+    if (!list().positionOf(entry)) {
+        // The list was cleared or replaced since: an entry of the photo's path stands for it.
+        const QString &photo = last->moves.first().from;
+        if (list().findFirst(photo) < 0)
+            m_photos.append({photo});
+        entry = list().firstEntry(photo);
+    }
+    m_photos.select(*list().positionOf(entry));
+    m_history.undone({reversed(result.made), std::nullopt, entry});
+    return {RenameOutcome::Kind::Made, std::nullopt};
 }
 
 QString RenamingSession::undoName() const
@@ -152,11 +194,13 @@ QString RenamingSession::redoName() const
     return last ? fileNamePart(last->moves.first().from) : QString();
 }
 
-RenameOutcome RenamingSession::moveOn(RenameRecord &record, bool dropRenamed)
+RenameOutcome RenamingSession::moveOn(RenameRecord &record, const RenameJob &job)
 {
-    if (!dropRenamed)
+    if (!job.dropRenamed) {
+        record.entry = job.entry;
         return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Step, 1};
-    PhotoList::AfterRename after = m_photos.removeRenamed(record.moves.first().from);
+    }
+    PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
     record.removed = std::move(after.removed);
     if (after.emptied)
         return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Clear};

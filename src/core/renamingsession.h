@@ -5,6 +5,7 @@
 #include "photorename.h"
 #include "picturepreloader.h"
 #include "renamehistory.h"
+#include "renamejob.h"
 
 #include <QString>
 
@@ -91,7 +92,9 @@ using ReadyPicture = std::function<std::optional<Decoded>(const QString &path)>;
 // The renaming session, free of widgets: the photo list, the renames made with their undo and
 // redo, and the photo on view, whose file is the one a rename moves. Each operation does the
 // file work and the changes to the list and the history, and gives back what the window is to
-// show and tell; an outcome the program expects is never thrown.
+// show and tell; an outcome the program expects is never thrown. A rename, an undo or a redo
+// is also to be had in three steps, so that its file work can run on a worker: the job, made
+// here; carryOut(), anywhere; finish(), here again, with no other job made in between.
 class RenamingSession
 {
 public:
@@ -137,11 +140,10 @@ public:
     [[nodiscard]] bool tellsFailure() const { return m_current.tellFailure; }
     // Whether the photo on view is the one at path, shown from the file as stamped.
     [[nodiscard]] bool shows(const QString &path, const std::optional<FileStamp> &stamp) const;
-    // True when the file at the current photo's path is another file than the one shown.
-    [[nodiscard]] bool replacedSinceShown() const;
 
     // Renames the photo on view to the first free form of the new name in its own folder; with
-    // dropRenamed, its entry then leaves the list.
+    // dropRenamed, the first entry of its path then leaves the list. A file put in the place of
+    // the one shown is left alone, and is to be looked at again.
     [[nodiscard]] RenameOutcome rename(const NewName &newName, bool dropRenamed);
     // Moves the files of the last rename not undone back; its entry comes back where it stood.
     [[nodiscard]] RenameOutcome undo();
@@ -150,6 +152,13 @@ public:
     // The file name undo would give back, and the one redo would rename; empty when none.
     [[nodiscard]] QString undoName() const;
     [[nodiscard]] QString redoName() const;
+
+    // The jobs of rename, undo and redo; none when there is nothing to do.
+    [[nodiscard]] std::optional<RenameJob> renameJob(const NewName &newName, bool dropRenamed) const;
+    [[nodiscard]] std::optional<RenameJob> undoJob() const;
+    [[nodiscard]] std::optional<RenameJob> redoJob(bool dropRenamed) const;
+    // Applies what came of the job's file work to the list and the history.
+    [[nodiscard]] RenameOutcome finish(const RenameJob &job, const MovesResult &result);
 
     // Navigation and the photo on view.
 
@@ -187,8 +196,11 @@ private:
         bool lookingAgain = false;
     };
 
+    // The job's file work done here and now.
+    [[nodiscard]] RenameOutcome runNow(const std::optional<RenameJob> &job);
+    [[nodiscard]] RenameOutcome finishUndo(const MovesResult &result);
     // Takes the renamed photo's entry out of the list with dropRenamed, and says how to move on.
-    [[nodiscard]] RenameOutcome moveOn(RenameRecord &record, bool dropRenamed);
+    [[nodiscard]] RenameOutcome moveOn(RenameRecord &record, const RenameJob &job);
 
     // Puts up the current photo's picture, or awaits it.
     [[nodiscard]] ViewOutcome putUpCurrent(bool tellFailure);
