@@ -1,6 +1,5 @@
 #include "readingblocking.h"
 
-#include "commandlinephotos.h"
 #include "longlist.h"
 #include "loopwatch.h"
 #include "measurements.h"
@@ -71,8 +70,7 @@ void measureFolder(const QDir &work, qsizetype photos, ReadingBlocking &result)
         std::tie(result.folderBlockedMs, result.folderLoadMs) = watchUntil(
             [&] {
                 // As main does once the window is shown.
-                const kez::CommandLinePhotos named = kez::photosToOpen({}, {QFile::encodeName(folder.path())});
-                window.openFromCommandLine(named.listFile, named.photos, named.problems);
+                window.openFromCommandLine({}, {QFile::encodeName(folder.path())});
             },
             [&] { return window.photos().count() == photos; });
     }

@@ -77,8 +77,14 @@ public:
     [[nodiscard]] qsizetype findFirst(QStringView text) const;
     // The paths that "Add images..." adds: those not listed yet, in order, each once.
     [[nodiscard]] QStringList notListed(const QStringList &paths) const;
+    // The same of the entries of another list, such as a batch read on a worker.
+    [[nodiscard]] PhotoList notListed(const PhotoList &more) const;
     // At the end, even when the path is listed already, as a drop adds it.
     void append(const ListEntry &entry);
+    // The same, the entry given by its bytes (see ListEntry::bytes), as a list file reader hands it.
+    void append(QByteArrayView bytes, bool namesFile) { appendBytes(bytes, namesFile); }
+    // The entries of another list, in order, as append adds each.
+    void append(const PhotoList &more);
     // Takes every entry out, for good: what was taken out before cannot be put back.
     void clear();
 
