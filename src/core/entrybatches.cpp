@@ -3,8 +3,9 @@
 
 namespace kez {
 
-EntryBatches::EntryBatches(Deliver deliver)
+EntryBatches::EntryBatches(Deliver deliver, qsizetype expectedBytes)
     : m_deliver(std::move(deliver))
+    , m_expectedBytes(expectedBytes)
 {
     m_since.start();
 }
@@ -12,6 +13,7 @@ EntryBatches::EntryBatches(Deliver deliver)
 void EntryBatches::add(QByteArrayView bytes, bool namesFile)
 {
     m_batch.append(bytes, namesFile);
+    m_bytes += bytes.size() + 2;
     added();
 }
 
@@ -32,7 +34,13 @@ void EntryBatches::flush()
 {
     if (m_batch.isEmpty())
         return;
+    if (!m_delivered && m_bytes > 0 && m_expectedBytes > m_bytes) {
+        // A tenth more, for lines shorter than the first ones.
+        const qsizetype entries = m_batch.count() * m_expectedBytes / m_bytes;
+        m_batch.reserve(entries + entries / 10, m_expectedBytes + m_expectedBytes / 10);
+    }
     m_delivered = true;
+    m_bytes = 0;
     m_deliver(std::exchange(m_batch, PhotoList()));
     m_since.restart();
 }

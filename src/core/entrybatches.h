@@ -15,10 +15,13 @@ class EntryBatches
 {
 public:
     using Deliver = std::function<void(PhotoList batch)>;
-    static constexpr qsizetype batchEntries = 20'000;
+    // The window appends a batch in about a millisecond a thousand entries (debug build).
+    static constexpr qsizetype batchEntries = 5'000;
     static constexpr qint64 batchMs = 20;
 
-    explicit EntryBatches(Deliver deliver);
+    // expectedBytes: the size of what is read, when known, such as a list file's: the first batch
+    // makes room for as many entries as its own suggest, for the list it becomes.
+    explicit EntryBatches(Deliver deliver, qsizetype expectedBytes = 0);
 
     void add(QByteArrayView bytes, bool namesFile);
     void add(const QString &path);
@@ -33,6 +36,8 @@ private:
     Deliver m_deliver;
     PhotoList m_batch;
     QElapsedTimer m_since;
+    qsizetype m_expectedBytes;
+    qsizetype m_bytes = 0; // of the entries in the batch, with a line end each
     bool m_delivered = false;
 };
 

@@ -3,11 +3,14 @@
 #include "filemessages.h"
 #include "listfile.h"
 
+#include <QFileInfo>
+
 namespace kez {
 
 void readListFileTwice(const QString &fileName, std::stop_token stop, const EntryBatches::Deliver &deliver)
 {
-    EntryBatches batches(deliver);
+    const qsizetype expectedBytes = QFileInfo(fileName).size();
+    EntryBatches batches(deliver, expectedBytes);
     const auto take = [&batches](QByteArrayView bytes, bool namesFile) { batches.add(bytes, namesFile); };
     try {
         readListFile(fileName, take, stop);
@@ -17,7 +20,7 @@ void readListFileTwice(const QString &fileName, std::stop_token stop, const Entr
             throw;
         // Qt already hands the name to the system in the system's own encoding, so there is no
         // other name to try.
-        batches = EntryBatches(deliver);
+        batches = EntryBatches(deliver, expectedBytes);
         readListFile(fileName, take, stop);
     }
     batches.flush();

@@ -168,6 +168,16 @@ void PhotoList::append(const ListEntry &entry)
     appendBytes(entry.bytes(), entry.namesFile);
 }
 
+void PhotoList::reserve(qsizetype entries, qsizetype bytes)
+{
+    m_bytes.reserve(bytes);
+    m_slots.reserve(entries);
+    m_flags.reserve(entries);
+    m_alive.reserve(entries);
+    while (entries * 2 > qsizetype(m_buckets.size()))
+        growIndex();
+}
+
 void PhotoList::clear()
 {
     m_id = newListId();

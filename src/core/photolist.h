@@ -85,6 +85,10 @@ public:
     void append(QByteArrayView bytes, bool namesFile) { appendBytes(bytes, namesFile); }
     // The entries of another list, in order, as append adds each.
     void append(const PhotoList &more);
+    // Makes room for this many entries of this many bytes in all, so that a list that grows to
+    // them in batches never moves what it holds, which for a million entries holds up the list's
+    // thread for a long moment.
+    void reserve(qsizetype entries, qsizetype bytes);
     // Takes every entry out, for good: what was taken out before cannot be put back.
     void clear();
 
@@ -149,6 +153,7 @@ private:
     public:
         void clear();
         void appendAlive();
+        void reserve(qsizetype slots) { m_tree.reserve(slots + 1); }
         void add(quint32 slot, qint32 change);
         [[nodiscard]] qsizetype before(quint32 slot) const;
         [[nodiscard]] quint32 slotOf(qsizetype rank) const;
