@@ -165,6 +165,7 @@ void TfrmKezRenomeia::wire()
     connect(&m_pictures, &kez::PicturePreloader::decoded, this,
             [this](const QString &path, const kez::Decoded &decoded) {
                 guard([&] { pictureDecoded(path, decoded); });
+                guard([&] { redecodedOnView(path, decoded); });
             });
     for (QLineEdit *box : {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo})
         connect(box, &QLineEdit::textChanged, this, guarded(&TfrmKezRenomeia::refreshFinalName));
@@ -385,6 +386,10 @@ std::optional<QString> TfrmKezRenomeia::putUpCurrentPicture(bool tellFailure)
         return std::nullopt;
     }
     present(*ready);
+    // Put up as it was decoded, without looking at the file here: a worker looks, and a file
+    // changed since is decoded again (see redecodedOnView).
+    m_checkedOnView = {path, tellFailure};
+    m_pictures.checkFresh(path);
     return ready->shows() ? std::nullopt : std::optional(ready->failure);
 }
 
@@ -438,6 +443,16 @@ kez::DecodeTarget TfrmKezRenomeia::decodeTarget() const
 void TfrmKezRenomeia::preloadNeighbours()
 {
     m_pictures.keepOnly(m_session.list().neighbours(), decodeTarget());
+}
+
+void TfrmKezRenomeia::redecodedOnView(const QString &path, const kez::Decoded &decoded)
+{
+    if (m_checkedOnView.path != path || currentPhotoPath() != path || pictureAwaited() ||
+        m_session.shows(path, decoded.stamp))
+        return;
+    present(decoded);
+    if (!decoded.shows() && m_checkedOnView.tellFailure)
+        throw pictureFailure(path, decoded.failure);
 }
 
 void TfrmKezRenomeia::pictureDecoded(const QString &path, const kez::Decoded &decoded)

@@ -66,13 +66,15 @@ public:
     void MenuItem16Click(); // "Load list..."
     // What "Add images..." does with the files chosen.
     void addImages(const QStringList &chosen);
-    // What "Load list..." does with the file chosen: a worker reads it, and the list read then
-    // replaces the list, its first photo on view; then runs after that, or after the failure
-    // went to the error box. Meanwhile the window works on the list on view (the photos can be
-    // looked at, renamed and the renames undone), but what would add to it or save it waits,
-    // since the list read replaces it: "Add images...", drops and "Save list..." are off. "Load
-    // list..." again starts over with the new file, and "Clear list" stops the load; a load so
-    // abandoned never replaces the list, nor runs then.
+    // What "Load list..." does with the file chosen: a worker reads it, and its entries come as
+    // they are read, in batches: the first replaces the list, its first photo on view, and the
+    // others are appended; the list box tells how many have come. Then runs after the last, or
+    // after the failure went to the error box (a failure part-way leaves the entries read).
+    // Meanwhile the window works on the list on view (the photos can be looked at, renamed and
+    // the renames undone), but what would add to it or save it waits, since the list read
+    // replaces it: "Add images...", drops and "Save list..." are off. "Load list..." again
+    // starts over with the new file, and "Clear list" stops the load; a load so abandoned never
+    // touches the list again, nor runs then.
     void loadList(const QString &fileName, const std::function<void()> &then = {});
     // Opens what the command line names, in the system's bytes: the list file, then the photos,
     // which a worker looks at and whose folders it reads, the first on view with its name ready
@@ -186,6 +188,10 @@ private:
     // A worker has decoded a photo: the one the view waits for is put up, and one on view that
     // was decoded again for the view's new size or options takes the place of its picture.
     void pictureDecoded(const QString &path, const kez::Decoded &decoded);
+    // A decode of the photo on view from its file as it is now, which differs from the one put
+    // up from an earlier decode (a worker found the file changed since): it takes the place of
+    // the picture, and a failure goes to the error box when the showing was to tell it.
+    void redecodedOnView(const QString &path, const kez::Decoded &decoded);
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
@@ -212,6 +218,13 @@ private:
     // The photo that Return found replaced by another file and showed afresh, until Return is
     // pressed again or another photo comes up; empty when none.
     QString m_lookAgainAt;
+    // The photo last put up from an earlier decode, whose file a worker checks, and whether a
+    // failure found then is told.
+    struct CheckedOnView
+    {
+        QString path;
+        bool tellFailure = true;
+    } m_checkedOnView;
     QMetaObject::Connection m_screenWatch;
     QMetaObject::Connection m_focusWatch;
     // Decodes for a new size of the view wait until the user has stopped resizing.

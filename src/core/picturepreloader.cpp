@@ -60,6 +60,7 @@ void PicturePreloader::checkFresh(const QString &path)
 
 void PicturePreloader::check(const QString &path, const Entry &entry, bool answer)
 {
+    m_checking.insert(path);
     m_checks.start([this, path, serial = entry.serial, stamp = entry.result->stamp, answer] {
         const bool fresh = fileStamp(path) == stamp;
         QMetaObject::invokeMethod(
@@ -70,6 +71,7 @@ void PicturePreloader::check(const QString &path, const Entry &entry, bool answe
 
 void PicturePreloader::checked(const QString &path, quint64 serial, bool fresh, bool answer)
 {
+    m_checking.remove(path);
     const auto entry = m_entries.find(path);
     if (entry == m_entries.end() || entry->serial != serial || !entry->result)
         return;
@@ -81,6 +83,7 @@ void PicturePreloader::checked(const QString &path, quint64 serial, bool fresh, 
     const DecodeTarget target = entry->target;
     drop(*entry);
     *entry = make(path, target, true);
+    m_checking.insert(path);
 }
 
 void PicturePreloader::request(const QString &path, const DecodeTarget &target)
@@ -116,8 +119,10 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
         }
     }
     // A decode already running cannot be stopped; its result is simply not kept.
-    for (Entry &dropped : m_entries)
-        drop(dropped);
+    for (auto dropped = m_entries.begin(); dropped != m_entries.end(); ++dropped) {
+        drop(*dropped);
+        m_checking.remove(dropped.key());
+    }
     m_entries = std::move(kept);
     m_order = paths;
     startWaiting();
@@ -183,6 +188,7 @@ void PicturePreloader::finished(const QString &path, quint64 serial, const Decod
     if (entry == m_entries.end() || entry->serial != serial)
         return;
     entry->result = result;
+    m_checking.remove(path);
     startWaiting();
     emit decoded(path, result);
 }

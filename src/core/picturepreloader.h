@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -60,6 +61,9 @@ public:
     // is decoded again at once, as request() does, and decoded() announces it. Nothing happens
     // for a file unchanged, nor for a path with no decode ended.
     void checkFresh(const QString &path);
+    // From checkFresh() or request() of a decode there already until the file is found unchanged,
+    // or its decode again has ended; for tests to wait on.
+    [[nodiscard]] bool checking() const { return !m_checking.isEmpty(); }
 
     // Has path decoded at once, ahead of everything else, unless a decode of it is under way.
     // Until it ends, no other decode starts: beside it, one would slow the decode that the user
@@ -117,6 +121,7 @@ private:
     QThreadPool m_checks;
     QHash<QString, Entry> m_entries;
     QStringList m_order; // the paths keepOnly was last given
+    QSet<QString> m_checking; // see checking()
     quint64 m_serial = 0;
 };
 
