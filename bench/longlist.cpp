@@ -11,12 +11,10 @@
 namespace bench {
 namespace {
 
-constexpr int photosOnDisk = 6; // at the front of the list: all but the last are renamed
 constexpr int addedPhotos = 200;
 
-// The list file, written a piece at a time so that making it adds little to the peak: the real
-// photos first, then paths of photos elsewhere, 70 bytes a line as in a real list of a million
-// (70 MB, more than the 64 MiB list files were once held to).
+} // namespace
+
 QString writeLongList(const QDir &folder, qsizetype entries)
 {
     const QString name = folder.filePath(QStringLiteral("list-%1.txt").arg(entries));
@@ -38,6 +36,8 @@ QString writeLongList(const QDir &folder, qsizetype entries)
     }
     return name;
 }
+
+namespace {
 
 ListSteps measureSteps(const QDir &folder, qsizetype entries)
 {

@@ -8,6 +8,7 @@
 #include "loopblocking.h"
 #include "offscreenscreen.h"
 #include "photogenerator.h"
+#include "readingblocking.h"
 #include "references.h"
 #include "report.h"
 #include "windowrun.h"
@@ -51,15 +52,22 @@ const PhotoKind kinds[] = {
 struct Settings
 {
     bool quick = false;
+    bool readingOnly = false;
     int referenceRuns = 5;
     bench::WindowRunSettings window;
 };
 
 int run(const QDir &work, const Settings &settings)
 {
-    const QSize screen = bench::screenInUse();
     if (settings.quick)
         std::printf("quick mode: small pictures stand in for each kind; the timings mean little\n");
+    // First, while the process holds nothing else.
+    const bench::ReadingBlocking reading = bench::measureReadingBlocking(work, settings.quick);
+    if (settings.readingOnly) {
+        std::printf("%s\n", qPrintable(bench::readingLine(reading)));
+        return 0;
+    }
+    const QSize screen = bench::screenInUse();
 
     std::printf("\nphotos in %s\n", qPrintable(work.path()));
     QStringList photos;
@@ -74,7 +82,7 @@ int run(const QDir &work, const Settings &settings)
         photos.append(path);
     }
 
-    // First, while the process holds nothing else, so that its peak is the long list's own.
+    // Before the photos are measured, so that the peak is the long list's own.
     const bench::LongListResult longList = bench::measureLongList(work, settings.quick);
 
     QList<bench::KindResult> results;
@@ -102,6 +110,7 @@ int run(const QDir &work, const Settings &settings)
     };
     std::printf("%s\n", qPrintable(bench::enlargedLine(resultOf(smallKind), resultOf(largeKind))));
     std::printf("%s\n", qPrintable(bench::blockingLine(blocking)));
+    std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
     return 0;
 }
@@ -127,7 +136,10 @@ int main(int argc, char *argv[])
         QStringLiteral("dir"),
         QStringLiteral("Folder for the pictures, kept afterwards; a temporary one otherwise."),
         QStringLiteral("folder"));
-    parser.addOptions({quick, dir});
+    const QCommandLineOption reading(
+        QStringLiteral("reading"),
+        QStringLiteral("Only how long the window is held while it reads a long list and a large folder."));
+    parser.addOptions({quick, dir, reading});
     parser.process(app);
 
     Settings settings;
@@ -136,6 +148,7 @@ int main(int argc, char *argv[])
         settings.referenceRuns = 3;
         settings.window = {3, 50, 3};
     }
+    settings.readingOnly = parser.isSet(reading);
     std::optional<QTemporaryDir> temporary;
     QString workPath = parser.value(dir);
     if (workPath.isEmpty()) {

@@ -91,6 +91,17 @@ QString blockingLine(const LoopBlocking &blocking)
         .arg(blocking.renames);
 }
 
+QString readingLine(const ReadingBlocking &reading)
+{
+    return QStringLiteral("event loop blocked while reading: at most %1 ms loading a list of %2 entries (all in "
+                          "%3 ms), %4 ms opening a folder of %5 photos (all in %6 ms); target under 50 ms")
+        .arg(number(reading.listBlockedMs))
+        .arg(reading.listEntries)
+        .arg(number(reading.listLoadMs), number(reading.folderBlockedMs))
+        .arg(reading.folderPhotos)
+        .arg(number(reading.folderLoadMs));
+}
+
 QString longListLine(const LongListResult &result)
 {
     const ListSteps &small = result.shortList, &large = result.longList;

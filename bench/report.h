@@ -2,6 +2,7 @@
 
 #include "longlist.h"
 #include "loopblocking.h"
+#include "readingblocking.h"
 #include "references.h"
 #include "sharpness.h"
 #include "windowrun.h"
@@ -30,6 +31,10 @@ void printDetails(const KindResult &result);
 
 // "event loop blocked: at most 3.2 ms stepping (n=22), 4.5 ms renaming (n=11); target under 50 ms"
 [[nodiscard]] QString blockingLine(const LoopBlocking &blocking);
+
+// "event loop blocked while reading: at most 4.1 ms loading a list of 1000000 entries (all in 2310
+// ms), 3.5 ms opening a folder of 100000 photos (all in 1920 ms); target under 50 ms"
+[[nodiscard]] QString readingLine(const ReadingBlocking &reading);
 
 // "1000000 entries: load 612 ms = 80x 100 entries (peak 150 MiB); Return 3.1 ms = 1.1x; add 200
 // photos 4.2 ms = 1.3x"

@@ -31,10 +31,12 @@ struct ShownWindow
     }
 
     // Waits for the photo on view to be up: a photo that was not decoded yet comes up once a
-    // worker has it, and a list being loaded once a worker has read it.
+    // worker has it, a list being loaded once a worker has read it, and a picture put up as
+    // decoded before once a worker has found its file unchanged, or it was decoded again.
     void waitForPicture() const
     {
-        while (window.listLoading() || window.pictureAwaited())
+        const auto *pictures = window.findChild<kez::PicturePreloader *>();
+        while (window.listLoading() || window.pictureAwaited() || pictures->checking())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 

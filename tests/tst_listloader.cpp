@@ -4,6 +4,8 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -12,19 +14,33 @@ using namespace kez;
 
 namespace {
 
-// The outcomes a loader handed over, as the list's entries or "failed: message".
-struct Outcomes
+// What a loader handed over: each batch's entries with whether it was the first of its load,
+// then "done" or "failed: message".
+struct Handed
 {
-    QList<QStringList> handed;
+    QList<QStringList> batches;
+    QList<bool> firsts;
+    QStringList ends;
 
-    ListLoader::Done take()
+    ListLoader::Received received()
     {
-        return [this](ListLoader::Outcome outcome) {
-            if (const auto *failure = std::get_if<Failure>(&outcome))
-                handed.append({"failed: " + failure->message()});
-            else
-                handed.append(fixtures::textsOf(std::get<PhotoList>(outcome)));
+        return [this](PhotoList batch, bool first) {
+            batches.append(fixtures::textsOf(batch));
+            firsts.append(first);
         };
+    }
+    ListLoader::Done done()
+    {
+        return [this](std::optional<Failure> failure) {
+            ends.append(failure ? "failed: " + failure->message() : QStringLiteral("done"));
+        };
+    }
+    [[nodiscard]] QStringList entries() const
+    {
+        QStringList all;
+        for (const QStringList &batch : batches)
+            all.append(batch);
+        return all;
     }
 };
 
@@ -38,13 +54,15 @@ struct HeldReader
 
     ListLoader::Reader reader() const
     {
-        return [*this](const QString &fileName, std::stop_token) {
+        return [*this](const QString &fileName, std::stop_token, const ListLoader::Deliver &deliver) {
             if (fileName == "held") {
+                // Some entries are on their way before the read is held up.
+                deliver(PhotoList({ListEntry{"before " + fileName}}));
                 started->release();
                 release->acquire();
                 *heldReturned = true;
             }
-            return PhotoList({ListEntry{fileName}});
+            deliver(PhotoList({ListEntry{fileName}}));
         };
     }
 };
@@ -56,25 +74,50 @@ class TestListLoader : public QObject
     Q_OBJECT
 
 private slots:
-    void handsOverTheListOnceRead();
+    void handsOverTheListInBatchesAsRead_data();
+    void handsOverTheListInBatchesAsRead();
     void handsOverTheFailure();
     void onlyTheLatestLoadIsHandedOver();
-    void anAbandonedLoadIsNeverHandedOver();
+    void anAbandonedLoadIsNeverHandedOverAgain();
+    void theEventLoopRunsWhileASlowReaderReads();
 };
 
-void TestListLoader::handsOverTheListOnceRead()
+void TestListLoader::handsOverTheListInBatchesAsRead_data()
 {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("fewestBatches");
+    // An empty list still replaces the list: it comes as one empty batch.
+    QTest::newRow("empty") << 0 << 1;
+    QTest::newRow("a few") << 3 << 1;
+    QTest::newRow("several batches") << 2 * int(EntryBatches::batchEntries) + 7 << 3;
+}
+
+void TestListLoader::handsOverTheListInBatchesAsRead()
+{
+    QFETCH(int, entries);
+    QFETCH(int, fewestBatches);
     QTemporaryDir dir;
-    const QString list =
-        fixtures::writeBytes(dir.filePath("list.txt"), "/f/a.jpg\r\nb.jpg\r\n/f/c\xFF.jpg\r\n");
+    QByteArray bytes;
+    for (int i = 0; i < entries; ++i)
+        bytes += (i % 3 == 1 ? QByteArray("rel-") : QByteArray("/f/photo-")) + QByteArray::number(i) + ".jpg\r\n";
+    // A line that is not UTF-8 among them.
+    if (entries > 0)
+        bytes += "/f/c\xFF.jpg\r\n";
+    const QString list = fixtures::writeBytes(dir.filePath("list.txt"), bytes);
+
     ListLoader loader;
-    Outcomes outcomes;
-    loader.load(list, outcomes.take());
+    Handed handed;
+    loader.load(list, handed.received(), handed.done());
     // Read on a worker: nothing is handed over before the event loop runs again.
     QVERIFY(loader.loading());
-    QVERIFY(outcomes.handed.isEmpty());
-    QTRY_VERIFY(!loader.loading());
-    QCOMPARE(outcomes.handed, (QList<QStringList>{{"/f/a.jpg", dir.filePath("b.jpg"), "/f/c?.jpg"}}));
+    QVERIFY(handed.batches.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!loader.loading(), 20000);
+
+    QCOMPARE(handed.ends, QStringList{"done"});
+    QVERIFY(handed.batches.size() >= fewestBatches);
+    QCOMPARE(handed.firsts.count(true), 1);
+    QVERIFY(handed.firsts.first());
+    QCOMPARE(handed.entries(), fixtures::textsOf(PhotoList(readListFile(list))));
 }
 
 void TestListLoader::handsOverTheFailure()
@@ -82,47 +125,84 @@ void TestListLoader::handsOverTheFailure()
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.txt");
     ListLoader loader;
-    Outcomes outcomes;
-    loader.load(missing, outcomes.take());
+    Handed handed;
+    loader.load(missing, handed.received(), handed.done());
     QTRY_VERIFY(!loader.loading());
-    QCOMPARE(outcomes.handed, QList<QStringList>{{"failed: Unable to open file \"" + missing + "\""}});
+    QVERIFY(handed.batches.isEmpty());
+    QCOMPARE(handed.ends, QStringList{"failed: Unable to open file \"" + missing + "\""});
 }
 
 void TestListLoader::onlyTheLatestLoadIsHandedOver()
 {
     HeldReader held;
     ListLoader loader(nullptr, held.reader());
-    Outcomes first, second;
-    loader.load("held", first.take());
+    Handed first, second;
+    loader.load("held", first.received(), first.done());
     QVERIFY(held.started->tryAcquire(1, 10000));
     // The next load does not wait for the one held up, as on a stalled share.
-    loader.load("next", second.take());
+    loader.load("next", second.received(), second.done());
     QTRY_VERIFY(!loader.loading());
-    QCOMPARE(second.handed, QList<QStringList>{{"next"}});
+    QCOMPARE(second.batches, QList<QStringList>{{"next"}});
+    QCOMPARE(second.ends, QStringList{"done"});
 
     held.release->release();
     QTRY_VERIFY(*held.heldReturned);
     QCoreApplication::processEvents();
-    QVERIFY(first.handed.isEmpty());
+    QVERIFY(first.batches.isEmpty());
+    QVERIFY(first.ends.isEmpty());
 }
 
-void TestListLoader::anAbandonedLoadIsNeverHandedOver()
+void TestListLoader::anAbandonedLoadIsNeverHandedOverAgain()
 {
     HeldReader held;
     ListLoader loader(nullptr, held.reader());
-    Outcomes abandoned, later;
-    loader.load("held", abandoned.take());
+    Handed abandoned, later;
+    loader.load("held", abandoned.received(), abandoned.done());
     QVERIFY(held.started->tryAcquire(1, 10000));
+    QTRY_COMPARE(abandoned.batches, QList<QStringList>{{"before held"}});
     loader.abandon();
     QVERIFY(!loader.loading());
     held.release->release();
     QTRY_VERIFY(*held.heldReturned);
 
-    // Its outcome, on its way by now or soon, is dropped; a load after it is handed over.
-    loader.load("later", later.take());
+    // Its last batch and its end, on their way by now or soon, are dropped; a load after it is
+    // handed over.
+    loader.load("later", later.received(), later.done());
     QTRY_VERIFY(!loader.loading());
-    QCOMPARE(later.handed, QList<QStringList>{{"later"}});
-    QVERIFY(abandoned.handed.isEmpty());
+    QCOMPARE(later.batches, QList<QStringList>{{"later"}});
+    QCOMPARE(abandoned.batches, QList<QStringList>{{"before held"}});
+    QVERIFY(abandoned.ends.isEmpty());
+}
+
+void TestListLoader::theEventLoopRunsWhileASlowReaderReads()
+{
+    // A reader that takes its time between batches, as one on a slow share does.
+    const ListLoader::Reader slow = [](const QString &, std::stop_token stop, const ListLoader::Deliver &deliver) {
+        for (int i = 0; i < 5 && !stop.stop_requested(); ++i) {
+            QThread::msleep(40);
+            deliver(PhotoList({ListEntry{QString::number(i)}}));
+        }
+    };
+    ListLoader loader(nullptr, slow);
+    Handed handed;
+    // Ticks of the event loop seen while each batch came.
+    QList<int> ticksAtBatch;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(5);
+    const ListLoader::Received take = handed.received();
+    loader.load("slow", [&](PhotoList batch, bool first) {
+        ticksAtBatch.append(ticks);
+        take(std::move(batch), first);
+    }, handed.done());
+    QTRY_VERIFY_WITH_TIMEOUT(!loader.loading(), 10000);
+
+    QCOMPARE(handed.entries(), (QStringList{"0", "1", "2", "3", "4"}));
+    // Each batch came on its own, with the loop turning in between.
+    QCOMPARE(ticksAtBatch.size(), 5);
+    for (qsizetype i = 1; i < ticksAtBatch.size(); ++i)
+        QVERIFY2(ticksAtBatch[i] > ticksAtBatch[i - 1], qPrintable(QString::number(i)));
 }
 
 QTEST_GUILESS_MAIN(TestListLoader)

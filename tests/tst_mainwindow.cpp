@@ -1,3 +1,5 @@
+#include "commandlinephotos.h"
+#include "entrybatches.h"
 #include "failure.h"
 #include "listfile.h"
 #include "windowtest.h"
@@ -36,6 +38,8 @@ private slots:
     void listFileFailuresReachTheErrorBox();
     void theWindowIsAtHandWhileAListLoads();
     void anotherLoadOrClearingStopsALoad();
+    void aLongListComesInBatchesAsRead();
+    void theCommandLineIsOpenedOnAWorker();
 
     void displayShowsThePhotoAndFillsTheBoxes();
     void displayFailureStillFillsTheBoxes();
@@ -473,6 +477,71 @@ void TestMainWindow::anotherLoadOrClearingStopsALoad()
     waitForPicture();
     QCOMPARE(entries(), QStringList{b});
     QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestMainWindow::aLongListComesInBatchesAsRead()
+{
+    m_window->show();
+    const QString a = photo("a.png");
+    QStringList paths{a};
+    for (int i = 0; i < 3 * int(kez::EntryBatches::batchEntries); ++i)
+        paths.append(file(QString("elsewhere/IMG_%1.jpg").arg(i)));
+    const QString list = file("long.txt");
+    kez::writeListFile(list, paths);
+
+    // The list box's notice as each batch after the first was appended.
+    QStringList notices;
+    connect(lista()->model(), &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) {
+                notices.append(QString("%1 rows, %2").arg(last - first + 1).arg(lista()->notice()));
+            });
+    m_dialogs->fileAnswers.enqueue({list});
+    find<QAction>("MenuItem16")->trigger();
+    // The list box tells how far the read has come, until it ends.
+    QCOMPARE(lista()->notice(), QString("Reading list…"));
+    waitForPicture();
+    QCOMPARE(lista()->notice(), QString());
+
+    // The first batch replaced the list, the others were appended, each in one go, in order.
+    QVERIFY(!notices.isEmpty());
+    qsizetype read = paths.size();
+    for (qsizetype i = notices.size() - 1; i >= 0; --i) {
+        QCOMPARE(notices[i].section(", ", 1), QString("Reading list… %L1 photos").arg(read));
+        read -= notices[i].section(' ', 0, 0).toLongLong();
+    }
+    QVERIFY(read > 0);
+    QCOMPARE(entries(), paths);
+    QCOMPARE(lista()->model()->rowCount(), paths.size());
+    QCOMPARE(m_window->currentPhotoPath(), a);
+    QCOMPARE(m_window->selectionIndex(), 0);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestMainWindow::theCommandLineIsOpenedOnAWorker()
+{
+    m_window->show();
+    QVERIFY(QDir(m_dir->path()).mkpath("trip"));
+    const QString listed = photo("listed.png");
+    const QString one = photo("trip/IMG_1.png"), two = photo("trip/IMG_2.png"), ten = photo("trip/IMG_10.png");
+    const QString missing = file("missing.jpg");
+    const QString list = file("list.txt");
+    kez::writeListFile(list, {listed, two});
+
+    // The list first, then the photos not listed yet in the order given, a folder's in natural
+    // order; what could not be opened is told in one box at the end.
+    m_window->openFromCommandLine(list.toUtf8(), {missing.toUtf8(), file("trip").toUtf8(), listed.toUtf8()});
+    QVERIFY(m_window->listLoading());
+    QVERIFY(m_window->photos().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading() && !m_window->pictureAwaited(), 10000);
+    QCOMPARE(entries(), (QStringList{listed, two, one, ten}));
+    QCOMPARE(kez::picturesInFolder(file("trip")).pictures, (QStringList{one, two, ten}));
+    QCOMPARE(m_window->currentPhotoPath(), listed);
+    QCOMPARE(m_window->focusWidget(), nome());
+    QCOMPARE(nome()->selectedText(), "listed");
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, "Some of the files given could not be opened");
+    QCOMPARE(m_dialogs->messages[0].details, missing + ": No such file or folder");
+    QCOMPARE(lista()->notice(), QString());
 }
 
 void TestMainWindow::displayShowsThePhotoAndFillsTheBoxes()

@@ -95,17 +95,21 @@ void TestPicturePreloader::keepsAPreloadWhileTheFileIsUnchanged()
     QCOMPARE(ready->target, target);
     QCOMPARE(ready->picture.size, QSize(1600, 900));
     QCOMPARE(ready->picture.image.size(), QSize(650, 365));
-    // Asked for again, it is there at once, not decoded again.
+    // Asked for again, it is announced again once its file is found unchanged, not decoded again;
+    // found fresh, nothing is announced.
     QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
     m_preloader->request(wide, target);
     m_preloader->keepOnly({wide}, target);
+    m_preloader->checkFresh(wide);
+    QTRY_COMPARE(decoded.count(), 1);
     QTest::qWait(50);
-    QCOMPARE(decoded.count(), 0);
+    QCOMPARE(decoded.count(), 1);
+    QCOMPARE(decoded.first().at(1).value<Decoded>().picture.image.cacheKey(), ready->picture.image.cacheKey());
     QCOMPARE(m_preloader->ready(wide)->picture.image.cacheKey(), ready->picture.image.cacheKey());
     // For other options it is decoded again.
     const DecodeTarget stretched{target.view, {true, false}};
     m_preloader->keepOnly({wide}, stretched);
-    QTRY_COMPARE(decoded.count(), 1);
+    QTRY_COMPARE(decoded.count(), 2);
     QCOMPARE(m_preloader->ready(wide)->picture.image.size(), QSize(650, 468));
 }
 
@@ -250,9 +254,14 @@ void TestPicturePreloader::decodesInFlightShareOneBudget()
 void TestPicturePreloader::aChangedFileIsReadAgain_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("rewritten, same size") << "rewrite";
-    QTest::newRow("replaced by another file") << "replace";
-    QTest::newRow("only its time changed") << "touch";
+    QTest::addColumn<bool>("asked");
+    // Found out when the photo on view is checked, or when it is asked for again.
+    for (const bool asked : {false, true}) {
+        const char *how = asked ? "asked for" : "checked";
+        QTest::addRow("rewritten, same size, %s", how) << "rewrite" << asked;
+        QTest::addRow("replaced by another file, %s", how) << "replace" << asked;
+        QTest::addRow("only its time changed, %s", how) << "touch" << asked;
+    }
 }
 
 void TestPicturePreloader::aChangedFileIsReadAgain()
@@ -275,9 +284,24 @@ void TestPicturePreloader::aChangedFileIsReadAgain()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFile::FileModificationTime));
     }
-    QVERIFY(!m_preloader->ready(path));
+    // The UI thread does not look at the file: the decode it has is what it gets at once.
+    QCOMPARE(colourOf(*m_preloader->ready(path)), QColor(Qt::red));
     const QColor expected = change == "touch" ? QColor(Qt::red) : QColor(Qt::blue);
-    QCOMPARE(colourOf(requested(path)), expected);
+    QFETCH(bool, asked);
+    Decoded answer;
+    if (asked) {
+        answer = requested(path);
+    } else {
+        // Only a decode again is announced: an unchanged file gives nothing.
+        QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
+        m_preloader->checkFresh(path);
+        QVERIFY(decoded.wait(10000));
+        answer = decoded.last().at(1).value<Decoded>();
+    }
+    // Read from the file as it is now, even where only its time changed.
+    QCOMPARE(answer.stamp, fileStamp(path));
+    QCOMPARE(colourOf(answer), expected);
+    QCOMPARE(colourOf(*m_preloader->ready(path)), expected);
 }
 
 void TestPicturePreloader::failuresAreKeptWithTheirMessage()
@@ -300,13 +324,11 @@ void TestPicturePreloader::failuresAreKeptWithTheirMessage()
     QCOMPARE(decoded.count(), 0);
 
     QVERIFY(QFile::remove(gone));
-    QVERIFY(!m_preloader->ready(gone));
     QCOMPARE(requested(gone).failure, QString("Unable to open file \"%1\"").arg(gone));
     // A missing file stays missing: the failure is kept.
     QCOMPARE(m_preloader->ready(gone)->failure, QString("Unable to open file \"%1\"").arg(gone));
     // Taking away the right to read changes the file's metadata, so the preload is not used.
     QVERIFY(QFile::setPermissions(locked, {}));
-    QVERIFY(!m_preloader->ready(locked));
     if (QFile(locked).open(QIODevice::ReadOnly))
         QSKIP("running as a user who reads files without the right to");
     QCOMPARE(requested(locked).failure, QString("Unable to open file \"%1\"").arg(locked));

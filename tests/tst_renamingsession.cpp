@@ -717,24 +717,26 @@ void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
     QCOMPARE(m_session->pictureDecoded(a, decodedAs(a, {}, small), small).use, Use::None);
     QVERIFY(m_session->awaits(b));
 
-    // Read before the file was replaced: the view waits for the file as it is now.
     const Decoded before = decodedAs(b, {}, small);
-    fixtures::writeBytes(path("other.jpg"), "another photo");
-    QVERIFY(QFile::rename(b, path("old.jpg")));
-    QVERIFY(QFile::rename(path("other.jpg"), b));
-    QCOMPARE(m_session->pictureDecoded(b, before, small).use, Use::DecodeAgain);
-    QVERIFY(m_session->awaits(b));
-
-    const DecodedOutcome arrived = m_session->pictureDecoded(b, decodedAs(b, {}, small), small);
+    const DecodedOutcome arrived = m_session->pictureDecoded(b, before, small);
     QCOMPARE(arrived.use, Use::ForView);
     QCOMPARE(arrived.view.holds, ViewOutcome::Holds::Picture);
     QVERIFY(!m_session->pictureAwaited());
-    QVERIFY(m_session->shows(b, fileStamp(b)));
+    QVERIFY(m_session->shows(b, before.stamp));
 
     // Decoded again once the view has grown: sharper only for the view as it is now.
     QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, large), small).use, Use::None);
     QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, large), large).use, Use::Sharper);
-    QCOMPARE(m_session->pictureDecoded(b, before, large).use, Use::None);
+
+    // The file was replaced since it was read, and a worker that found so had it decoded again:
+    // the decode of the file as it is now takes the place of the picture, whatever its size.
+    fixtures::writeBytes(path("other.jpg"), "another photo");
+    QVERIFY(QFile::rename(b, path("old.jpg")));
+    QVERIFY(QFile::rename(path("other.jpg"), b));
+    const DecodedOutcome replaced = m_session->pictureDecoded(b, decodedAs(b, {}, small), large);
+    QCOMPARE(replaced.use, Use::ForView);
+    QVERIFY(m_session->shows(b, fileStamp(b)));
+    QVERIFY(!m_session->shows(b, before.stamp));
 
     // One that cannot be shown is told once it arrives, and no later decode replaces its notice.
     m_session->select(2);

@@ -71,10 +71,13 @@ protected:
     // Waits until a list being loaded has replaced the list, or its failure was told.
     void waitForList() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading(), 10000); }
     // Waits until the view shows the current photo's picture, or that it cannot be shown; after
-    // a list loaded, its first.
+    // a list loaded, its first. A picture put up as decoded before is checked against its file
+    // on a worker, and put up again when the file changed: that is waited for too.
     void waitForPicture() const
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading() && !m_window->pictureAwaited(), 10000);
+        const auto *pictures = m_window->findChild<kez::PicturePreloader *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading() && !m_window->pictureAwaited() && !pictures->checking(),
+                                 10000);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -2,6 +2,7 @@
 
 #include "UnitSobre.h"
 #include "droppedfiles.h"
+#include "commandlinephotos.h"
 #include "failure.h"
 #include "handlerguard.h"
 #include "nameboxes.h"
@@ -16,6 +17,7 @@
 #include <QDropEvent>
 #include <QScreen>
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -185,26 +187,63 @@ void TfrmKezRenomeia::MenuItem16Click()
 
 void TfrmKezRenomeia::loadList(const QString &fileName, const std::function<void()> &then)
 {
-    enableListCommands(false);
-    m_lists.load(fileName, [this, then](kez::ListLoader::Outcome outcome) {
-        enableListCommands(true);
-        guard([&] { takeLoadedList(std::move(outcome)); });
-        if (then)
-            guard(then);
-    });
+    beginLoading(QStringLiteral("Reading list…"));
+    m_lists.load(
+        fileName,
+        [this](kez::PhotoList batch, bool first) { guard([&] { takeLoadedList(std::move(batch), first); }); },
+        [this, then](std::optional<kez::Failure> failure) {
+            enableListCommands(true);
+            guard([&] {
+                if (failure)
+                    throw *failure;
+            });
+            if (then)
+                guard(then);
+        });
 }
 
-void TfrmKezRenomeia::takeLoadedList(kez::ListLoader::Outcome outcome)
+void TfrmKezRenomeia::takeLoadedList(kez::PhotoList batch, bool first)
 {
-    if (const auto *failure = std::get_if<kez::Failure>(&outcome))
-        throw *failure;
-    m_session.replace(std::get<kez::PhotoList>(std::move(outcome)));
+    countRead(batch.count());
+    if (!first) {
+        m_session.photos().appendBatch(batch);
+        return;
+    }
+    m_session.replace(std::move(batch));
     if (m_session.list().isEmpty()) {
         preloadNeighbours();
         return;
     }
     setSelectionIndex(0);
     listaClick();
+}
+
+void TfrmKezRenomeia::takeNamedPhotos(const kez::PhotoList &batch, bool first)
+{
+    countRead(batch.count());
+    m_session.photos().appendBatch(m_session.list().notListed(batch));
+    if (!first)
+        return;
+    // Back to the first photo of the whole list, as "Add images..." goes.
+    setSelectionIndex(0);
+    listaClick();
+    prepareNameBox();
+}
+
+void TfrmKezRenomeia::beginLoading(const QString &reading)
+{
+    m_reading = reading;
+    m_read = 0;
+    enableListCommands(false);
+}
+
+void TfrmKezRenomeia::countRead(qsizetype entries)
+{
+    m_read += entries;
+    ui->lista->setNotice(QStringLiteral("%1 %L2 %3")
+                             .arg(m_reading)
+                             .arg(m_read)
+                             .arg(m_read == 1 ? QStringLiteral("photo") : QStringLiteral("photos")));
 }
 
 void TfrmKezRenomeia::enableListCommands(bool enabled)
@@ -218,6 +257,7 @@ void TfrmKezRenomeia::enableListCommands(bool enabled)
         ui->lista->viewport()->unsetCursor();
     else
         ui->lista->viewport()->setCursor(Qt::BusyCursor);
+    ui->lista->setNotice(enabled ? QString() : m_reading);
 }
 
 void TfrmKezRenomeia::stopLoadingList()
@@ -285,24 +325,42 @@ void TfrmKezRenomeia::prepareNameBox()
     ui->nome->setFocus();
 }
 
-void TfrmKezRenomeia::openFromCommandLine(const QString &listFile, const QStringList &photos,
-                                          const QStringList &problems)
+void TfrmKezRenomeia::openFromCommandLine(const QByteArray &listFile, const QList<QByteArray> &paths)
 {
-    const auto openPhotos = [this, photos, problems] {
-        guard([&] {
-            if (!photos.isEmpty())
-                addImages(photos);
-            prepareNameBox();
-        });
-        if (!problems.isEmpty()) {
-            ApplicationProperties1Exception(QStringLiteral("Some of the files given could not be opened"),
-                                            problems.join(u'\n'));
-        }
+    // The list file's name alone: no file is looked at here.
+    const kez::CommandLinePhotos named = kez::photosToOpen(listFile, {});
+    const auto openPhotos = [this, paths, problems = named.problems] {
+        beginLoading(QStringLiteral("Reading photos…"));
+        const kez::ListLoader::Read read = [paths](std::stop_token stop, const kez::ListLoader::Deliver &deliver) {
+            kez::EntryBatches batches(deliver);
+            const QStringList found = kez::readPhotosToOpen(
+                paths, [&batches](const QString &photo) { batches.add(photo); }, stop);
+            batches.flush();
+            return found.isEmpty() ? std::nullopt : std::optional(kez::Failure({}, found.join(u'\n')));
+        };
+        m_lists.start(
+            read, [this](kez::PhotoList batch, bool first) { guard([&] { takeNamedPhotos(batch, first); }); },
+            [this, problems](std::optional<kez::Failure> failure) {
+                const bool noPhotos = m_read == 0;
+                enableListCommands(true);
+                if (noPhotos)
+                    prepareNameBox();
+                QStringList told = problems;
+                if (failure)
+                    told.append(failure->details().isEmpty() ? failure->message() : failure->details());
+                if (told.isEmpty())
+                    return;
+                // Told where the program was started too, as a command-line program tells them.
+                for (const QString &problem : std::as_const(told))
+                    std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(problem));
+                ApplicationProperties1Exception(QStringLiteral("Some of the files given could not be opened"),
+                                                told.join(u'\n'));
+            });
     };
-    if (listFile.isEmpty())
+    if (named.listFile.isEmpty())
         openPhotos();
     else
-        loadList(listFile, openPhotos);
+        loadList(named.listFile, openPhotos);
 }
 
 void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()

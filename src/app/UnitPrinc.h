@@ -62,18 +62,22 @@ public:
     void MenuItem16Click(); // "Load list..."
     // What "Add images..." does with the files chosen.
     void addImages(const QStringList &chosen);
-    // What "Load list..." does with the file chosen: a worker reads it, and the list read then
-    // replaces the list, its first photo on view; then runs after that, or after the failure
-    // went to the error box. Meanwhile the window works on the list on view (the photos can be
-    // looked at, renamed and the renames undone), but what would add to it or save it waits,
-    // since the list read replaces it: "Add images...", drops and "Save list..." are off. "Load
-    // list..." again starts over with the new file, and "Clear list" stops the load; a load so
-    // abandoned never replaces the list, nor runs then.
+    // What "Load list..." does with the file chosen: a worker reads it, and its entries come as
+    // they are read, in batches: the first replaces the list, its first photo on view, and the
+    // others are appended; the list box tells how many have come. Then runs after the last, or
+    // after the failure went to the error box (a failure part-way leaves the entries read).
+    // Meanwhile the window works on the list on view (the photos can be looked at, renamed and
+    // the renames undone), but what would add to it or save it waits, since the list read
+    // replaces it: "Add images...", drops and "Save list..." are off. "Load list..." again
+    // starts over with the new file, and "Clear list" stops the load; a load so abandoned never
+    // touches the list again, nor runs then.
     void loadList(const QString &fileName, const std::function<void()> &then = {});
-    // Opens what the command line names: the list file, then the photos, the first on view with
-    // its name ready to be typed over. The paths that could not be opened are told in one box.
-    void openFromCommandLine(const QString &listFile, const QStringList &photos, const QStringList &problems);
-    void MenuItem8Click(); // "Clear list"
+    // Opens what the command line names, in the system's bytes: the list file, then the photos,
+    // which a worker looks at and whose folders it reads, the first on view with its name ready
+    // to be typed over as soon as it is found. Meanwhile the window waits as for a list loaded.
+    // The paths that could not be opened are told in one box at the end, and on standard error.
+    void openFromCommandLine(const QByteArray &listFile, const QList<QByteArray> &paths);
+    void MenuItem8Click();  // "Clear list"
     void FormDropFiles(const QStringList &fileNames);
     void menuManterProporcaoClick();
     void menuAjustarImagemClick();
@@ -140,10 +144,18 @@ private:
     // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
     // ready to be typed over.
     void applyRename(const kez::RenameOutcome &outcome);
-    // The list read by a load replaces the list, or its failure goes on.
-    void takeLoadedList(kez::ListLoader::Outcome outcome);
+    // A batch of the list being loaded: the first replaces the list, its first photo on view,
+    // the others are appended.
+    void takeLoadedList(kez::PhotoList batch, bool first);
+    // A batch of the photos the command line names, added as "Add images..." adds them; the
+    // first brings the list's first photo on view.
+    void takeNamedPhotos(const kez::PhotoList &batch, bool first);
+    // A load begins: reading is what the list box says it reads meanwhile.
+    void beginLoading(const QString &reading);
     // Turns off what waits for a load (see loadList), or back on.
     void enableListCommands(bool enabled);
+    // Counts the entries a load has handed over, in the list box's notice.
+    void countRead(qsizetype entries);
     // Stops a load under way; its list never replaces this one.
     void stopLoadingList();
     // Enables the undo and redo items, and names in them the photo they would rename.
@@ -162,6 +174,8 @@ private:
     Options m_options;
     kez::RenamingSession m_session;
     kez::ListLoader m_lists;
+    QString m_reading; // what the load under way reads, as the list box says
+    qsizetype m_read = 0; // the entries it has handed over
     QSize m_minimumSize;
 
     ViewPictures *m_pictures = nullptr; // owned as a child

@@ -97,14 +97,9 @@ int main(int argc, char *argv[])
     QList<QByteArray> paths;
     for (const QString &path : parser.positionalArguments())
         paths.append(kez::argumentBytes(path));
-    const kez::CommandLinePhotos named =
-        kez::photosToOpen(kez::argumentBytes(parser.value(listOption)), paths);
-    for (const QString &problem : named.problems)
-        std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(problem));
-    // Once the window is up, so that a box stands over it.
-    QTimer::singleShot(0, &frmKezRenomeia, [&] {
-        frmKezRenomeia.openFromCommandLine(named.listFile, named.photos, named.problems);
-    });
+    const QByteArray listFile = kez::argumentBytes(parser.value(listOption));
+    // Once the window is up, so that a box stands over it; the folders are read on a worker.
+    QTimer::singleShot(0, &frmKezRenomeia, [&] { frmKezRenomeia.openFromCommandLine(listFile, paths); });
 
     const int status = QApplication::exec();
     // The window is closed, and nothing is written at exit. A worker may still be decoding a

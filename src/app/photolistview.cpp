@@ -1,5 +1,6 @@
 #include "photolistview.h"
 
+#include <QPainter>
 #include <QScopedValueRollback>
 
 PhotoListView::PhotoListView(QWidget *parent)
@@ -16,6 +17,25 @@ PhotoListView::PhotoListView(QWidget *parent)
     // A path too long for the box loses its middle, not the file name at its end; the whole
     // path is the row's tool tip.
     setTextElideMode(Qt::ElideMiddle);
+}
+
+void PhotoListView::setNotice(const QString &notice)
+{
+    m_notice = notice;
+    viewport()->update();
+}
+
+void PhotoListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (m_notice.isEmpty())
+        return;
+    QPainter painter(viewport());
+    const QRect viewportRect = viewport()->rect();
+    const QRect line = viewportRect.adjusted(0, viewportRect.height() - fontMetrics().height() - 6, 0, 0);
+    painter.fillRect(line, palette().color(QPalette::ToolTipBase));
+    painter.setPen(palette().color(QPalette::ToolTipText));
+    painter.drawText(line, Qt::AlignCenter, m_notice);
 }
 
 int PhotoListView::selectedRow() const

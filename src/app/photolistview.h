@@ -16,12 +16,17 @@ public:
     [[nodiscard]] int selectedRow() const;
     // Selects the row, none for -1, without emitting chosen().
     void selectRow(int row);
+    // A line at the foot of the box, over its rows, such as how far a list being read has come;
+    // none when empty.
+    void setNotice(const QString &notice);
+    [[nodiscard]] const QString &notice() const { return m_notice; }
 
 signals:
     void chosen();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                                        const QEvent *event) const override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
@@ -29,4 +34,5 @@ protected:
 
 private:
     bool m_programChange = false;
+    QString m_notice;
 };

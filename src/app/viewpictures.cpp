@@ -28,6 +28,15 @@ ViewPictures::ViewPictures(ImageView *view, kez::RenamingSession &session, kez::
 
 void ViewPictures::show(const kez::ViewOutcome &view)
 {
+    putUp(view);
+    // Put up from an earlier decode without looking at the file here: a worker looks, and a file
+    // changed since is decoded again and takes the place of what is on view.
+    if (view.holds != kez::ViewOutcome::Holds::Awaited)
+        m_pictures.checkFresh(m_session.currentPath());
+}
+
+void ViewPictures::putUp(const kez::ViewOutcome &view)
+{
     using Holds = kez::ViewOutcome::Holds;
     if (view.holds == Holds::Awaited) {
         m_view->awaitPicture();
@@ -68,10 +77,8 @@ void ViewPictures::pictureDecoded(const QString &path, const kez::Decoded &decod
 {
     using Use = kez::DecodedOutcome::Use;
     const kez::DecodedOutcome outcome = m_session.pictureDecoded(path, decoded, decodeTarget());
-    if (outcome.use == Use::DecodeAgain)
-        m_pictures.request(path, decodeTarget());
-    else if (outcome.use == Use::Sharper)
+    if (outcome.use == Use::Sharper)
         m_view->setPicture(decoded.picture);
     else if (outcome.use == Use::ForView)
-        show(outcome.view);
+        putUp(outcome.view);
 }

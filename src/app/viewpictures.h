@@ -26,13 +26,14 @@ public:
     ViewPictures(ImageView *view, kez::RenamingSession &session, kez::PicturePreloader::Reader read,
                  HandlerGuard guard, Tell tell, QObject *parent);
 
-    // The decode of path once it has ended, provided that its file is as it was read.
+    // The decode of path once it has ended, as it was read (see PicturePreloader::ready).
     [[nodiscard]] std::optional<kez::Decoded> ready(const QString &path) const
     {
         return m_pictures.ready(path);
     }
     // Puts up what the view is to hold, has the photo on view decoded when it is awaited, and
-    // then its neighbours; tells why the photo cannot be shown when the user is to be told.
+    // then its neighbours; tells why the photo cannot be shown when the user is to be told. A
+    // picture put up from an earlier decode is replaced once a worker finds its file changed.
     void show(const kez::ViewOutcome &view);
     // Keeps the photo on view decoded together with those that ">>", Return and "<<" show next,
     // and lets every other decode go.
@@ -45,6 +46,8 @@ private:
     // What pictures are decoded for: the view as it is now, on its screen (the screen itself
     // before the window is shown), and the drawing options.
     [[nodiscard]] kez::DecodeTarget decodeTarget() const;
+    // What show does, for a decode that has just ended.
+    void putUp(const kez::ViewOutcome &view);
     void pictureDecoded(const QString &path, const kez::Decoded &decoded);
 
     ImageView *m_view;

@@ -1,5 +1,6 @@
 #include "commandlinephotos.h"
 
+#include "failure.h"
 #include "pathrules.h"
 #include "pictureformats.h"
 
@@ -67,27 +68,38 @@ CommandLinePhotos photosToOpen(const QByteArray &listFile, const QList<QByteArra
         else
             result.problems.append(notUtf8(listFile));
     }
+    result.problems.append(readPhotosToOpen(paths, [&result](const QString &photo) { result.photos.append(photo); }));
+    return result;
+}
+
+QStringList readPhotosToOpen(const QList<QByteArray> &paths, const std::function<void(const QString &photo)> &take,
+                             std::stop_token stop)
+{
+    QStringList problems;
     for (const QByteArray &path : paths) {
+        if (stop.stop_requested())
+            throw SilentCancel();
         if (!QByteArrayView(path).isValidUtf8()) {
-            result.problems.append(notUtf8(path));
+            problems.append(notUtf8(path));
             continue;
         }
         const QString argument = QString::fromUtf8(path);
         const QFileInfo info(argument);
         if (!info.exists()) {
-            result.problems.append(QStringLiteral("%1: No such file or folder").arg(argument));
+            problems.append(QStringLiteral("%1: No such file or folder").arg(argument));
         } else if (!info.isReadable()) {
-            result.problems.append(QStringLiteral("%1: Permission denied").arg(argument));
+            problems.append(QStringLiteral("%1: Permission denied").arg(argument));
         } else if (info.isDir()) {
-            const FolderPictures folder = picturesInFolder(info.absoluteFilePath());
-            result.photos.append(folder.pictures);
+            const FolderPictures folder = picturesInFolder(info.absoluteFilePath(), stop);
+            for (const QString &picture : folder.pictures)
+                take(picture);
             if (folder.skipped > 0)
-                result.problems.append(skippedNames(argument, folder.skipped));
+                problems.append(skippedNames(argument, folder.skipped));
         } else {
-            result.photos.append(info.absoluteFilePath());
+            take(info.absoluteFilePath());
         }
     }
-    return result;
+    return problems;
 }
 
 QString argumentText(QByteArrayView bytes)
@@ -127,7 +139,7 @@ QByteArray argumentBytes(QStringView text)
     return bytes;
 }
 
-FolderPictures picturesInFolder(const QString &folder)
+FolderPictures picturesInFolder(const QString &folder, std::stop_token stop)
 {
     // Read by the system's own calls, as Qt's decode every name, replacing what is not UTF-8.
     FolderPictures result;
@@ -137,6 +149,8 @@ FolderPictures picturesInFolder(const QString &folder)
     if (!dir)
         return result;
     while (const dirent *entry = ::readdir(dir.get())) {
+        if (stop.stop_requested())
+            throw SilentCancel();
         const QByteArrayView name(entry->d_name);
         if (name == "." || name == "..")
             continue;

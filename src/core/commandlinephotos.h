@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <stop_token>
+
 namespace kez {
 
 // What the command line names, as the window opens it: the list file, and the photos as "Add
@@ -19,7 +22,15 @@ struct CommandLinePhotos
 
 // Takes the arguments as the system gave them, in bytes. One that is not valid UTF-8 is set
 // apart: decoded, it would name another file (the one with U+FFFD in place of its bad bytes).
+// Looks at the paths given, and reads their folders: with no paths, it looks at no file.
 [[nodiscard]] CommandLinePhotos photosToOpen(const QByteArray &listFile, const QList<QByteArray> &paths);
+
+// The photos of the paths as photosToOpen finds them, each handed to take as it is found: a
+// file's at once, a folder's pictures once the folder is read whole and put in order. Gives the
+// problems; throws SilentCancel once stop is requested, for a read on a worker given up.
+[[nodiscard]] QStringList readPhotosToOpen(const QList<QByteArray> &paths,
+                                           const std::function<void(const QString &photo)> &take,
+                                           std::stop_token stop = {});
 
 // The argument's text for the command-line parser, which takes text: its UTF-8 decoded, and each
 // byte that is not part of valid UTF-8 kept as a lone surrogate (U+DC00 plus the byte, as
@@ -36,6 +47,7 @@ struct FolderPictures
     QStringList pictures;
     qsizetype skipped = 0;
 };
-[[nodiscard]] FolderPictures picturesInFolder(const QString &folder);
+// Throws SilentCancel once stop is requested.
+[[nodiscard]] FolderPictures picturesInFolder(const QString &folder, std::stop_token stop = {});
 
 } // namespace kez

@@ -1,18 +1,29 @@
 #include "listloader.h"
 
 #include "filemessages.h"
+#include "listfile.h"
+
+#include <QFileInfo>
 
 namespace kez {
 
-PhotoList readListFileTwice(const QString &fileName, std::stop_token stop)
+void readListFileTwice(const QString &fileName, std::stop_token stop, const EntryBatches::Deliver &deliver)
 {
+    const qsizetype expectedBytes = QFileInfo(fileName).size();
+    EntryBatches batches(deliver, expectedBytes);
+    const auto take = [&batches](QByteArrayView bytes, bool namesFile) { batches.add(bytes, namesFile); };
     try {
-        return PhotoList::fromListFile(fileName, stop);
+        readListFile(fileName, take, stop);
     } catch (const Failure &) {
+        // Entries handed over stay on view, and a second read would hand them over again.
+        if (batches.delivered())
+            throw;
         // Qt already hands the name to the system in the system's own encoding, so there is no
         // other name to try.
-        return PhotoList::fromListFile(fileName, stop);
+        batches = EntryBatches(deliver, expectedBytes);
+        readListFile(fileName, take, stop);
     }
+    batches.flush();
 }
 
 ListLoader::ListLoader(QObject *parent, Reader read)
@@ -28,32 +39,66 @@ ListLoader::~ListLoader()
     m_pool.waitForDone();
 }
 
-void ListLoader::load(const QString &fileName, Done done)
+void ListLoader::load(const QString &fileName, Received received, Done done)
+{
+    const Read read = [this, fileName](std::stop_token stop, const Deliver &deliver) -> std::optional<Failure> {
+        bool delivered = false;
+        try {
+            m_read(fileName, stop, [&](PhotoList batch) {
+                delivered = true;
+                deliver(std::move(batch));
+            });
+        } catch (const std::bad_alloc &) {
+            return Failure(QStringLiteral("The list file \"%1\" does not fit in memory").arg(fileName));
+        } catch (const Failure &) {
+            throw;
+        } catch (const SilentCancel &) {
+            throw;
+        } catch (const std::exception &error) {
+            return Failure(unableToOpen(fileName), QString::fromLocal8Bit(error.what()));
+        }
+        if (!delivered)
+            deliver(PhotoList());
+        return std::nullopt;
+    };
+    start(read, std::move(received), std::move(done));
+}
+
+void ListLoader::start(Read read, Received received, Done done)
 {
     abandon();
     m_loading = true;
     const quint64 serial = ++m_latest;
-    m_pool.start([this, serial, fileName, stop = m_stop.get_token(), done = std::move(done)] {
-        std::optional<Outcome> outcome;
+    m_pool.start([this, serial, stop = m_stop.get_token(), read = std::move(read), received = std::move(received),
+                  done = std::move(done)] {
+        bool first = true;
+        const Deliver deliver = [&](PhotoList batch) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, serial, received, first, batch = std::move(batch)]() mutable {
+                    if (current(serial))
+                        received(std::move(batch), first);
+                },
+                Qt::QueuedConnection);
+            first = false;
+        };
+        std::optional<Failure> failure;
         try {
-            outcome.emplace(m_read(fileName, stop));
+            failure = read(stop, deliver);
         } catch (const SilentCancel &) {
             return;
-        } catch (const Failure &failure) {
-            outcome.emplace(failure);
-        } catch (const std::bad_alloc &) {
-            outcome.emplace(
-                Failure(QStringLiteral("The list file \"%1\" does not fit in memory").arg(fileName)));
+        } catch (const Failure &thrown) {
+            failure = thrown;
         } catch (const std::exception &error) {
-            outcome.emplace(Failure(unableToOpen(fileName), QString::fromLocal8Bit(error.what())));
+            failure = Failure(QString::fromLocal8Bit(error.what()));
         }
         QMetaObject::invokeMethod(
             this,
-            [this, serial, done, outcome = std::move(*outcome)]() mutable {
-                if (serial != m_latest || !m_loading)
+            [this, serial, done, failure = std::move(failure)]() mutable {
+                if (!current(serial))
                     return;
                 m_loading = false;
-                done(std::move(outcome));
+                done(std::move(failure));
             },
             Qt::QueuedConnection);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entrybatches.h"
 #include "failure.h"
 #include "photolist.h"
 
@@ -7,38 +8,50 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <optional>
 #include <stop_token>
-#include <variant>
 
 namespace kez {
 
-// Reads a list file into a photo list, a second time when the first fails, for a file that
-// another program held for a moment; throws as the second read does.
-[[nodiscard]] PhotoList readListFileTwice(const QString &fileName, std::stop_token stop);
+// Reads a list file, handing its entries to deliver in batches as they are read (see
+// EntryBatches); reads it a second time when the first read fails before any entry was handed
+// over, for a file that another program held for a moment. Throws as the last read does.
+void readListFileTwice(const QString &fileName, std::stop_token stop, const EntryBatches::Deliver &deliver);
 
-// Reads list files on workers, so that neither a long list nor one on a stalled share holds up
-// the window. Only the latest load counts: a new one, or abandon(), stops the one under way at
-// its next entry, and its outcome is never handed over.
+// Reads lists on workers, so that neither a long list nor one on a stalled share holds up the
+// window, and hands their entries over in batches as they are read. Only the latest load counts:
+// a new one, or abandon(), stops the one under way at its next entry, and nothing more of it is
+// handed over.
 class ListLoader : public QObject
 {
     Q_OBJECT
 
 public:
-    // The list read, or why it could not be.
-    using Outcome = std::variant<PhotoList, Failure>;
-    using Done = std::function<void(Outcome outcome)>;
+    using Deliver = EntryBatches::Deliver;
+    // A read on a worker: hands deliver the entries read, in order, a batch at a time; gives the
+    // failure to tell once it has ended, if any, or throws it.
+    using Read = std::function<std::optional<Failure>(std::stop_token stop, const Deliver &deliver)>;
+    // Takes a batch on this object's thread; first for the first batch of its load.
+    using Received = std::function<void(PhotoList batch, bool first)>;
+    // Takes the end of a load, after its last batch: the failure to tell, if any.
+    using Done = std::function<void(std::optional<Failure> failure)>;
     // How a list file is read: readListFileTwice, or in tests a stand-in that takes its time.
-    using Reader = std::function<PhotoList(const QString &fileName, std::stop_token stop)>;
+    using Reader = std::function<void(const QString &fileName, std::stop_token stop, const Deliver &deliver)>;
 
     explicit ListLoader(QObject *parent = nullptr, Reader read = readListFileTwice);
-    // Stops the loads under way and waits for their workers, which hand their outcome here.
+    // Stops the loads under way and waits for their workers, which hand their batches here.
     ~ListLoader() override;
 
-    // Reads the list file on a worker and hands done the outcome on this object's thread.
-    void load(const QString &fileName, Done done);
-    // Stops the load under way, if any: its outcome is not handed over.
+    // Reads the list file on a worker, handing over its entries as start does. A list file read
+    // whole comes in one batch at least, an empty one for a list of no entries, so that it
+    // replaces the list all the same.
+    void load(const QString &fileName, Received received, Done done);
+    // Runs the read on a worker, handing received each batch and then done the end, on this
+    // object's thread.
+    void start(Read read, Received received, Done done);
+    // Stops the load under way, if any: nothing more of it is handed over.
     void abandon();
-    // From load() until its outcome is handed over or it is abandoned.
+    // From load() or start() until its end is handed over or it is abandoned.
     [[nodiscard]] bool loading() const { return m_loading; }
 
 private:
@@ -46,6 +59,9 @@ private:
     // reaches while the system reads, never holds up the next; past this many held up at once,
     // the next waits.
     static constexpr int maxWorkers = 8;
+
+    // Whether the load of this serial is the one under way.
+    [[nodiscard]] bool current(quint64 serial) const { return serial == m_latest && m_loading; }
 
     Reader m_read;
     QThreadPool m_pool;

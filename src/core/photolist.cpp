@@ -141,9 +141,41 @@ QStringList PhotoList::notListed(const QStringList &paths) const
     return fresh;
 }
 
+PhotoList PhotoList::notListed(const PhotoList &more) const
+{
+    PhotoList fresh(m_letterCase);
+    const auto listed = [](const PhotoList &list, QByteArrayView utf8) {
+        return list.m_buckets[list.bucketOf(utf8, list.hashOf(utf8))].firstAlive != noSlot;
+    };
+    for (quint32 slot = 0; slot < more.m_slots.size(); ++slot) {
+        const QByteArrayView utf8 = more.bytesOf(slot);
+        if (more.isAlive(slot) && !listed(*this, utf8) && !listed(fresh, utf8))
+            fresh.appendBytes(utf8, more.m_flags[slot] & NamesFile);
+    }
+    return fresh;
+}
+
+void PhotoList::append(const PhotoList &more)
+{
+    for (quint32 slot = 0; slot < more.m_slots.size(); ++slot) {
+        if (more.isAlive(slot))
+            appendBytes(more.bytesOf(slot), more.m_flags[slot] & NamesFile);
+    }
+}
+
 void PhotoList::append(const ListEntry &entry)
 {
     appendBytes(entry.bytes(), entry.namesFile);
+}
+
+void PhotoList::reserve(qsizetype entries, qsizetype bytes)
+{
+    m_bytes.reserve(bytes);
+    m_slots.reserve(entries);
+    m_flags.reserve(entries);
+    m_alive.reserve(entries);
+    while (entries * 2 > qsizetype(m_buckets.size()))
+        growIndex();
 }
 
 void PhotoList::clear()

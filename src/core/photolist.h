@@ -103,8 +103,18 @@ public:
     [[nodiscard]] std::optional<qsizetype> positionOf(EntryHandle entry) const;
     // The paths that "Add images..." adds: those not listed yet, in order, each once.
     [[nodiscard]] QStringList notListed(const QStringList &paths) const;
+    // The same of the entries of another list, such as a batch read on a worker.
+    [[nodiscard]] PhotoList notListed(const PhotoList &more) const;
     // At the end, even when the path is listed already, as a drop adds it.
     void append(const ListEntry &entry);
+    // The same, the entry given by its bytes (see ListEntry::bytes), as a list file reader hands it.
+    void append(QByteArrayView bytes, bool namesFile) { appendBytes(bytes, namesFile); }
+    // The entries of another list, in order, as append adds each.
+    void append(const PhotoList &more);
+    // Makes room for this many entries of this many bytes in all, so that a list that grows to
+    // them in batches never moves what it holds, which for a million entries holds up the list's
+    // thread for a long moment.
+    void reserve(qsizetype entries, qsizetype bytes);
     // Takes every entry out, for good: what was taken out before cannot be put back.
     void clear();
 
@@ -169,6 +179,7 @@ private:
     public:
         void clear();
         void appendAlive();
+        void reserve(qsizetype slots) { m_tree.reserve(slots + 1); }
         void add(quint32 slot, qint32 change);
         [[nodiscard]] qsizetype before(quint32 slot) const;
         [[nodiscard]] quint32 slotOf(qsizetype rank) const;

@@ -40,6 +40,16 @@ void PhotoListModel::appendNotListed(const QStringList &paths)
     endInsertRows();
 }
 
+void PhotoListModel::appendBatch(const PhotoList &batch)
+{
+    if (batch.isEmpty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(batch.count()) - 1);
+    m_list.append(batch);
+    endInsertRows();
+}
+
 void PhotoListModel::replace(PhotoList list)
 {
     beginResetModel();

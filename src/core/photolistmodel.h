@@ -27,6 +27,8 @@ public:
     // Appends the paths not listed yet, as "Add images..." does.
     void appendNotListed(const QStringList &paths);
     void replace(PhotoList list);
+    // Appends the entries of a batch read on a worker, in one insertion.
+    void appendBatch(const PhotoList &batch);
     void clear();
     // See PhotoList::removeRenamed and PhotoList::restore.
     [[nodiscard]] PhotoList::AfterRename removeRenamed(EntryHandle entry);

@@ -30,6 +30,7 @@ PicturePreloader::PicturePreloader(QObject *parent, Reader read)
     // Workers of their own for the photos the user waits for, which never queue behind preloads
     // already decoding; a second in case the user moves on while the first still decodes.
     m_requests.setMaxThreadCount(2);
+    m_checks.setMaxThreadCount(4);
 }
 
 PicturePreloader::~PicturePreloader()
@@ -37,6 +38,7 @@ PicturePreloader::~PicturePreloader()
     for (Entry &entry : m_entries)
         drop(entry);
     // The workers post their results to this object: it must outlive them.
+    m_checks.waitForDone();
     m_requests.waitForDone();
     m_preloads.waitForDone();
 }
@@ -44,9 +46,44 @@ PicturePreloader::~PicturePreloader()
 std::optional<Decoded> PicturePreloader::ready(const QString &path) const
 {
     const auto entry = m_entries.constFind(path);
-    if (entry == m_entries.constEnd() || !entry->result || entry->result->stamp != fileStamp(path))
+    if (entry == m_entries.constEnd())
         return std::nullopt;
     return entry->result;
+}
+
+void PicturePreloader::checkFresh(const QString &path)
+{
+    const auto entry = m_entries.constFind(path);
+    if (entry != m_entries.constEnd() && entry->result)
+        check(path, *entry, false);
+}
+
+void PicturePreloader::check(const QString &path, const Entry &entry, bool answer)
+{
+    m_checking.insert(path);
+    m_checks.start([this, path, serial = entry.serial, stamp = entry.result->stamp, answer] {
+        const bool fresh = fileStamp(path) == stamp;
+        QMetaObject::invokeMethod(
+            this, [this, path, serial, fresh, answer] { checked(path, serial, fresh, answer); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PicturePreloader::checked(const QString &path, quint64 serial, bool fresh, bool answer)
+{
+    m_checking.remove(path);
+    const auto entry = m_entries.find(path);
+    if (entry == m_entries.end() || entry->serial != serial || !entry->result)
+        return;
+    if (fresh) {
+        if (answer)
+            emit decoded(path, *entry->result);
+        return;
+    }
+    const DecodeTarget target = entry->target;
+    drop(*entry);
+    *entry = make(path, target, true);
+    m_checking.insert(path);
 }
 
 void PicturePreloader::request(const QString &path, const DecodeTarget &target)
@@ -58,9 +95,9 @@ void PicturePreloader::request(const QString &path, const DecodeTarget &target)
             start(path, *entry);
             return;
         }
-        if (!entry->result || ready(path))
-            return;
-        drop(*entry);
+        if (entry->result)
+            check(path, *entry, true);
+        return;
     }
     m_entries.insert(path, make(path, target, true));
 }
@@ -74,7 +111,7 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
         const auto entry = m_entries.find(path);
         const bool onViewUnderWay =
             path == paths.first() && entry != m_entries.end() && entry->requested && !entry->result;
-        if (entry != m_entries.end() && (onViewUnderWay || upToDate(*entry, path, target))) {
+        if (entry != m_entries.end() && (onViewUnderWay || upToDate(*entry, target))) {
             kept.insert(path, std::move(*entry));
             m_entries.erase(entry);
         } else {
@@ -82,8 +119,10 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
         }
     }
     // A decode already running cannot be stopped; its result is simply not kept.
-    for (Entry &dropped : m_entries)
-        drop(dropped);
+    for (auto dropped = m_entries.begin(); dropped != m_entries.end(); ++dropped) {
+        drop(*dropped);
+        m_checking.remove(dropped.key());
+    }
     m_entries = std::move(kept);
     m_order = paths;
     startWaiting();
@@ -102,14 +141,11 @@ void PicturePreloader::startWaiting()
     }
 }
 
-bool PicturePreloader::upToDate(const Entry &entry, const QString &path, const DecodeTarget &target)
+bool PicturePreloader::upToDate(const Entry &entry, const DecodeTarget &target)
 {
-    if (!entry.result)
-        return entry.target == target;
-    const Decoded &decoded = *entry.result;
     // A failure does not depend on what it was decoded for: it is not tried again for another
-    // target while the file stays as it is.
-    return (entry.target == target || !decoded.shows()) && decoded.stamp == fileStamp(path);
+    // target. Whether the file changed since is checkFresh's to find out, off this thread.
+    return entry.target == target || (entry.result && !entry.result->shows());
 }
 
 PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target,
@@ -152,6 +188,7 @@ void PicturePreloader::finished(const QString &path, quint64 serial, const Decod
     if (entry == m_entries.end() || entry->serial != serial)
         return;
     entry->result = result;
+    m_checking.remove(path);
     startWaiting();
     emit decoded(path, result);
 }

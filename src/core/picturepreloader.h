@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -29,11 +30,15 @@ struct Decoded
 };
 
 // Decodes photos on worker threads, so that the window never waits on a file: the photo asked
-// for, then the photos the user is likely to see next. The UI thread never waits for a worker:
-// it takes a result only when it is there and its file has not changed since, and otherwise is
-// told when the decode ends. The decodes in flight share one memory budget, the cap of one
-// picture: one that does not fit waits on its worker until others end, the photo asked for
-// ahead of preloads.
+// for, then the photos the user is likely to see next. The UI thread never waits for a worker,
+// nor looks at a file: it takes a result as it is when it is there, and otherwise is told when
+// the decode ends. Whether a file changed since it was decoded is looked at on a worker too:
+// checkFresh() for a result taken, and request() for one there already. The decodes in flight
+// share one memory budget, the cap of one picture: one that does not fit waits on its worker
+// until others end, the photo asked for ahead of preloads.
+//
+// For the window: a picture put up from ready() may be stale; checkFresh() then has it decoded
+// again, and decoded() brings the new one, which takes the place of the picture on view.
 class PicturePreloader : public QObject
 {
     Q_OBJECT
@@ -48,14 +53,22 @@ public:
     // Drops what is queued and waits for the decodes already running.
     ~PicturePreloader() override;
 
-    // The decode of path, whatever it was decoded for, once it has ended, provided that the file
-    // is still as it was read: the picture, or why it cannot be shown. Looks at the file's stamp,
-    // never at its content.
+    // The decode of path, whatever it was decoded for, once it has ended: the picture, or why it
+    // cannot be shown. Never looks at the file: the file may have changed since (see checkFresh).
     [[nodiscard]] std::optional<Decoded> ready(const QString &path) const;
 
-    // Has path decoded at once, ahead of everything else, unless a decode of it is under way or
-    // ready. Until it ends, no other decode starts: beside it, one would slow the decode that
-    // the user is waiting for.
+    // Has a worker look whether path's file is still as its decode read it; when it is not, path
+    // is decoded again at once, as request() does, and decoded() announces it. Nothing happens
+    // for a file unchanged, nor for a path with no decode ended.
+    void checkFresh(const QString &path);
+    // From checkFresh() or request() of a decode there already until the file is found unchanged,
+    // or its decode again has ended; for tests to wait on.
+    [[nodiscard]] bool checking() const { return !m_checking.isEmpty(); }
+
+    // Has path decoded at once, ahead of everything else, unless a decode of it is under way.
+    // Until it ends, no other decode starts: beside it, one would slow the decode that the user
+    // is waiting for. A decode of it there already is announced again once a worker has found
+    // its file unchanged, and is decoded again otherwise: the answer is never a stale one.
     void request(const QString &path, const DecodeTarget &target);
 
     // Keeps decodes for these paths alone, starting those missing or decoded for another target
@@ -91,15 +104,24 @@ private:
     void startWaiting();
     // Takes a decode's result on the UI thread, unless its entry has been dropped or replaced.
     void finished(const QString &path, quint64 serial, const Decoded &result);
-    [[nodiscard]] static bool upToDate(const Entry &entry, const QString &path, const DecodeTarget &target);
+    [[nodiscard]] static bool upToDate(const Entry &entry, const DecodeTarget &target);
+    // Has a worker compare path's file with its decode's stamp; answer: the decode is announced
+    // again when it is still fresh.
+    void check(const QString &path, const Entry &entry, bool answer);
+    // Takes the comparison on the UI thread, unless the entry has been dropped or replaced since:
+    // a decode of a changed file is replaced by a new one.
+    void checked(const QString &path, quint64 serial, bool fresh, bool answer);
     static void drop(Entry &entry) { *entry.dropped = true; }
 
     Reader m_read;
     DecodingBudget m_budget;
     QThreadPool m_requests;
     QThreadPool m_preloads;
+    // Looks at files, each of which may take seconds on a stalled share.
+    QThreadPool m_checks;
     QHash<QString, Entry> m_entries;
     QStringList m_order; // the paths keepOnly was last given
+    QSet<QString> m_checking; // see checking()
     quint64 m_serial = 0;
 };
 

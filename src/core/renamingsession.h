@@ -76,10 +76,9 @@ struct DecodedOutcome
 {
     enum class Use {
         None,        // another photo's, a preload, or no better than the picture on view
-        DecodeAgain, // the one the view waits for, read before its file changed: the view waits on
-                     // for a decode of the file as it is now
         Sharper,     // the picture on view decoded again for the view as it is now: it replaces it
-        ForView,     // the one the view waited for: view says what the view now holds
+        ForView,     // the one the view waited for, or the file on view decoded again once it was
+                     // found changed: view says what the view now holds
     };
     Use use = Use::None;
     ViewOutcome view; // for ForView

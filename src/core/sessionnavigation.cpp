@@ -54,6 +54,7 @@ ViewOutcome RenamingSession::putUpCurrent(bool tellFailure)
 ViewOutcome RenamingSession::present(const Decoded &decoded, bool tellFailure)
 {
     shown(decoded.stamp);
+    m_current.tellFailure = tellFailure;
     m_current.notice = !decoded.shows();
     if (decoded.shows())
         return {ViewOutcome::Holds::Picture, decoded.picture, std::nullopt};
@@ -66,12 +67,15 @@ DecodedOutcome RenamingSession::pictureDecoded(const QString &path, const Decode
                                                const DecodeTarget &target)
 {
     using Use = DecodedOutcome::Use;
-    if (awaits(path)) {
-        // Read before the file changed, was replaced or went: the view waits for it as it is now.
-        if (decoded.stamp != fileStamp(path))
-            return {Use::DecodeAgain, {}};
+    // A decode just ended is the file as it is now: the preloader hands out no decode of a
+    // file changed since without having a worker look.
+    if (awaits(path))
         return {Use::ForView, present(decoded, m_current.tellFailure)};
-    }
+    // The picture on view came from an earlier decode, and a worker found its file changed since:
+    // the decode of the file as it is now takes its place.
+    if (m_current.picture == Picture::Shown && m_current.namesFile && m_current.path == path &&
+        m_current.stamp != decoded.stamp)
+        return {Use::ForView, present(decoded, m_current.tellFailure)};
     // Decoded again for the view's new size, screen or options, the photo on view is shown
     // sharper, provided that it comes from the same file as the picture shown.
     if (shows(path, decoded.stamp) && !m_current.notice && decoded.shows() && decoded.target == target)
