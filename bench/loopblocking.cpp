@@ -7,9 +7,13 @@
 #include "photogenerator.h"
 #include "shownwindow.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -43,6 +47,43 @@ QStringList makeOddList(const QDir &folder, bool quick)
     }
     return paths;
 }
+
+// The system's file operations, each held up first as on a share that stalls.
+class StallingFiles : public kez::SystemFileOperations
+{
+public:
+    explicit StallingFiles(int stallMs)
+        : m_stallMs(stallMs)
+    {
+    }
+
+    [[nodiscard]] kez::EntryKind entryKind(const QString &path, kez::PathForm form) const override
+    {
+        stall();
+        return SystemFileOperations::entryKind(path, form);
+    }
+    [[nodiscard]] qsizetype longestName(const QString &folder, kez::PathForm form) const override
+    {
+        stall();
+        return SystemFileOperations::longestName(folder, form);
+    }
+    [[nodiscard]] std::optional<kez::FileIdentity> identity(const QString &path) const override
+    {
+        stall();
+        return SystemFileOperations::identity(path);
+    }
+    [[nodiscard]] kez::RenameStatus renameNoReplace(const QString &from, const QString &to,
+                                                    kez::PathForm form) override
+    {
+        stall();
+        return SystemFileOperations::renameNoReplace(from, to, form);
+    }
+
+private:
+    void stall() const { QThread::msleep(m_stallMs); }
+
+    int m_stallMs;
+};
 
 } // namespace
 
@@ -89,6 +130,50 @@ LoopBlocking measureLoopBlocking(const QDir &work, bool quick)
             fail(QStringLiteral("the list was not worked through: %1").arg(shown.dialogs.errors.join(u' ')));
     }
     result.renamingMs = watch.stop();
+    folder.removeRecursively();
+    return result;
+}
+
+StalledReturn measureStalledReturn(const QDir &work, bool quick)
+{
+    QDir folder(work.filePath(QStringLiteral("stalled-folder")));
+    if (!folder.mkpath(QStringLiteral(".")))
+        fail(QStringLiteral("cannot make the folder %1").arg(folder.path()));
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = folder.filePath(QStringLiteral("photo-%1.jpg").arg(i + 1));
+        if (!writePhoto(path, QSize(900, 600), "jpg", 200 + i))
+            fail(QStringLiteral("cannot write %1").arg(path));
+        paths.append(path);
+    }
+    const QString listFile = folder.filePath(QStringLiteral("photos.txt"));
+    kez::writeListFile(listFile, paths);
+
+    StalledReturn result;
+    result.stallMs = quick ? 30 : 300;
+    StallingFiles files(result.stallMs);
+    ShownWindow shown(listFile, &files);
+    shown.window.MenuItem16Click();
+    shown.waitForPicture();
+    auto *nome = shown.window.findChild<QLineEdit *>(QStringLiteral("nome"));
+
+    // Every photo but the last renamed, each Return timed until the next photo is up.
+    LoopWatch watch;
+    watch.start();
+    for (; result.renames + 1 < paths.size(); ++result.renames) {
+        const QString name = QStringLiteral("stalled-%1").arg(result.renames + 1);
+        nome->setText(name);
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
+        QTest::keyClick(nome, Qt::Key_Return);
+        shown.waitForPicture();
+        result.nextUpMs = std::max(result.nextUpMs, double(sinceReturn.nsecsElapsed()) / 1e6);
+        if (!QFile::exists(folder.filePath(name + QStringLiteral(".jpg"))) ||
+            shown.window.currentPhotoPath() != paths[result.renames + 1])
+            fail(QStringLiteral("Return in the stalled folder did not rename %1: %2")
+                     .arg(paths[result.renames], shown.dialogs.errors.join(u' ')));
+    }
+    result.blockedMs = watch.stop();
     folder.removeRecursively();
     return result;
 }

@@ -19,4 +19,18 @@ struct LoopBlocking
 // Throws std::runtime_error when the run could not be made.
 [[nodiscard]] LoopBlocking measureLoopBlocking(const QDir &work, bool quick);
 
+// Return pressed on photos in a folder that stalls, as a share does that takes its time: every
+// look and move the rename makes waits stallMs first. The longest time the event loop was kept
+// from running, and the longest from Return until the next photo was up, in milliseconds.
+struct StalledReturn
+{
+    int stallMs = 0;
+    double blockedMs = 0;
+    double nextUpMs = 0;
+    int renames = 0;
+};
+
+// Makes the photos in a folder of its own under work; with quick, the folder stalls less.
+[[nodiscard]] StalledReturn measureStalledReturn(const QDir &work, bool quick);
+
 } // namespace bench

@@ -91,6 +91,16 @@ QString blockingLine(const LoopBlocking &blocking)
         .arg(blocking.renames);
 }
 
+QString stalledReturnLine(const StalledReturn &stalled)
+{
+    return QStringLiteral("event loop blocked pressing Return in a folder that stalls %1 ms a look: at most %2 ms "
+                          "(n=%3), next photo up after %4 ms; target under 50 ms")
+        .arg(stalled.stallMs)
+        .arg(number(stalled.blockedMs))
+        .arg(stalled.renames)
+        .arg(number(stalled.nextUpMs));
+}
+
 QString readingLine(const ReadingBlocking &reading)
 {
     return QStringLiteral("event loop blocked while reading: at most %1 ms loading a list of %2 entries (all in "

@@ -18,12 +18,13 @@ namespace bench {
 }
 
 // The real main window, shown, with the benchmark standing in for the user at every dialog:
-// "Load list..." gets listFile.
+// "Load list..." gets listFile. The window looks at files through layer, which outlives it, or
+// else through the system's file operations.
 struct ShownWindow
 {
-    explicit ShownWindow(const QString &listFile)
+    explicit ShownWindow(const QString &listFile, kez::FileOperations *layer = nullptr)
         : dialogs(listFile)
-        , window(dialogs, files)
+        , window(dialogs, layer ? *layer : files)
     {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
@@ -32,11 +33,12 @@ struct ShownWindow
 
     // Waits for the photo on view to be up: a photo that was not decoded yet comes up once a
     // worker has it, a list being loaded once a worker has read it, and a picture put up as
-    // decoded before once a worker has found its file unchanged, or it was decoded again.
+    // decoded before once a worker has found its file unchanged, or it was decoded again; after
+    // Return, once a worker has moved the files and the next photo is up.
     void waitForPicture() const
     {
         const auto *pictures = window.findChild<kez::PicturePreloader *>();
-        while (window.listLoading() || window.pictureAwaited() || pictures->checking())
+        while (window.listLoading() || window.renaming() || window.pictureAwaited() || pictures->checking())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 

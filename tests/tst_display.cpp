@@ -321,7 +321,8 @@ void TestDisplay::phonePhotosShowUprightAndRenameLikeOthers()
     QCOMPARE(extensao()->text(), ".HEIC");
     nome()->setText("beach");
     QTest::keyClick(nome(), Qt::Key_Return);
-    // Preloaded: on view as Return returns.
+    waitForRename();
+    // Preloaded: on view as soon as the rename is done.
     QVERIFY(!m_window->pictureAwaited());
     QVERIFY(showsUpright(avif));
     QVERIFY(QFile::exists(file("beach.HEIC")));

@@ -440,6 +440,7 @@ void TestMainWindow::theWindowIsAtHandWhileAListLoads()
     // The photo on view can still be renamed.
     nome()->setText("beach");
     find<QPushButton>("btVai")->click();
+    waitForRename();
     QVERIFY(QFileInfo::exists(file("beach.png")));
 
     waitForPicture();

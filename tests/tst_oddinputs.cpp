@@ -118,6 +118,7 @@ private:
     {
         nome()->setText(name);
         find<QPushButton>("btVai")->click();
+        waitForRename();
     }
     QStringList messageTexts() const
     {
@@ -437,6 +438,7 @@ void TestOddInputs::namesThatWouldBreakTheListAreRefused()
     nome()->setText("beach");
     find<QLineEdit>(box.toLatin1())->setText(text);
     find<QPushButton>("btVai")->click();
+    waitForRename();
     QCOMPARE(messageTexts(), QStringList{renameFailed});
     QCOMPARE(contentsOf(m_dir->path()), before);
 }
@@ -530,6 +532,7 @@ void TestOddInputs::aPhotoReplacedAfterItWasShownIsShownAfresh()
     {
         const Watchdog watchdog("renaming the newcomer");
         find<QPushButton>("btVai")->click();
+        waitForRename();
     }
     if (refusal.isEmpty()) {
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"beach.png"});

@@ -1,3 +1,4 @@
+#include "listfile.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 // Moving through the list and renaming photos, driven through the buttons and real key presses.
@@ -37,6 +39,9 @@ private slots:
     void undoPutsThePhotoBackWhereItWas();
     void undoLeavesAChangedFolderAlone_data();
     void undoLeavesAChangedFolderAlone();
+    void aHeldRenameLeavesTheWindowAnswering();
+    void theListMayChangeWhileARenameIsHeld_data();
+    void theListMayChangeWhileARenameIsHeld();
 
 private:
     // Shows the window holding the photos, with one of them selected and on view; false when
@@ -69,6 +74,7 @@ private:
     void pressReturn(Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::Key key = Qt::Key_Return)
     {
         QTest::keyClick(nome(), key, modifiers);
+        waitForRename();
     }
 
     const QString done = QStringLiteral("Done:)|Kez Photo Voreruz|0");
@@ -225,6 +231,7 @@ void TestRenaming::newNameIsComposedAndNumbered()
     extensao()->setText(boxes[3]);
 
     find<QPushButton>("btVai")->click();
+    waitForRename();
 
     QCOMPARE(QImage(file(expected), "png").size(), QSize(21, 20));
     QCOMPARE(filesOnDisk().size(), present.size() + 1);
@@ -291,9 +298,11 @@ void TestRenaming::noSelectionOrEmptyNameDoesNothing()
     QVERIFY(showList({a}, 0));
     nome()->clear();
     find<QPushButton>("btVai")->click();
+    QVERIFY(!m_window->renaming());
     m_window->setSelectionIndex(-1);
     nome()->setText("beach");
     find<QPushButton>("btVai")->click();
+    QVERIFY(!m_window->renaming());
 
     QCOMPARE(filesOnDisk(), QStringList{"a.png"});
     QVERIFY(m_dialogs->messages.isEmpty());
@@ -533,6 +542,7 @@ void TestRenaming::undoPutsThePhotoBackWhereItWas()
 
     // Right after Return the box holds no typing of its own: Ctrl+Z undoes the rename.
     QTest::keyClick(nome(), Qt::Key_Z, Qt::ControlModifier);
+    waitForRename();
     QCOMPARE(filesOnDisk(), (QStringList{"a.png", "b.png", "c.png"}));
     QCOMPARE(entries(), (QStringList{a, b, c}));
     QCOMPARE(m_window->selectionIndex(), 0);
@@ -545,6 +555,7 @@ void TestRenaming::undoPutsThePhotoBackWhereItWas()
 
     // Redo makes it again, and moves on as the rename did.
     QTest::keyClick(nome(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    waitForRename();
     QCOMPARE(filesOnDisk(), (QStringList{"b.png", "beach.png", "c.png"}));
     QCOMPARE(entries(), (QStringList{b, c}));
     QCOMPARE(nome()->text(), QStringLiteral("b"));
@@ -552,18 +563,21 @@ void TestRenaming::undoPutsThePhotoBackWhereItWas()
     // With typing in the box, Ctrl+Z undoes the typing first, as in any edit box.
     QTest::keyClicks(nome(), "x");
     QTest::keyClick(nome(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!m_window->renaming());
     QCOMPARE(nome()->text(), QStringLiteral("b"));
     QCOMPARE(filesOnDisk(), (QStringList{"b.png", "beach.png", "c.png"}));
 
     // Without dropping renamed entries, the entry stayed, naming the former file: undo selects it.
     m_window->menuExcluirDaListaAsProntasClick();
     m_window->menuUndoRenameClick();
+    waitForRename();
     QCOMPARE(entries(), (QStringList{a, b, c}));
     nome()->setText("z");
     pressReturn();
     QCOMPARE(filesOnDisk(), (QStringList{"b.png", "c.png", "z.png"}));
     QCOMPARE(m_window->selectionIndex(), 1);
     m_window->menuUndoRenameClick();
+    waitForRename();
     QCOMPARE(filesOnDisk(), (QStringList{"a.png", "b.png", "c.png"}));
     QCOMPARE(entries(), (QStringList{a, b, c}));
     QCOMPARE(m_window->selectionIndex(), 0);
@@ -597,6 +611,7 @@ void TestRenaming::undoLeavesAChangedFolderAlone()
     const QStringList listed = entries();
 
     m_window->menuUndoRenameClick();
+    waitForRename();
     QCOMPARE(filesOnDisk(), before);
     QCOMPARE(entries(), listed);
     QCOMPARE(m_dialogs->messages.size(), 1);
@@ -604,6 +619,123 @@ void TestRenaming::undoLeavesAChangedFolderAlone()
     QCOMPARE(m_dialogs->messages[0].details, reason);
     // It stays to be undone once the folder allows it.
     QVERIFY(find<QAction>("menuUndoRename")->isEnabled());
+}
+
+void TestRenaming::aHeldRenameLeavesTheWindowAnswering()
+{
+    const QString a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
+    QVERIFY(showList({a, b, c}, 0));
+    nome()->setText("beach");
+    pressReturn();
+    QAction *undo = find<QAction>("menuUndoRename");
+    QVERIFY(undo->isEnabled());
+
+    {
+        const HeldFiles::Hold held = m_files.hold();
+        nome()->setText("sea");
+        QTest::keyClick(nome(), Qt::Key_Return);
+        QVERIFY(m_window->renaming());
+        QTRY_COMPARE(m_files.held(), 1);
+
+        // Meanwhile timers run, typing reaches the box, and the cursor says that the window works.
+        QTimer ticking;
+        QSignalSpy ticks(&ticking, &QTimer::timeout);
+        ticking.start(5);
+        QTRY_VERIFY(ticks.count() >= 3);
+        QTest::keyClicks(nome(), "x");
+        QCOMPARE(nome()->text(), QStringLiteral("seax"));
+        QTRY_COMPARE(m_window->cursor().shape(), Qt::BusyCursor);
+
+        // Return again would give the next photo the name typed for this one, and undo would take
+        // back a rename while another is made: both do nothing until it is done.
+        QVERIFY(!undo->isEnabled());
+        m_window->menuUndoRenameClick();
+        QTest::keyClick(nome(), Qt::Key_Return);
+        QCOMPARE(filesOnDisk(), (QStringList{"b.png", "beach.png", "c.png"}));
+    }
+    waitForRename();
+
+    QCOMPARE(m_files.held(), 1);
+    QCOMPARE(filesOnDisk(), (QStringList{"beach.png", "c.png", "sea.png"}));
+    QCOMPARE(entries(), QStringList{c});
+    QCOMPARE(nome()->text(), QStringLiteral("c"));
+    QVERIFY(nameReadyForTyping());
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(undo->text(), QStringLiteral("Undo rename of sea.png"));
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestRenaming::theListMayChangeWhileARenameIsHeld_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("listed");   // the entries' file names once the rename is done
+    QTest::addColumn<QString>("onView");       // the photo on view then
+    QTest::addColumn<QStringList>("undone");   // the entries once it is undone
+
+    // The user's own move stands: the rename takes its entry out, and moves on no further.
+    QTest::newRow("stepped back") << "previous" << QStringList{"b.png", "c.png"} << "c.png"
+                                << QStringList{"a.png", "b.png", "c.png"};
+    QTest::newRow("cleared") << "clear" << QStringList{} << "" << QStringList{"a.png"};
+    // The renamed photo is still on view: the window moves on as ever.
+    QTest::newRow("dropped onto") << "drop" << QStringList{"b.png", "c.png", "d.png"} << "b.png"
+                                  << QStringList{"a.png", "b.png", "c.png", "d.png"};
+    // Entries of another list: the rename's is not among them.
+    QTest::newRow("replaced by a list") << "load" << QStringList{"c.png", "b.png"} << "c.png"
+                                        << QStringList{"c.png", "b.png", "a.png"};
+}
+
+void TestRenaming::theListMayChangeWhileARenameIsHeld()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, onView);
+    QFETCH(QStringList, undone);
+    const QString a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
+    QVERIFY(showList({a, b, c}, 0));
+    const auto names = [this] {
+        QStringList texts;
+        for (const QString &entry : entries())
+            texts.append(QFileInfo(entry).fileName());
+        return texts;
+    };
+
+    {
+        const HeldFiles::Hold held = m_files.hold();
+        nome()->setText("sea");
+        QTest::keyClick(nome(), Qt::Key_Return);
+        QTRY_COMPARE(m_files.held(), 1);
+        if (change == "previous") {
+            m_window->btPrevClick();
+        } else if (change == "clear") {
+            m_window->MenuItem8Click();
+        } else if (change == "drop") {
+            m_window->FormDropFiles({photo("d.png")});
+        } else {
+            const QString list = file("other.txt");
+            kez::writeListFile(list, {c, b});
+            m_window->loadList(list);
+            waitForList();
+        }
+    }
+    waitForRename();
+
+    QVERIFY(QFileInfo::exists(file("sea.png")));
+    QVERIFY(!QFileInfo::exists(a));
+    QCOMPARE(names(), listed);
+    QCOMPARE(QFileInfo(m_window->currentPhotoPath()).fileName(), onView);
+    QCOMPARE(m_window->selectionIndex(), onView.isEmpty() ? -1 : listed.indexOf(onView));
+    QCOMPARE(lista()->selectedRow(), int(m_window->selectionIndex()));
+    QCOMPARE(nome()->text(), onView.section(u'.', 0, 0));
+    QVERIFY(m_dialogs->messages.isEmpty());
+
+    // Undone, the photo is back under its name, and its entry on view.
+    m_window->menuUndoRenameClick();
+    waitForRename();
+    QVERIFY(QFileInfo::exists(a));
+    QCOMPARE(names(), undone);
+    QCOMPARE(m_window->currentPhotoPath(), a);
+    QCOMPARE(m_window->selectionIndex(), undone.indexOf("a.png"));
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestRenaming)

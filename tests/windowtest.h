@@ -3,6 +3,7 @@
 #include "UnitPrinc.h"
 #include "fileoperations.h"
 #include "fixtures.h"
+#include "heldfiles.h"
 #include "imageview.h"
 #include "photolistview.h"
 #include "scripteddialogs.h"
@@ -15,7 +16,7 @@
 #include <memory>
 
 // Base of the window tests: a fresh main window for every test, with scripted dialogs, the
-// system's file operations and a folder of its own for photos.
+// system's file operations (whose moves a test may hold) and a folder of its own for photos.
 class WindowTest : public QObject
 {
     Q_OBJECT
@@ -70,6 +71,9 @@ protected:
     }
     // Waits until a list being loaded has replaced the list, or its failure was told.
     void waitForList() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading(), 10000); }
+    // Waits until a worker has moved the files of a rename, an undo or a redo, and the window has
+    // shown what came of it.
+    void waitForRename() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->renaming(), 10000); }
     // Waits until the view shows the current photo's picture, or that it cannot be shown; after
     // a list loaded, its first. A picture put up as decoded before is checked against its file
     // on a worker, and put up again when the file changed: that is waited for too.
@@ -82,6 +86,6 @@ protected:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    kez::SystemFileOperations m_files;
+    HeldFiles m_files;
     std::unique_ptr<TfrmKezRenomeia> m_window;
 };

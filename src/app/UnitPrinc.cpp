@@ -39,6 +39,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , m_dialogs(dialogs)
     , m_fileDialogs(dialogs, this)
     , m_session(files, [this](const QString &path) { return m_pictures->ready(path); })
+    , m_renames(files)
 {
     ui->setupUi(this);
     ui->lista->setModel(&m_session.photos());
@@ -110,6 +111,13 @@ void TfrmKezRenomeia::wire()
         ui->nome, ui->menuUndoRename, ui->menuRedoRename,
         [this](int key) { guard([&] { nomeKeyDown(key); }); },
         [this](QChar typed) { return nomeKeyPress(typed); });
+    connect(&m_renames, &kez::RenameRunner::finished, this,
+            [this](const kez::RenameJob &job, const kez::MovesResult &result) {
+                guard([&] { renameDone(job, result); });
+            });
+    m_renameSlow.setSingleShot(true);
+    m_renameSlow.setInterval(200);
+    connect(&m_renameSlow, &QTimer::timeout, this, [this] { setCursor(Qt::BusyCursor); });
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {
@@ -370,8 +378,25 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 
 void TfrmKezRenomeia::btVaiClick()
 {
+    if (!m_renames.busy())
+        startRename(m_session.renameJob(m_names->typed(), m_options.dropRenamed));
+}
+
+void TfrmKezRenomeia::startRename(const std::optional<kez::RenameJob> &job)
+{
+    if (!job || !m_renames.start(*job))
+        return;
+    m_renameSlow.start();
+    updateUndoItems();
+}
+
+void TfrmKezRenomeia::renameDone(const kez::RenameJob &job, const kez::MovesResult &result)
+{
+    m_renameSlow.stop();
+    unsetCursor();
     const bool lookingAgain = m_session.lookingAgain();
-    const kez::RenameOutcome outcome = m_session.rename(m_names->typed(), m_options.dropRenamed);
+    const kez::RenameOutcome outcome = m_session.finish(job, result);
+    updateUndoItems();
     if (outcome.kind != kez::RenameOutcome::Kind::LookAgain) {
         // Return was pressed again: the hint no longer asks to look again.
         if (lookingAgain != m_session.lookingAgain())
@@ -395,34 +420,37 @@ void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
         tell(*message);
         return;
     }
-    updateUndoItems();
     if (outcome.moveOn == Outcome::MoveOn::Clear) {
         LimpaTudo();
         PerguntaSeQuerAbrirPasta();
         return;
     }
     ui->lista->selectRow(int(selectionIndex()));
-    moveBy(outcome.step, true, !outcome.quiet);
+    if (outcome.moveOn == Outcome::MoveOn::Step)
+        moveBy(outcome.step, true, !outcome.quiet);
 }
 
 void TfrmKezRenomeia::menuUndoRenameClick()
 {
-    applyRename(m_session.undo());
+    if (!m_renames.busy())
+        startRename(m_session.undoJob());
 }
 
 void TfrmKezRenomeia::menuRedoRenameClick()
 {
-    applyRename(m_session.redo(m_options.dropRenamed));
+    if (!m_renames.busy())
+        startRename(m_session.redoJob(m_options.dropRenamed));
 }
 
 void TfrmKezRenomeia::updateUndoItems()
 {
+    // Off while a job is under way: the next is made from the history as that one leaves it.
     const QString undo = m_session.undoName();
-    ui->menuUndoRename->setEnabled(!undo.isEmpty());
+    ui->menuUndoRename->setEnabled(!undo.isEmpty() && !m_renames.busy());
     ui->menuUndoRename->setText(undo.isEmpty() ? QStringLiteral("Undo rename")
                                                : QStringLiteral("Undo rename of %1").arg(undo));
     const QString redo = m_session.redoName();
-    ui->menuRedoRename->setEnabled(!redo.isEmpty());
+    ui->menuRedoRename->setEnabled(!redo.isEmpty() && !m_renames.busy());
     ui->menuRedoRename->setText(redo.isEmpty() ? QStringLiteral("Redo rename")
                                                : QStringLiteral("Redo rename of %1").arg(redo));
 }

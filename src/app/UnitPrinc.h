@@ -4,11 +4,13 @@
 #include "fileoperations.h"
 #include "listloader.h"
 #include "picturepreloader.h"
+#include "renamerunner.h"
 #include "renamingsession.h"
 #include "windowfiledialogs.h"
 
 #include <QMainWindow>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -55,6 +57,8 @@ public:
     [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
     // True while a worker reads a list file that is to replace the list.
     [[nodiscard]] bool listLoading() const { return m_lists.loading(); }
+    // True while a worker moves the files of a rename, an undo or a redo.
+    [[nodiscard]] bool renaming() const { return m_renames.busy(); }
 
     // The handlers, public so that tests drive the window as its controls do.
     void MenuItem13Click(); // "Add images..."
@@ -94,7 +98,9 @@ public:
     void btPrevClick(); // "<<"
     void btNextClick(); // ">>"
     // "Go!": renames the photo on view to prefix + name + suffix + extension in its own folder,
-    // numbering the name when it is taken, and brings up the next photo.
+    // numbering the name when it is taken, and brings up the next photo. A worker moves the
+    // files, the window answering meanwhile; Return, undo and redo do nothing until it is done,
+    // since a second Return would give the next photo the name typed for this one.
     void btVaiClick();
     // Return, also the keypad's Enter and with any modifier held, clicks "Go!".
     void nomeKeyDown(int key);
@@ -141,6 +147,10 @@ private:
     void tell(const kez::UserMessage &message);
     // VaiPraFoto; with tellFailure off, a photo that will not show stops it without a word.
     void moveBy(int step, bool focusName, bool tellFailure);
+    // Has a worker do the job's file work, unless there is none.
+    void startRename(const std::optional<kez::RenameJob> &job);
+    // The job's file work has ended: the session takes what came of it, and the window shows it.
+    void renameDone(const kez::RenameJob &job, const kez::MovesResult &result);
     // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
     // ready to be typed over.
     void applyRename(const kez::RenameOutcome &outcome);
@@ -173,6 +183,10 @@ private:
 
     Options m_options;
     kez::RenamingSession m_session;
+    // Declared after the session: a job under way is waited for before the session goes.
+    kez::RenameRunner m_renames;
+    // The cursor tells that the window is busy only once a rename takes long enough to notice.
+    QTimer m_renameSlow;
     kez::ListLoader m_lists;
     QString m_reading; // what the load under way reads, as the list box says
     qsizetype m_read = 0; // the entries it has handed over

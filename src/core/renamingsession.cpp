@@ -128,13 +128,15 @@ RenameOutcome RenamingSession::finish(const RenameJob &job, const MovesResult &r
 {
     switch (job.kind) {
     case RenameJob::Kind::Rename: {
-        m_current.lookingAgain = false;
+        const bool onView = m_current.path == job.photo;
+        if (onView)
+            m_current.lookingAgain = false;
         if (result.kind == MovesResult::Kind::AnotherFile)
-            return {RenameOutcome::Kind::LookAgain, std::nullopt};
+            return {onView ? RenameOutcome::Kind::LookAgain : RenameOutcome::Kind::Nothing, std::nullopt};
         if (!result.done())
             return refused(QStringLiteral("Erro"), renameFailedMessage, result.reason);
         RenameRecord record{result.made, std::nullopt, {}};
-        RenameOutcome outcome = moveOn(record, job);
+        RenameOutcome outcome = onView ? moveOn(record, job) : stayOn(record, job);
         m_history.push(std::move(record));
         return outcome;
     }
@@ -205,6 +207,22 @@ RenameOutcome RenamingSession::moveOn(RenameRecord &record, const RenameJob &job
     if (after.emptied)
         return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Clear};
     return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Step, after.step, true};
+}
+
+RenameOutcome RenamingSession::stayOn(RenameRecord &record, const RenameJob &job)
+{
+    if (!job.dropRenamed) {
+        record.entry = job.entry;
+        return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Stay};
+    }
+    const qsizetype selected = list().selection();
+    const std::optional<qsizetype> position = list().positionOf(job.entry);
+    PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
+    record.removed = std::move(after.removed);
+    // Taking the entry out selects the one to move on from; the user's own choice stands instead.
+    if (position && selected != *position)
+        m_photos.select(selected > *position ? selected - 1 : selected);
+    return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Stay};
 }
 
 } // namespace kez

@@ -38,6 +38,7 @@ struct RenameOutcome
     enum class MoveOn {
         Step,  // navigation by step from the entry now selected, the name box then focused
         Clear, // the list is empty: the view is cleared and the user told that it is done
+        Stay,  // another photo was brought up while the files were moved: it stays on view
     };
 
     Kind kind = Kind::Nothing;
@@ -156,7 +157,10 @@ public:
     [[nodiscard]] std::optional<RenameJob> renameJob(const NewName &newName, bool dropRenamed) const;
     [[nodiscard]] std::optional<RenameJob> undoJob() const;
     [[nodiscard]] std::optional<RenameJob> redoJob(bool dropRenamed) const;
-    // Applies what came of the job's file work to the list and the history.
+    // Applies what came of the job's file work to the list and the history. The list may have
+    // changed meanwhile, and another photo been brought up: a rename whose photo is no longer on
+    // view still takes its entry out with dropRenamed, but the selection stays where the user
+    // put it (MoveOn::Stay), and another file found in its place is left for the user to meet.
     [[nodiscard]] RenameOutcome finish(const RenameJob &job, const MovesResult &result);
 
     // Navigation and the photo on view.
@@ -200,6 +204,8 @@ private:
     [[nodiscard]] RenameOutcome finishUndo(const MovesResult &result);
     // Takes the renamed photo's entry out of the list with dropRenamed, and says how to move on.
     [[nodiscard]] RenameOutcome moveOn(RenameRecord &record, const RenameJob &job);
+    // The same for a photo no longer on view: the selection stays with its entry.
+    [[nodiscard]] RenameOutcome stayOn(RenameRecord &record, const RenameJob &job);
 
     // Puts up the current photo's picture, or awaits it.
     [[nodiscard]] ViewOutcome putUpCurrent(bool tellFailure);

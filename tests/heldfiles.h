@@ -1,0 +1,63 @@
+#pragma once
+
+#include "fileoperations.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+// The system's file operations, whose moves a test can hold, as a share that stalls would: a
+// move made while held waits until the hold ends. A move held longer than ten seconds goes on
+// all the same, so that a window that waited for it fails its test instead of hanging it.
+class HeldFiles : public kez::SystemFileOperations
+{
+public:
+    // Holds the moves while it lives.
+    class Hold
+    {
+    public:
+        explicit Hold(HeldFiles &files)
+            : m_files(files)
+        {
+            const std::lock_guard lock(m_files.m_mutex);
+            m_files.m_holding = true;
+        }
+        ~Hold()
+        {
+            {
+                const std::lock_guard lock(m_files.m_mutex);
+                m_files.m_holding = false;
+            }
+            m_files.m_released.notify_all();
+        }
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        HeldFiles &m_files;
+    };
+
+    [[nodiscard]] Hold hold() { return Hold(*this); }
+    // The moves that have been held so far.
+    [[nodiscard]] int held() const { return m_held; }
+
+    [[nodiscard]] kez::RenameStatus renameNoReplace(const QString &from, const QString &to,
+                                                    kez::PathForm form) override
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_holding) {
+                ++m_held;
+                m_released.wait_for(lock, std::chrono::seconds(10), [this] { return !m_holding; });
+            }
+        }
+        return SystemFileOperations::renameNoReplace(from, to, form);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holding = false;
+    std::atomic_int m_held = 0;
+};
