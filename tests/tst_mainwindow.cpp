@@ -437,9 +437,15 @@ void TestMainWindow::theWindowIsAtHandWhileAListLoads()
                            find<QAction>("MenuItem16")->isEnabled(), find<QAction>("MenuItem8")->isEnabled()};
     };
     QCOMPARE(listCommands(), (QList<bool>{false, false, false, false, true, true}));
-    // The photo on view can still be renamed.
+    // The photo on view can still be renamed. Here the list read comes while its file is moved:
+    // the list's first photo then stays on view, and the list read is not told done.
     nome()->setText("beach");
-    find<QPushButton>("btVai")->click();
+    {
+        const HeldFiles::Hold held = m_files.hold();
+        find<QPushButton>("btVai")->click();
+        QTRY_COMPARE(m_files.held(), 1);
+        waitForList();
+    }
     waitForRename();
     QVERIFY(QFileInfo::exists(file("beach.png")));
 
@@ -448,8 +454,7 @@ void TestMainWindow::theWindowIsAtHandWhileAListLoads()
     QCOMPARE(m_window->currentPhotoPath(), b);
     QCOMPARE(nome()->text(), "b");
     QCOMPARE(listCommands(), (QList<bool>{true, true, true, true, true, true}));
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages[0].text, "Done:)");
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestMainWindow::anotherLoadOrClearingStopsALoad()

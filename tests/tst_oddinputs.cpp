@@ -587,6 +587,7 @@ void TestOddInputs::theSameFileChangedIsRenamedAtOnce()
 
     changeIt(file("beach.png"));
     find<QAction>("menuUndoRename")->trigger();
+    waitForRename();
     QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messageTexts().join("; ")));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), (QStringList{"a.png", "b.png"}));
 }
