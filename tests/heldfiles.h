@@ -22,6 +22,7 @@ public:
         {
             const std::lock_guard lock(m_files.m_mutex);
             m_files.m_holding = true;
+            m_files.m_held = 0;
         }
         ~Hold()
         {
@@ -39,7 +40,7 @@ public:
     };
 
     [[nodiscard]] Hold hold() { return Hold(*this); }
-    // The moves that have been held so far.
+    // The moves held since the last hold began.
     [[nodiscard]] int held() const { return m_held; }
 
     [[nodiscard]] kez::RenameStatus renameNoReplace(const QString &from, const QString &to,
