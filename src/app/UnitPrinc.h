@@ -2,7 +2,6 @@
 
 #include "dialogs.h"
 #include "fileoperations.h"
-#include "listloader.h"
 #include "picturepreloader.h"
 #include "renamingsession.h"
 #include "windowfiledialogs.h"
@@ -18,6 +17,7 @@ namespace Ui {
 class TfrmKezRenomeia;
 }
 class TFormSobre;
+class ListReading;
 class NameBoxes;
 class ViewPictures;
 
@@ -54,7 +54,7 @@ public:
     // True while the view waits for a worker to decode the current photo.
     [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
     // True while a worker reads a list file that is to replace the list.
-    [[nodiscard]] bool listLoading() const { return m_lists.loading(); }
+    [[nodiscard]] bool listLoading() const;
 
     // The handlers, public so that tests drive the window as its controls do.
     void MenuItem13Click(); // "Add images..."
@@ -144,20 +144,12 @@ private:
     // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
     // ready to be typed over.
     void applyRename(const kez::RenameOutcome &outcome);
-    // A batch of the list being loaded: the first replaces the list, its first photo on view,
-    // the others are appended.
-    void takeLoadedList(kez::PhotoList batch, bool first);
-    // A batch of the photos the command line names, added as "Add images..." adds them; the
-    // first brings the list's first photo on view.
-    void takeNamedPhotos(const kez::PhotoList &batch, bool first);
-    // A load begins: reading is what the list box says it reads meanwhile.
-    void beginLoading(const QString &reading);
-    // Turns off what waits for a load (see loadList), or back on.
+    // A list loaded has replaced the list: its first photo comes on view.
+    void showLoadedList();
+    // Selects the list's first photo and shows it.
+    void showFirstPhoto();
+    // Turns off what waits for a read of the list (see loadList), or back on.
     void enableListCommands(bool enabled);
-    // Counts the entries a load has handed over, in the list box's notice.
-    void countRead(qsizetype entries);
-    // Stops a load under way; its list never replaces this one.
-    void stopLoadingList();
     // Enables the undo and redo items, and names in them the photo they would rename.
     void updateUndoItems();
 
@@ -173,12 +165,10 @@ private:
 
     Options m_options;
     kez::RenamingSession m_session;
-    kez::ListLoader m_lists;
-    QString m_reading; // what the load under way reads, as the list box says
-    qsizetype m_read = 0; // the entries it has handed over
     QSize m_minimumSize;
 
     ViewPictures *m_pictures = nullptr; // owned as a child
 
     std::unique_ptr<NameBoxes> m_names;
+    std::unique_ptr<ListReading> m_reading;
 };
