@@ -2,8 +2,6 @@
 
 #include "UnitSobre.h"
 #include "droppedfiles.h"
-#include "commandlinephotos.h"
-#include "failure.h"
 #include "handlerguard.h"
 #include "listreading.h"
 #include "nameboxes.h"
@@ -18,20 +16,7 @@
 #include <QDropEvent>
 #include <QScreen>
 
-#include <cstdio>
 #include <utility>
-
-namespace {
-
-// Flips an option and its check mark together; gives the option's new value.
-bool toggleOption(bool &option, QAction *item)
-{
-    option = !option;
-    item->setChecked(option);
-    return option;
-}
-
-} // namespace
 
 TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent,
                                  kez::PicturePreloader::Reader readPhoto)
@@ -138,10 +123,13 @@ void TfrmKezRenomeia::FormCreate()
     // Recorded before anything has had a chance to resize the window.
     m_minimumSize = size();
     // Qt paints every window through a backing store, so painting is double-buffered already.
-    ui->menuManterProporcao->setChecked(m_options.keepAspect);
-    ui->menuExcluirDaListaAsProntas->setChecked(m_options.dropRenamed);
-    ui->menuTrocarEspacoPorSub->setChecked(m_options.underscore);
-    ui->menuAjustarImagem->setChecked(m_options.fitToView);
+    m_optionItems = std::make_unique<OptionItems>(
+        m_options, std::initializer_list<OptionItems::Item>{
+                       {&RunOptions::keepAspect, ui->menuManterProporcao},
+                       {&RunOptions::fitToView, ui->menuAjustarImagem},
+                       {&RunOptions::dropRenamed, ui->menuExcluirDaListaAsProntas},
+                       {&RunOptions::underscore, ui->menuTrocarEspacoPorSub},
+                   });
 }
 
 void TfrmKezRenomeia::guard(const std::function<void()> &handler)
@@ -391,24 +379,24 @@ void TfrmKezRenomeia::LimpaTudo()
 // the side, and the one on view is replaced when that is done.
 void TfrmKezRenomeia::menuManterProporcaoClick()
 {
-    ui->img->setProportional(toggleOption(m_options.keepAspect, ui->menuManterProporcao));
+    ui->img->setProportional(m_optionItems->toggle(&RunOptions::keepAspect));
     preloadNeighbours();
 }
 
 void TfrmKezRenomeia::menuAjustarImagemClick()
 {
-    ui->img->setStretch(toggleOption(m_options.fitToView, ui->menuAjustarImagem));
+    ui->img->setStretch(m_optionItems->toggle(&RunOptions::fitToView));
     preloadNeighbours();
 }
 
 void TfrmKezRenomeia::menuExcluirDaListaAsProntasClick()
 {
-    toggleOption(m_options.dropRenamed, ui->menuExcluirDaListaAsProntas);
+    m_optionItems->toggle(&RunOptions::dropRenamed);
 }
 
 void TfrmKezRenomeia::menuTrocarEspacoPorSubClick()
 {
-    toggleOption(m_options.underscore, ui->menuTrocarEspacoPorSub);
+    m_optionItems->toggle(&RunOptions::underscore);
 }
 
 void TfrmKezRenomeia::FormResize()
@@ -447,11 +435,7 @@ void TfrmKezRenomeia::dropEvent(QDropEvent *event)
 
 void TfrmKezRenomeia::menuSobreClick()
 {
-    FormSobre->setWindowTitle(windowTitle());
-    FormSobre->setNameAndVersion(applicationTitle + u' ' + versionLabel);
-    // Centred on the screen, not over the main window, where a dialog goes by default.
-    FormSobre->move(screen()->availableGeometry().center() - FormSobre->rect().center());
-    m_dialogs.showModal(*FormSobre);
+    FormSobre->showCentred(windowTitle(), applicationTitle + u' ' + versionLabel);
 }
 
 // The web links only hand their address to the desktop: with no browser, nothing happens.

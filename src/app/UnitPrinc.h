@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "fileoperations.h"
+#include "optionitems.h"
 #include "picturepreloader.h"
 #include "renamingsession.h"
 #include "windowfiledialogs.h"
@@ -28,21 +29,12 @@ class TfrmKezRenomeia : public QMainWindow
     Q_OBJECT
 
 public:
-    // Options of the run: all on at start, changed only from the Settings menu, never saved.
-    struct Options
-    {
-        bool keepAspect = true;  // "Maintain aspect ratio"
-        bool fitToView = true;   // scale every photo to the view (its menu item is hidden)
-        bool dropRenamed = true; // take renamed photos off the list (its menu item is hidden)
-        bool underscore = true;  // "Replace space with underscore (_)"
-    };
-
     // Photos are read with readPhoto (in tests, a stand-in that takes its time).
     TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent = nullptr,
                     kez::PicturePreloader::Reader readPhoto = kez::readPicture);
     ~TfrmKezRenomeia() override;
 
-    [[nodiscard]] const Options &options() const { return m_options; }
+    [[nodiscard]] const RunOptions &options() const { return m_options; }
     // The photo list: its entries and the selected one, which the list box shows.
     [[nodiscard]] const kez::PhotoList &photos() const { return m_session.list(); }
     // -1 when no entry is selected.
@@ -163,7 +155,8 @@ private:
 
     WindowFileDialogs m_fileDialogs;
 
-    Options m_options;
+    RunOptions m_options;
+    std::unique_ptr<OptionItems> m_optionItems;
     kez::RenamingSession m_session;
     QSize m_minimumSize;
 
