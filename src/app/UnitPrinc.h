@@ -163,5 +163,6 @@ private:
     ViewPictures *m_pictures = nullptr; // owned as a child
 
     std::unique_ptr<NameBoxes> m_names;
+    // After the session, so that it goes first: a read under way stops before the list goes.
     std::unique_ptr<ListReading> m_reading;
 };
