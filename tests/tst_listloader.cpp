@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -80,6 +81,8 @@ private slots:
     void onlyTheLatestLoadIsHandedOver();
     void anAbandonedLoadIsNeverHandedOverAgain();
     void theEventLoopRunsWhileASlowReaderReads();
+    void aFastReaderHandsOverOneBatchATurn();
+    void aReaderWaitingForTheWindowStopsWithItsLoad();
 };
 
 void TestListLoader::handsOverTheListInBatchesAsRead_data()
@@ -203,6 +206,74 @@ void TestListLoader::theEventLoopRunsWhileASlowReaderReads()
     QCOMPARE(ticksAtBatch.size(), 5);
     for (qsizetype i = 1; i < ticksAtBatch.size(); ++i)
         QVERIFY2(ticksAtBatch[i] > ticksAtBatch[i - 1], qPrintable(QString::number(i)));
+}
+
+namespace {
+
+// A reader that hands over batches of one entry each as fast as it can, and counts those it has
+// handed over.
+struct FastReader
+{
+    static constexpr int batches = 10;
+    std::shared_ptr<QSemaphore> handedOver = std::make_shared<QSemaphore>();
+    std::shared_ptr<std::atomic_int> count = std::make_shared<std::atomic_int>(0);
+
+    ListLoader::Reader reader() const
+    {
+        return [*this](const QString &, std::stop_token stop, const ListLoader::Deliver &deliver) {
+            for (int i = 0; i < batches && !stop.stop_requested(); ++i) {
+                deliver(PhotoList({ListEntry{QString::number(i)}}));
+                ++*count;
+                handedOver->release();
+            }
+        };
+    }
+};
+
+} // namespace
+
+void TestListLoader::aFastReaderHandsOverOneBatchATurn()
+{
+    FastReader fast;
+    ListLoader loader(nullptr, fast.reader());
+    Handed handed;
+    // How many batches the worker had handed over beyond those taken, as each was taken.
+    QList<int> ahead;
+    const ListLoader::Received take = handed.received();
+    loader.load("fast", [&](PhotoList batch, bool first) {
+        take(std::move(batch), first);
+        ahead.append(*fast.count - int(handed.batches.size()));
+    }, handed.done());
+
+    // Until the window has taken the first batch, the worker hands over no other: batches piled
+    // up would all be taken in one turn of the event loop, holding the window that long.
+    QVERIFY(fast.handedOver->tryAcquire(1, 10000));
+    QVERIFY(!fast.handedOver->tryAcquire(1, 100));
+    QTRY_VERIFY_WITH_TIMEOUT(!loader.loading(), 10000);
+
+    QStringList expected;
+    for (int i = 0; i < FastReader::batches; ++i)
+        expected.append(QString::number(i));
+    QCOMPARE(handed.entries(), expected);
+    QCOMPARE(handed.ends, QStringList{"done"});
+    // The next one at most, handed over once the one taken was, while it was taken in.
+    QVERIFY2(std::ranges::all_of(ahead, [](int batches) { return batches <= 1; }),
+             qPrintable(QString::number(std::ranges::max(ahead))));
+}
+
+void TestListLoader::aReaderWaitingForTheWindowStopsWithItsLoad()
+{
+    FastReader fast;
+    Handed handed;
+    {
+        ListLoader loader(nullptr, fast.reader());
+        loader.load("fast", handed.received(), handed.done());
+        QVERIFY(fast.handedOver->tryAcquire(1, 10000));
+        // The worker now waits for the window, which never takes its batch: the loader goes,
+        // and waits for its worker, which must stop waiting.
+    }
+    QVERIFY(fast.handedOver->available() < FastReader::batches);
+    QVERIFY(handed.batches.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestListLoader)

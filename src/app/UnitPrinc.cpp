@@ -2,9 +2,8 @@
 
 #include "UnitSobre.h"
 #include "droppedfiles.h"
-#include "commandlinephotos.h"
-#include "failure.h"
 #include "handlerguard.h"
+#include "listreading.h"
 #include "nameboxes.h"
 #include "nameboxkeys.h"
 #include "photolistview.h"
@@ -17,20 +16,7 @@
 #include <QDropEvent>
 #include <QScreen>
 
-#include <cstdio>
 #include <utility>
-
-namespace {
-
-// Flips an option and its check mark together; gives the option's new value.
-bool toggleOption(bool &option, QAction *item)
-{
-    option = !option;
-    item->setChecked(option);
-    return option;
-}
-
-} // namespace
 
 TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent,
                                  kez::PicturePreloader::Reader readPhoto)
@@ -64,6 +50,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     m_pictures = new ViewPictures(
         ui->img, m_session, std::move(readPhoto), guardHandler,
         [this](const kez::UserMessage &message) { tell(message); }, this);
+    m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler);
     wire();
     FormCreate();
     FormSobre = new TFormSobre(m_dialogs, guardHandler, this);
@@ -107,6 +94,17 @@ void TfrmKezRenomeia::wire()
     };
     for (const auto &[button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, guarded(handler));
+    // The named photos, as "Add images..." goes, bring the list's first photo on view ready to
+    // be named; the name box is made ready for the list's first name when none was found.
+    const std::pair<void (ListReading::*)(), Handler> reading[] = {
+        {&ListReading::listReplaced, &TfrmKezRenomeia::showLoadedList},
+        {&ListReading::namedPhotosCame, &TfrmKezRenomeia::showFirstPhoto},
+        {&ListReading::namedPhotosCame, &TfrmKezRenomeia::prepareNameBox},
+        {&ListReading::noNamedPhotos, &TfrmKezRenomeia::prepareNameBox},
+    };
+    for (const auto &[signal, handler] : reading)
+        connect(m_reading.get(), signal, this, guarded(handler));
+    connect(m_reading.get(), &ListReading::listCommandsEnabled, this, &TfrmKezRenomeia::enableListCommands);
     new NameBoxKeys(
         ui->nome, ui->menuUndoRename, ui->menuRedoRename,
         [this](int key) { guard([&] { nomeKeyDown(key); }); },
@@ -133,10 +131,13 @@ void TfrmKezRenomeia::FormCreate()
     // Recorded before anything has had a chance to resize the window.
     m_minimumSize = size();
     // Qt paints every window through a backing store, so painting is double-buffered already.
-    ui->menuManterProporcao->setChecked(m_options.keepAspect);
-    ui->menuExcluirDaListaAsProntas->setChecked(m_options.dropRenamed);
-    ui->menuTrocarEspacoPorSub->setChecked(m_options.underscore);
-    ui->menuAjustarImagem->setChecked(m_options.fitToView);
+    m_optionItems = std::make_unique<OptionItems>(
+        m_options, std::initializer_list<OptionItems::Item>{
+                       {&RunOptions::keepAspect, ui->menuManterProporcao},
+                       {&RunOptions::fitToView, ui->menuAjustarImagem},
+                       {&RunOptions::dropRenamed, ui->menuExcluirDaListaAsProntas},
+                       {&RunOptions::underscore, ui->menuTrocarEspacoPorSub},
+                   });
 }
 
 void TfrmKezRenomeia::guard(const std::function<void()> &handler)
@@ -162,8 +163,7 @@ void TfrmKezRenomeia::addImages(const QStringList &chosen)
 {
     m_session.add(chosen);
     // Back to the first photo of the whole list, even when nothing new was added.
-    setSelectionIndex(0);
-    listaClick();
+    showFirstPhoto();
 }
 
 void TfrmKezRenomeia::FormDropFiles(const QStringList &fileNames)
@@ -174,7 +174,7 @@ void TfrmKezRenomeia::FormDropFiles(const QStringList &fileNames)
 
 void TfrmKezRenomeia::MenuItem8Click()
 {
-    stopLoadingList();
+    m_reading->stop();
     m_session.clear();
     LimpaTudo();
 }
@@ -195,63 +195,21 @@ void TfrmKezRenomeia::MenuItem16Click()
 
 void TfrmKezRenomeia::loadList(const QString &fileName, const std::function<void()> &then)
 {
-    beginLoading(QStringLiteral("Reading list…"));
-    m_lists.load(
-        fileName,
-        [this](kez::PhotoList batch, bool first) { guard([&] { takeLoadedList(std::move(batch), first); }); },
-        [this, then](std::optional<kez::Failure> failure) {
-            enableListCommands(true);
-            guard([&] {
-                if (failure)
-                    throw *failure;
-            });
-            if (then)
-                guard(then);
-        });
+    m_reading->loadList(fileName, then);
 }
 
-void TfrmKezRenomeia::takeLoadedList(kez::PhotoList batch, bool first)
+void TfrmKezRenomeia::showLoadedList()
 {
-    countRead(batch.count());
-    if (!first) {
-        m_session.photos().appendBatch(batch);
-        return;
-    }
-    m_session.replace(std::move(batch));
-    if (m_session.list().isEmpty()) {
+    if (m_session.list().isEmpty())
         preloadNeighbours();
-        return;
-    }
+    else
+        showFirstPhoto();
+}
+
+void TfrmKezRenomeia::showFirstPhoto()
+{
     setSelectionIndex(0);
     listaClick();
-}
-
-void TfrmKezRenomeia::takeNamedPhotos(const kez::PhotoList &batch, bool first)
-{
-    countRead(batch.count());
-    m_session.photos().appendBatch(m_session.list().notListed(batch));
-    if (!first)
-        return;
-    // Back to the first photo of the whole list, as "Add images..." goes.
-    setSelectionIndex(0);
-    listaClick();
-    prepareNameBox();
-}
-
-void TfrmKezRenomeia::beginLoading(const QString &reading)
-{
-    m_reading = reading;
-    m_read = 0;
-    enableListCommands(false);
-}
-
-void TfrmKezRenomeia::countRead(qsizetype entries)
-{
-    m_read += entries;
-    ui->lista->setNotice(QStringLiteral("%1 %L2 %3")
-                             .arg(m_reading)
-                             .arg(m_read)
-                             .arg(m_read == 1 ? QStringLiteral("photo") : QStringLiteral("photos")));
 }
 
 void TfrmKezRenomeia::enableListCommands(bool enabled)
@@ -260,18 +218,6 @@ void TfrmKezRenomeia::enableListCommands(bool enabled)
         item->setEnabled(enabled);
     ui->btVai1->setEnabled(enabled);
     setAcceptDrops(enabled);
-    // The list box says that another list is on its way; its own entries stay at hand.
-    if (enabled)
-        ui->lista->viewport()->unsetCursor();
-    else
-        ui->lista->viewport()->setCursor(Qt::BusyCursor);
-    ui->lista->setNotice(enabled ? QString() : m_reading);
-}
-
-void TfrmKezRenomeia::stopLoadingList()
-{
-    m_lists.abandon();
-    enableListCommands(true);
 }
 
 void TfrmKezRenomeia::listaClick()
@@ -335,40 +281,7 @@ void TfrmKezRenomeia::prepareNameBox()
 
 void TfrmKezRenomeia::openFromCommandLine(const QByteArray &listFile, const QList<QByteArray> &paths)
 {
-    // The list file's name alone: no file is looked at here.
-    const kez::CommandLinePhotos named = kez::photosToOpen(listFile, {});
-    const auto openPhotos = [this, paths, problems = named.problems] {
-        beginLoading(QStringLiteral("Reading photos…"));
-        const kez::ListLoader::Read read = [paths](std::stop_token stop, const kez::ListLoader::Deliver &deliver) {
-            kez::EntryBatches batches(deliver);
-            const QStringList found = kez::readPhotosToOpen(
-                paths, [&batches](const QString &photo) { batches.add(photo); }, stop);
-            batches.flush();
-            return found.isEmpty() ? std::nullopt : std::optional(kez::Failure({}, found.join(u'\n')));
-        };
-        m_lists.start(
-            read, [this](kez::PhotoList batch, bool first) { guard([&] { takeNamedPhotos(batch, first); }); },
-            [this, problems](std::optional<kez::Failure> failure) {
-                const bool noPhotos = m_read == 0;
-                enableListCommands(true);
-                if (noPhotos)
-                    prepareNameBox();
-                QStringList told = problems;
-                if (failure)
-                    told.append(failure->details().isEmpty() ? failure->message() : failure->details());
-                if (told.isEmpty())
-                    return;
-                // Told where the program was started too, as a command-line program tells them.
-                for (const QString &problem : std::as_const(told))
-                    std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(problem));
-                ApplicationProperties1Exception(QStringLiteral("Some of the files given could not be opened"),
-                                                told.join(u'\n'));
-            });
-    };
-    if (named.listFile.isEmpty())
-        openPhotos();
-    else
-        loadList(named.listFile, openPhotos);
+    m_reading->openFromCommandLine(listFile, paths);
 }
 
 void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
@@ -455,6 +368,11 @@ void TfrmKezRenomeia::updateUndoItems()
                                                : QStringLiteral("Redo rename of %1").arg(redo));
 }
 
+bool TfrmKezRenomeia::listLoading() const
+{
+    return m_reading->loading();
+}
+
 qsizetype TfrmKezRenomeia::selectionIndex() const
 {
     return m_session.list().selection();
@@ -489,24 +407,24 @@ void TfrmKezRenomeia::LimpaTudo()
 // the side, and the one on view is replaced when that is done.
 void TfrmKezRenomeia::menuManterProporcaoClick()
 {
-    ui->img->setProportional(toggleOption(m_options.keepAspect, ui->menuManterProporcao));
+    ui->img->setProportional(m_optionItems->toggle(&RunOptions::keepAspect));
     preloadNeighbours();
 }
 
 void TfrmKezRenomeia::menuAjustarImagemClick()
 {
-    ui->img->setStretch(toggleOption(m_options.fitToView, ui->menuAjustarImagem));
+    ui->img->setStretch(m_optionItems->toggle(&RunOptions::fitToView));
     preloadNeighbours();
 }
 
 void TfrmKezRenomeia::menuExcluirDaListaAsProntasClick()
 {
-    toggleOption(m_options.dropRenamed, ui->menuExcluirDaListaAsProntas);
+    m_optionItems->toggle(&RunOptions::dropRenamed);
 }
 
 void TfrmKezRenomeia::menuTrocarEspacoPorSubClick()
 {
-    toggleOption(m_options.underscore, ui->menuTrocarEspacoPorSub);
+    m_optionItems->toggle(&RunOptions::underscore);
 }
 
 void TfrmKezRenomeia::FormResize()
@@ -545,11 +463,7 @@ void TfrmKezRenomeia::dropEvent(QDropEvent *event)
 
 void TfrmKezRenomeia::menuSobreClick()
 {
-    FormSobre->setWindowTitle(windowTitle());
-    FormSobre->setNameAndVersion(applicationTitle + u' ' + versionLabel);
-    // Centred on the screen, not over the main window, where a dialog goes by default.
-    FormSobre->move(screen()->availableGeometry().center() - FormSobre->rect().center());
-    m_dialogs.showModal(*FormSobre);
+    FormSobre->showCentred(windowTitle(), applicationTitle + u' ' + versionLabel);
 }
 
 // The web links only hand their address to the desktop: with no browser, nothing happens.

@@ -2,7 +2,7 @@
 
 #include "dialogs.h"
 #include "fileoperations.h"
-#include "listloader.h"
+#include "optionitems.h"
 #include "picturepreloader.h"
 #include "renamerunner.h"
 #include "renamingsession.h"
@@ -20,6 +20,7 @@ namespace Ui {
 class TfrmKezRenomeia;
 }
 class TFormSobre;
+class ListReading;
 class NameBoxes;
 class ViewPictures;
 
@@ -30,21 +31,12 @@ class TfrmKezRenomeia : public QMainWindow
     Q_OBJECT
 
 public:
-    // Options of the run: all on at start, changed only from the Settings menu, never saved.
-    struct Options
-    {
-        bool keepAspect = true;  // "Maintain aspect ratio"
-        bool fitToView = true;   // scale every photo to the view (its menu item is hidden)
-        bool dropRenamed = true; // take renamed photos off the list (its menu item is hidden)
-        bool underscore = true;  // "Replace space with underscore (_)"
-    };
-
     // Photos are read with readPhoto (in tests, a stand-in that takes its time).
     TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent = nullptr,
                     kez::PicturePreloader::Reader readPhoto = kez::readPicture);
     ~TfrmKezRenomeia() override;
 
-    [[nodiscard]] const Options &options() const { return m_options; }
+    [[nodiscard]] const RunOptions &options() const { return m_options; }
     // The photo list: its entries and the selected one, which the list box shows.
     [[nodiscard]] const kez::PhotoList &photos() const { return m_session.list(); }
     // -1 when no entry is selected.
@@ -56,7 +48,7 @@ public:
     // True while the view waits for a worker to decode the current photo.
     [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
     // True while a worker reads a list file that is to replace the list.
-    [[nodiscard]] bool listLoading() const { return m_lists.loading(); }
+    [[nodiscard]] bool listLoading() const;
     // True while a worker moves the files of a rename, an undo or a redo.
     [[nodiscard]] bool renaming() const { return m_renames.busy(); }
 
@@ -154,20 +146,12 @@ private:
     // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
     // ready to be typed over.
     void applyRename(const kez::RenameOutcome &outcome);
-    // A batch of the list being loaded: the first replaces the list, its first photo on view,
-    // the others are appended.
-    void takeLoadedList(kez::PhotoList batch, bool first);
-    // A batch of the photos the command line names, added as "Add images..." adds them; the
-    // first brings the list's first photo on view.
-    void takeNamedPhotos(const kez::PhotoList &batch, bool first);
-    // A load begins: reading is what the list box says it reads meanwhile.
-    void beginLoading(const QString &reading);
-    // Turns off what waits for a load (see loadList), or back on.
+    // A list loaded has replaced the list: its first photo comes on view.
+    void showLoadedList();
+    // Selects the list's first photo and shows it.
+    void showFirstPhoto();
+    // Turns off what waits for a read of the list (see loadList), or back on.
     void enableListCommands(bool enabled);
-    // Counts the entries a load has handed over, in the list box's notice.
-    void countRead(qsizetype entries);
-    // Stops a load under way; its list never replaces this one.
-    void stopLoadingList();
     // Enables the undo and redo items, and names in them the photo they would rename.
     void updateUndoItems();
 
@@ -181,18 +165,18 @@ private:
 
     WindowFileDialogs m_fileDialogs;
 
-    Options m_options;
+    RunOptions m_options;
+    std::unique_ptr<OptionItems> m_optionItems;
     kez::RenamingSession m_session;
     // Declared after the session: a job under way is waited for before the session goes.
     kez::RenameRunner m_renames;
     // The cursor tells that the window is busy only once a rename takes long enough to notice.
     QTimer m_renameSlow;
-    kez::ListLoader m_lists;
-    QString m_reading; // what the load under way reads, as the list box says
-    qsizetype m_read = 0; // the entries it has handed over
     QSize m_minimumSize;
 
     ViewPictures *m_pictures = nullptr; // owned as a child
 
     std::unique_ptr<NameBoxes> m_names;
+    // After the session, so that it goes first: a read under way stops before the list goes.
+    std::unique_ptr<ListReading> m_reading;
 };

@@ -3,6 +3,8 @@
 #include "ui_UnitSobre.h"
 #include "weblinks.h"
 
+#include <QScreen>
+
 namespace {
 
 // The places were laid out for a small font. With a larger desktop font a label grows to fit
@@ -43,6 +45,15 @@ void TFormSobre::setNameAndVersion(const QString &text)
 {
     ui->lblNomeVer->setText(text);
     ui->lblNomeVer->adjustSize();
+}
+
+void TFormSobre::showCentred(const QString &title, const QString &nameAndVersion)
+{
+    setWindowTitle(title);
+    setNameAndVersion(nameAndVersion);
+    // Centred on the screen, not over the main window, where a dialog goes by default.
+    move(screen()->availableGeometry().center() - rect().center());
+    m_dialogs.showModal(*this);
 }
 
 void TFormSobre::Label2Click()

@@ -25,6 +25,10 @@ public:
     // The program's name and version under the logo.
     void setNameAndVersion(const QString &text);
 
+    // Shows the window modal, centred on the screen, with the main window's title and the
+    // program's name and version.
+    void showCentred(const QString &title, const QString &nameAndVersion);
+
     void Label2Click(); // the home page address
 
 private:

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 namespace kez {
 
 void readListFileTwice(const QString &fileName, std::stop_token stop, const EntryBatches::Deliver &deliver)
@@ -24,6 +26,24 @@ void readListFileTwice(const QString &fileName, std::stop_token stop, const Entr
         readListFile(fileName, take, stop);
     }
     batches.flush();
+}
+
+bool ListLoader::Handover::waitUntilTaken(std::stop_token stop)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_taken.wait(lock, stop, [this] { return !m_waiting; }))
+        return false;
+    m_waiting = true;
+    return true;
+}
+
+void ListLoader::Handover::taken()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting = false;
+    }
+    m_taken.notify_one();
 }
 
 ListLoader::ListLoader(QObject *parent, Reader read)
@@ -71,11 +91,18 @@ void ListLoader::start(Read read, Received received, Done done)
     const quint64 serial = ++m_latest;
     m_pool.start([this, serial, stop = m_stop.get_token(), read = std::move(read), received = std::move(received),
                   done = std::move(done)] {
+        const auto handover = std::make_shared<Handover>();
         bool first = true;
         const Deliver deliver = [&](PhotoList batch) {
+            // A worker reads faster than the window takes batches in. Were they all posted, Qt
+            // would hand the window every one posted before its next turn in one go, holding it
+            // for as long as they all take; so the next batch waits until the window has this one.
+            if (!handover->waitUntilTaken(stop))
+                return;
             QMetaObject::invokeMethod(
                 this,
-                [this, serial, received, first, batch = std::move(batch)]() mutable {
+                [this, serial, received, first, handover, batch = std::move(batch)]() mutable {
+                    handover->taken();
                     if (current(serial))
                         received(std::move(batch), first);
                 },

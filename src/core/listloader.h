@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 
@@ -19,9 +21,10 @@ namespace kez {
 void readListFileTwice(const QString &fileName, std::stop_token stop, const EntryBatches::Deliver &deliver);
 
 // Reads lists on workers, so that neither a long list nor one on a stalled share holds up the
-// window, and hands their entries over in batches as they are read. Only the latest load counts:
-// a new one, or abandon(), stops the one under way at its next entry, and nothing more of it is
-// handed over.
+// window, and hands their entries over in batches as they are read, each on a turn of the event
+// loop of its own: a worker that reads faster than the window takes them waits. Only the latest
+// load counts: a new one, or abandon(), stops the one under way at its next entry, and nothing
+// more of it is handed over.
 class ListLoader : public QObject
 {
     Q_OBJECT
@@ -55,6 +58,22 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
 
 private:
+    // The batch of a load that waits for the window to take it; at most one at a time.
+    class Handover
+    {
+    public:
+        // Waits, on the worker, until no batch waits; false when the load stopped meanwhile.
+        // Else the caller's batch is the one that waits from now on.
+        [[nodiscard]] bool waitUntilTaken(std::stop_token stop);
+        // The window has the batch that waited.
+        void taken();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable_any m_taken;
+        bool m_waiting = false;
+    };
+
     // Each load on a worker of its own, so that one held up by a stalled share, which no stop
     // reaches while the system reads, never holds up the next; past this many held up at once,
     // the next waits.

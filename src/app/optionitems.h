@@ -1,0 +1,37 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+class QAction;
+
+// Options of the run: all on at start, changed only from the Settings menu, never saved.
+struct RunOptions
+{
+    bool keepAspect = true;  // "Maintain aspect ratio"
+    bool fitToView = true;   // scale every photo to the view (its menu item is hidden)
+    bool dropRenamed = true; // take renamed photos off the list (its menu item is hidden)
+    bool underscore = true;  // "Replace space with underscore (_)"
+};
+
+// The Settings menu's items, each checked as its option is.
+class OptionItems
+{
+public:
+    using Option = bool RunOptions::*;
+    struct Item
+    {
+        Option option;
+        QAction *item;
+    };
+
+    // Checks each item as its option is now.
+    OptionItems(RunOptions &options, std::initializer_list<Item> items);
+
+    // Flips the option and its item's check mark together; gives the option's new value.
+    bool toggle(Option option);
+
+private:
+    RunOptions &m_options;
+    std::vector<Item> m_items;
+};
