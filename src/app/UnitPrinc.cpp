@@ -8,12 +8,11 @@
 #include "nameboxkeys.h"
 #include "photolistview.h"
 #include "programinfo.h"
+#include "renamecommands.h"
 #include "ui_UnitPrinc.h"
 #include "viewpictures.h"
 #include "weblinks.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QScreen>
 
 #include <utility>
@@ -25,23 +24,14 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , m_dialogs(dialogs)
     , m_fileDialogs(dialogs, this)
     , m_session(files, [this](const QString &path) { return m_pictures->ready(path); })
-    , m_renames(files)
 {
     ui->setupUi(this);
     ui->lista->setModel(&m_session.photos());
-    // Ctrl+Shift+Z redoes as in most programs, Ctrl+Y as on Windows.
-    ui->menuRedoRename->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    updateUndoItems();
     // The list keeps its width when the window grows; the picture takes the extra room.
     ui->Splitter1->setStretchFactor(0, 1);
     ui->Splitter1->setStretchFactor(1, 0);
     ui->Splitter1->setSizes({ui->img->width(), ui->lista->width()});
     move(screen()->availableGeometry().center() - rect().center());
-    // A file dropped on an edit box goes to the photo list, as anywhere on the window, instead
-    // of putting its path text into the box.
-    for (QLineEdit *box : {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo})
-        box->setAcceptDrops(false);
     // The first control of the tab order, ready for the first name.
     ui->nome->setFocus();
     const HandlerGuard guardHandler = [this](const std::function<void()> &handler) { guard(handler); };
@@ -51,6 +41,11 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
         ui->img, m_session, std::move(readPhoto), guardHandler,
         [this](const kez::UserMessage &message) { tell(message); }, this);
     m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler);
+    m_renames = std::make_unique<RenameCommands>(m_session, files, this, ui->menuUndoRename,
+                                                 ui->menuRedoRename, guardHandler);
+    new FileDrops(
+        this, {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo},
+        [this](const QStringList &files) { FormDropFiles(files); }, guardHandler);
     wire();
     FormCreate();
     FormSobre = new TFormSobre(m_dialogs, guardHandler, this);
@@ -109,13 +104,11 @@ void TfrmKezRenomeia::wire()
         ui->nome, ui->menuUndoRename, ui->menuRedoRename,
         [this](int key) { guard([&] { nomeKeyDown(key); }); },
         [this](QChar typed) { return nomeKeyPress(typed); });
-    connect(&m_renames, &kez::RenameRunner::finished, this,
-            [this](const kez::RenameJob &job, const kez::MovesResult &result) {
-                guard([&] { renameDone(job, result); });
-            });
-    m_renameSlow.setSingleShot(true);
-    m_renameSlow.setInterval(200);
-    connect(&m_renameSlow, &QTimer::timeout, this, [this] { setCursor(Qt::BusyCursor); });
+    // The rename commands run guarded already.
+    connect(m_renames.get(), &RenameCommands::finished, this, &TfrmKezRenomeia::applyRename);
+    connect(m_renames.get(), &RenameCommands::finalNameChanged, this,
+            [this] { m_names->refreshFinalName(); });
+    connect(m_renames.get(), &RenameCommands::lookAgain, m_pictures, &ViewPictures::show);
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {
@@ -201,7 +194,7 @@ void TfrmKezRenomeia::loadList(const QString &fileName, const std::function<void
 void TfrmKezRenomeia::showLoadedList()
 {
     if (m_session.list().isEmpty())
-        preloadNeighbours();
+        m_pictures->preloadNeighbours();
     else
         showFirstPhoto();
 }
@@ -236,11 +229,6 @@ void TfrmKezRenomeia::showPhoto(const std::optional<kez::PhotoOnView> &photo)
 void TfrmKezRenomeia::tell(const kez::UserMessage &message)
 {
     m_dialogs.messageBox(this, message.text, message.caption, MB_ICONERROR | MB_OK, message.details);
-}
-
-void TfrmKezRenomeia::preloadNeighbours()
-{
-    m_pictures->preloadNeighbours();
 }
 
 void TfrmKezRenomeia::btPrevClick()
@@ -291,37 +279,7 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 
 void TfrmKezRenomeia::btVaiClick()
 {
-    if (!m_renames.busy())
-        startRename(m_session.renameJob(m_names->typed(), m_options.dropRenamed));
-}
-
-void TfrmKezRenomeia::startRename(const std::optional<kez::RenameJob> &job)
-{
-    if (!job || !m_renames.start(*job))
-        return;
-    m_renameSlow.start();
-    updateUndoItems();
-}
-
-void TfrmKezRenomeia::renameDone(const kez::RenameJob &job, const kez::MovesResult &result)
-{
-    m_renameSlow.stop();
-    unsetCursor();
-    const bool lookingAgain = m_session.lookingAgain();
-    const kez::RenameOutcome outcome = m_session.finish(job, result);
-    updateUndoItems();
-    if (outcome.kind != kez::RenameOutcome::Kind::LookAgain) {
-        // Return was pressed again: the hint no longer asks to look again.
-        if (lookingAgain != m_session.lookingAgain())
-            m_names->refreshFinalName();
-        applyRename(outcome);
-        return;
-    }
-    // The file that has taken the place of the one on view is shown instead, the hint says why,
-    // the boxes keep what was typed, and Return renames it.
-    const kez::ViewOutcome view = m_session.lookAgain();
-    m_names->refreshFinalName();
-    m_pictures->show(view);
+    m_renames->rename(m_names->typed(), m_options.dropRenamed);
 }
 
 void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
@@ -345,27 +303,17 @@ void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
 
 void TfrmKezRenomeia::menuUndoRenameClick()
 {
-    if (!m_renames.busy())
-        startRename(m_session.undoJob());
+    m_renames->undo();
 }
 
 void TfrmKezRenomeia::menuRedoRenameClick()
 {
-    if (!m_renames.busy())
-        startRename(m_session.redoJob(m_options.dropRenamed));
+    m_renames->redo(m_options.dropRenamed);
 }
 
-void TfrmKezRenomeia::updateUndoItems()
+bool TfrmKezRenomeia::renaming() const
 {
-    // Off while a job is under way: the next is made from the history as that one leaves it.
-    const QString undo = m_session.undoName();
-    ui->menuUndoRename->setEnabled(!undo.isEmpty() && !m_renames.busy());
-    ui->menuUndoRename->setText(undo.isEmpty() ? QStringLiteral("Undo rename")
-                                               : QStringLiteral("Undo rename of %1").arg(undo));
-    const QString redo = m_session.redoName();
-    ui->menuRedoRename->setEnabled(!redo.isEmpty() && !m_renames.busy());
-    ui->menuRedoRename->setText(redo.isEmpty() ? QStringLiteral("Redo rename")
-                                               : QStringLiteral("Redo rename of %1").arg(redo));
+    return m_renames->busy();
 }
 
 bool TfrmKezRenomeia::listLoading() const
@@ -400,7 +348,7 @@ void TfrmKezRenomeia::LimpaTudo()
     ui->img->clearPicture();
     m_session.forgetCurrent();
     m_names->fill({}, {});
-    preloadNeighbours();
+    m_pictures->preloadNeighbours();
 }
 
 // The view is redrawn at once by the new rule. The pictures are then decoded again for it on
@@ -408,13 +356,13 @@ void TfrmKezRenomeia::LimpaTudo()
 void TfrmKezRenomeia::menuManterProporcaoClick()
 {
     ui->img->setProportional(m_optionItems->toggle(&RunOptions::keepAspect));
-    preloadNeighbours();
+    m_pictures->preloadNeighbours();
 }
 
 void TfrmKezRenomeia::menuAjustarImagemClick()
 {
     ui->img->setStretch(m_optionItems->toggle(&RunOptions::fitToView));
-    preloadNeighbours();
+    m_pictures->preloadNeighbours();
 }
 
 void TfrmKezRenomeia::menuExcluirDaListaAsProntasClick()
@@ -447,18 +395,6 @@ void TfrmKezRenomeia::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     guard([this] { FormResize(); });
-}
-
-void TfrmKezRenomeia::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (hasLocalFiles(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void TfrmKezRenomeia::dropEvent(QDropEvent *event)
-{
-    event->acceptProposedAction();
-    guard([this, event] { FormDropFiles(localFiles(event->mimeData())); });
 }
 
 void TfrmKezRenomeia::menuSobreClick()

@@ -4,13 +4,11 @@
 #include "fileoperations.h"
 #include "optionitems.h"
 #include "picturepreloader.h"
-#include "renamerunner.h"
 #include "renamingsession.h"
 #include "windowfiledialogs.h"
 
 #include <QMainWindow>
 #include <QSize>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -22,6 +20,7 @@ class TfrmKezRenomeia;
 class TFormSobre;
 class ListReading;
 class NameBoxes;
+class RenameCommands;
 class ViewPictures;
 
 // The main window: the photo drawn large on the left, the photo list on the right, and below
@@ -50,7 +49,7 @@ public:
     // True while a worker reads a list file that is to replace the list.
     [[nodiscard]] bool listLoading() const;
     // True while a worker moves the files of a rename, an undo or a redo.
-    [[nodiscard]] bool renaming() const { return m_renames.busy(); }
+    [[nodiscard]] bool renaming() const;
 
     // The handlers, public so that tests drive the window as its controls do.
     void MenuItem13Click(); // "Add images..."
@@ -125,8 +124,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormCreate();
@@ -139,10 +136,6 @@ private:
     void tell(const kez::UserMessage &message);
     // VaiPraFoto; with tellFailure off, a photo that will not show stops it without a word.
     void moveBy(int step, bool focusName, bool tellFailure);
-    // Has a worker do the job's file work, unless there is none.
-    void startRename(const std::optional<kez::RenameJob> &job);
-    // The job's file work has ended: the session takes what came of it, and the window shows it.
-    void renameDone(const kez::RenameJob &job, const kez::MovesResult &result);
     // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
     // ready to be typed over.
     void applyRename(const kez::RenameOutcome &outcome);
@@ -152,12 +145,6 @@ private:
     void showFirstPhoto();
     // Turns off what waits for a read of the list (see loadList), or back on.
     void enableListCommands(bool enabled);
-    // Enables the undo and redo items, and names in them the photo they would rename.
-    void updateUndoItems();
-
-    // Keeps the photo on view decoded together with those that ">>", Return and "<<" show next,
-    // and lets every other preload go.
-    void preloadNeighbours();
 
     std::unique_ptr<Ui::TfrmKezRenomeia> ui;
     Dialogs &m_dialogs;
@@ -168,10 +155,6 @@ private:
     RunOptions m_options;
     std::unique_ptr<OptionItems> m_optionItems;
     kez::RenamingSession m_session;
-    // Declared after the session: a job under way is waited for before the session goes.
-    kez::RenameRunner m_renames;
-    // The cursor tells that the window is busy only once a rename takes long enough to notice.
-    QTimer m_renameSlow;
     QSize m_minimumSize;
 
     ViewPictures *m_pictures = nullptr; // owned as a child
@@ -179,4 +162,6 @@ private:
     std::unique_ptr<NameBoxes> m_names;
     // After the session, so that it goes first: a read under way stops before the list goes.
     std::unique_ptr<ListReading> m_reading;
+    // After the session too: a job under way is waited for before the session goes.
+    std::unique_ptr<RenameCommands> m_renames;
 };

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "handlerguard.h"
+
+#include <QObject>
 #include <QStringList>
 
+#include <functional>
+#include <initializer_list>
+
 class QMimeData;
+class QWidget;
 
 // Whether a drag brings at least one local file, which a drop would add to the list.
 [[nodiscard]] bool hasLocalFiles(const QMimeData *data);
@@ -11,3 +18,23 @@ class QMimeData;
 // with U+FFFD in place of its bad bytes, a text that could name another file: such a file is
 // refused rather than added (throws Failure).
 [[nodiscard]] QStringList localFiles(const QMimeData *data);
+
+// Files dragged onto a window: a drag that brings local files is taken, and the local files
+// dropped go to dropped. What a drop refuses goes to the error box through guard.
+class FileDrops : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A file dropped on one of the edit boxes goes to the window too, instead of putting its
+    // path text into the box.
+    FileDrops(QWidget *window, std::initializer_list<QWidget *> editBoxes,
+              std::function<void(const QStringList &files)> dropped, HandlerGuard guard);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void(const QStringList &files)> m_dropped;
+    HandlerGuard m_guard;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "handlerguard.h"
+#include "renamerunner.h"
+#include "renamingsession.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+class QAction;
+class QWidget;
+
+// Return, "Undo rename" and "Redo rename": each makes a job from the session, a worker moves its
+// files while the window answers, and the session then takes what came of it, the window being
+// handed the outcome to show. One job at a time: the next is made from the history as the last
+// one left it. The undo and redo items name the photo they would rename, and are off meanwhile.
+class RenameCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The busy cursor goes on window; undo and redo are the history's items.
+    RenameCommands(kez::RenamingSession &session, kez::FileOperations &files, QWidget *window, QAction *undo,
+                   QAction *redo, HandlerGuard guard);
+
+    // True while a worker moves the files of a rename, an undo or a redo.
+    [[nodiscard]] bool busy() const { return m_runner.busy(); }
+    // Each does nothing while a job is under way, or when there is nothing to do.
+    void rename(const kez::NewName &newName, bool dropRenamed);
+    void undo();
+    void redo(bool dropRenamed);
+
+signals:
+    // The session has taken what came of a job: a rename, an undo or a redo made or refused.
+    void finished(const kez::RenameOutcome &outcome);
+    // The file name Return would give is to be asked for again.
+    void finalNameChanged();
+    // The photo on view was found replaced at Return: the view is to hold the file now there.
+    void lookAgain(const kez::ViewOutcome &view);
+
+private:
+    void start(const std::optional<kez::RenameJob> &job);
+    void done(const kez::RenameJob &job, const kez::MovesResult &result);
+    // Enables the undo and redo items, and names in them the photo they would rename.
+    void updateItems();
+
+    kez::RenamingSession &m_session;
+    QWidget *m_window;
+    QAction *m_undo;
+    QAction *m_redo;
+    HandlerGuard m_guard;
+    kez::RenameRunner m_runner;
+    // The cursor tells that the window is busy only once a rename takes long enough to notice.
+    QTimer m_slow;
+};
