@@ -633,18 +633,21 @@ void TestPhotoRename::refusedOrMissingLeavesEverything()
     QFETCH(QString, source);
     QFETCH(NewName, newName);
     QFETCH(QString, reason);
-    writeFile(path("IMG_1.jpg"), "photo");
-    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
-    const QStringList parentBefore = QDir(m_dir->path() + "/..").entryList();
+    // The photos' folder stands in a folder of the test's own, so that nothing else changes its
+    // parent meanwhile.
+    const QDir folder(path("photos"));
+    QVERIFY(folder.mkpath("sub"));
+    writeFile(folder.filePath("IMG_1.jpg"), "photo");
+    const QStringList parentBefore = folderListing();
 
-    const MovesResult result = renamePhoto(m_system, path(source), newName);
+    const MovesResult result = renamePhoto(m_system, folder.filePath(source), newName);
     QCOMPARE(result.newPath(), QString());
     QCOMPARE(result.reason, reason);
 
-    QCOMPARE(folderListing(), (QStringList{"IMG_1.jpg", "sub"}));
-    QCOMPARE(contents(path("IMG_1.jpg")), QByteArray("photo"));
-    QVERIFY(QDir(path("sub")).isEmpty());
-    QCOMPARE(QDir(m_dir->path() + "/..").entryList(), parentBefore);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"IMG_1.jpg", "sub"}));
+    QCOMPARE(contents(folder.filePath("IMG_1.jpg")), QByteArray("photo"));
+    QVERIFY(QDir(folder.filePath("sub")).isEmpty());
+    QCOMPARE(folderListing(), parentBefore);
 }
 
 void TestPhotoRename::fileArrivingBeforeTheRenameIsNeverReplaced_data()

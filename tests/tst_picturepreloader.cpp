@@ -175,6 +175,23 @@ void TestPicturePreloader::preloadsWaitForThePhotoAskedFor()
     QTRY_COMPARE(order, QStringList{wanted});
     letGo.release(int(busy.size()));
     QTRY_COMPARE(order.size(), 1 + busy.size());
+
+    // A photo put up from its earlier decode is looked at on a worker, and decoded again when
+    // its file has changed: the preloads beside it wait for that as for a photo asked for.
+    order.clear();
+    const QString onView = photo("held-view.bmp", Qt::yellow);
+    const QString c = photo("c.bmp", Qt::cyan);
+    preloader.keepOnly({onView}, target);
+    letGo.release();
+    QTRY_COMPARE(order, QStringList{onView});
+    photo("held-view.bmp", Qt::black, {41, 30});
+    order.clear();
+    preloader.checkFresh(onView);
+    preloader.keepOnly({onView, c}, target);
+    QTest::qWait(100);
+    QVERIFY(order.isEmpty());
+    letGo.release();
+    QTRY_COMPARE(order, (QStringList{onView, c}));
 }
 
 void TestPicturePreloader::decodesInFlightShareOneBudget()

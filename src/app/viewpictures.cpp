@@ -28,11 +28,12 @@ ViewPictures::ViewPictures(ImageView *view, kez::RenamingSession &session, kez::
 
 void ViewPictures::show(const kez::ViewOutcome &view)
 {
-    putUp(view);
     // Put up from an earlier decode without looking at the file here: a worker looks, and a file
-    // changed since is decoded again and takes the place of what is on view.
+    // changed since is decoded again and takes the place of what is on view. Asked before the
+    // neighbours are, which wait for it.
     if (view.holds != kez::ViewOutcome::Holds::Awaited)
         m_pictures.checkFresh(m_session.currentPath());
+    putUp(view);
 }
 
 void ViewPictures::putUp(const kez::ViewOutcome &view)

@@ -73,9 +73,12 @@ void PicturePreloader::checked(const QString &path, quint64 serial, bool fresh, 
 {
     m_checking.remove(path);
     const auto entry = m_entries.find(path);
-    if (entry == m_entries.end() || entry->serial != serial || !entry->result)
+    if (entry == m_entries.end() || entry->serial != serial || !entry->result) {
+        startWaiting();
         return;
+    }
     if (fresh) {
+        startWaiting();
         if (answer)
             emit decoded(path, *entry->result);
         return;
@@ -130,6 +133,10 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
 
 void PicturePreloader::startWaiting()
 {
+    // A look at a file on view may find it changed, and its decode is then the one the user
+    // waits for: the preloads wait for the look too.
+    if (!m_checking.isEmpty())
+        return;
     for (const Entry &entry : std::as_const(m_entries)) {
         if (entry.requested && !entry.result)
             return;

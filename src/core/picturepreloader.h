@@ -100,7 +100,7 @@ private:
     [[nodiscard]] Entry make(const QString &path, const DecodeTarget &target, bool requested);
     void start(const QString &path, Entry &entry);
     // Starts the waiting decodes in the order keepOnly was given them, unless a decode asked
-    // for through request() is under way.
+    // for through request() or a look at a file (see checking()) is under way.
     void startWaiting();
     // Takes a decode's result on the UI thread, unless its entry has been dropped or replaced.
     void finished(const QString &path, quint64 serial, const Decoded &result);
