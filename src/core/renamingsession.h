@@ -180,7 +180,8 @@ public:
     [[nodiscard]] DecodedOutcome pictureDecoded(const QString &path, const Decoded &decoded,
                                                 const DecodeTarget &target);
     // The photo on view was found replaced by another file at Return: the file now there is
-    // shown afresh, and the user asked to look again, until the next Return or another photo.
+    // decoded and shown afresh, never its earlier decode, and the user asked to look again,
+    // until the next Return or another photo.
     [[nodiscard]] ViewOutcome lookAgain();
     [[nodiscard]] bool lookingAgain() const { return m_current.lookingAgain; }
 

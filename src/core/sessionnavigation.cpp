@@ -35,7 +35,10 @@ std::optional<PhotoOnView> RenamingSession::bringUpSelected(bool tellFailure)
 ViewOutcome RenamingSession::lookAgain()
 {
     m_current.lookingAgain = true;
-    return putUpCurrent(true);
+    // The file is known to be another than the one decoded before: the view waits for its own
+    // decode rather than put up, for a moment, a picture of the file it replaced.
+    awaitPicture(true);
+    return {};
 }
 
 ViewOutcome RenamingSession::putUpCurrent(bool tellFailure)
