@@ -19,6 +19,11 @@ struct PictureFormat
     bool phonePhoto = false;            // what phones save, offered apart in the image dialog
 };
 
+// The extensions cameras give their RAW files, lower case, separated by ";". Both the picture
+// formats and the companion files a photo is renamed with take them from here.
+inline constexpr QStringView cameraRawExtensions =
+    u"3fr;ari;arw;bay;cr2;cr3;crw;dcr;dng;erf;fff;iiq;kdc;mef;mos;mrw;nef;nrw;orf;pef;raf;raw;rw2;rwl;sr2;srf;srw;x3f";
+
 // Every format the view can show, in a fixed order.
 [[nodiscard]] std::span<const PictureFormat> pictureFormats();
 
