@@ -4,6 +4,7 @@
 // decides them.
 
 #include "decoding.h"
+#include "grouprename.h"
 #include "longlist.h"
 #include "loopblocking.h"
 #include "offscreenscreen.h"
@@ -102,6 +103,7 @@ int run(const QDir &work, const Settings &settings)
 
     const bench::LoopBlocking blocking = bench::measureLoopBlocking(work, settings.quick);
     const bench::StalledReturn stalled = bench::measureStalledReturn(work, settings.quick);
+    const bench::GroupReturn group = bench::measureGroupReturn(work, settings.quick);
 
     std::printf("\n");
     for (const bench::KindResult &result : results)
@@ -112,6 +114,7 @@ int run(const QDir &work, const Settings &settings)
     std::printf("%s\n", qPrintable(bench::enlargedLine(resultOf(smallKind), resultOf(largeKind))));
     std::printf("%s\n", qPrintable(bench::blockingLine(blocking)));
     std::printf("%s\n", qPrintable(bench::stalledReturnLine(stalled)));
+    std::printf("%s\n", qPrintable(bench::groupReturnLine(group)));
     std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
     return 0;
