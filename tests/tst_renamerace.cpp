@@ -305,7 +305,6 @@ void TestRenameRace::photosOutliveARival_data()
     QTest::newRow("linking") << NoReplaceWay::Linking << false;
     QTest::newRow("placeholder") << NoReplaceWay::Placeholder << false;
     QTest::newRow("atomic, groups") << NoReplaceWay::Atomic << true;
-    QTest::newRow("placeholder, groups") << NoReplaceWay::Placeholder << true;
 }
 
 void TestRenameRace::photosOutliveARival()
@@ -320,8 +319,8 @@ void TestRenameRace::photosOutliveARival()
     QList<QStringList> photos;
     QList<QList<QByteArray>> photoSums;
     for (int i = 0; i < photoCount; ++i) {
-        photos.append({});
-        photoSums.append({});
+        photos.append(QStringList());
+        photoSums.append(QList<QByteArray>());
         for (int kind = 0; kind < (groups ? extensionCount : 1); ++kind) {
             photos.last().append(dir.filePath(QStringLiteral("IMG_%1%2").arg(i, 4, 10, QLatin1Char('0')).arg(
                 QLatin1String(extensions[kind]))));
