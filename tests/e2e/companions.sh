@@ -39,10 +39,16 @@ expect_files() {
     done
 }
 
-# shown COLOUR: the photo of that colour is drawn in the middle of the view, so its name stands
-# selected in the focused name box.
+# shown R,G,B: the photo of that colour (each channel 0 or 255) is drawn in the middle of the view,
+# so its name stands selected in the focused name box. JPEG moves a channel by a few steps.
 view_x=300 view_y=240
-shown() { snap && [[ "$(rgb_at $view_x $view_y)" == "$1" ]]; }
+shown() {
+    local want got i
+    snap || return 1
+    IFS=, read -ra want <<<"$1"
+    IFS=, read -ra got <<<"$(rgb_at $view_x $view_y)"
+    for i in 0 1 2; do ((got[i] - want[i] < 40 && want[i] - got[i] < 40)) || return 1; done
+}
 type_name() {
     xdotool type --delay 20 -- "$1"
     xdotool key Return
