@@ -34,8 +34,8 @@ QStringList writePhotos(const QDir &folder, int count, bool withCompanions)
     return photos;
 }
 
-// The median time from Return until the window's worker has moved the files.
-double timeReturns(const QDir &folder, int count, bool withCompanions)
+// The times from Return until the window's worker has moved the files, added to timings.
+void timeReturns(const QDir &folder, int count, bool withCompanions, Timings &timings)
 {
     const QStringList photos = writePhotos(folder, count, withCompanions);
     const QString listFile = folder.filePath(QStringLiteral("photos.txt"));
@@ -45,7 +45,6 @@ double timeReturns(const QDir &folder, int count, bool withCompanions)
         shown.window.menuRenomearCompanheirosClick();
     auto *nome = shown.window.findChild<QLineEdit *>(QStringLiteral("nome"));
     shown.window.MenuItem16Click();
-    Timings timings;
     for (int i = 0; i < count; ++i) {
         shown.waitForPicture();
         processEventsFor(20);
@@ -63,19 +62,22 @@ double timeReturns(const QDir &folder, int count, bool withCompanions)
     const int named = int(folder.entryList({QStringLiteral("named-*")}, QDir::Files).size());
     if (named != expected)
         fail(QStringLiteral("%1 files were renamed in %2 instead of %3").arg(named).arg(folder.path()).arg(expected));
-    return timings.median();
 }
 
 } // namespace
 
 GroupReturn measureGroupReturn(const QDir &work, bool quick)
 {
-    const int count = quick ? 4 : 30;
-    GroupReturn measured;
-    measured.renames = count;
-    measured.singleMs = timeReturns(QDir(work.filePath(QStringLiteral("single-returns"))), count, false);
-    measured.groupMs = timeReturns(QDir(work.filePath(QStringLiteral("group-returns"))), count, true);
-    return measured;
+    const int count = quick ? 2 : 20;
+    // In the order single, group, group, single, so that neither gains from coming second.
+    Timings single, group;
+    for (const bool withCompanions : {false, true, true, false}) {
+        const QString name = QStringLiteral("%1-returns-%2")
+                                 .arg(withCompanions ? QStringLiteral("group") : QStringLiteral("single"))
+                                 .arg((withCompanions ? group : single).samples.size());
+        timeReturns(QDir(work.filePath(name)), count, withCompanions, withCompanions ? group : single);
+    }
+    return {group.median(), single.median(), int(single.samples.size())};
 }
 
 QString groupReturnLine(const GroupReturn &measured)
