@@ -278,12 +278,17 @@ public:
     RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
     {
         const RenameStatus status = SystemFileOperations::renameNoReplace(from, to, form);
-        if (status.targetTaken())
+        if (status.targetTaken()) {
             ++takenAtRename;
+            // A companion's: the moves of its group made before it were taken back.
+            if (!to.endsWith(u".jpg"))
+                ++companionTakenAtRename;
+        }
         return status;
     }
 
     int takenAtRename = 0;
+    int companionTakenAtRename = 0;
 };
 
 } // namespace
@@ -405,6 +410,10 @@ void TestRenameRace::photosOutliveARival()
     QCOMPARE(failures, 0);
     QCOMPARE(lost, QStringList());
     QVERIFY2(files.takenAtRename > 0, "the rival never took a name between the test and the rename");
+    if (groups) {
+        qInfo("%d of them a companion's, its group's moves taken back", files.companionTakenAtRename);
+        QVERIFY2(files.companionTakenAtRename > 0, "the rival never took a companion's name at the rename");
+    }
     found.sort();
     wanted.sort();
     QCOMPARE(found, wanted);
