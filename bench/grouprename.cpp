@@ -61,7 +61,10 @@ void timeReturns(const QDir &folder, int count, bool withCompanions, Timings &ti
     const int expected = count * (withCompanions ? 4 : 1);
     const int named = int(folder.entryList({QStringLiteral("named-*")}, QDir::Files).size());
     if (named != expected)
-        fail(QStringLiteral("%1 files were renamed in %2 instead of %3").arg(named).arg(folder.path()).arg(expected));
+        fail(QStringLiteral("%1 files were renamed in %2 instead of %3")
+                 .arg(named)
+                 .arg(folder.path())
+                 .arg(expected));
 }
 
 } // namespace
@@ -82,8 +85,9 @@ GroupReturn measureGroupReturn(const QDir &work, bool quick)
 
 QString groupReturnLine(const GroupReturn &measured)
 {
-    return QStringLiteral("Return on a group of 4 files: %1 ms = %2x Return on a photo alone (%3 ms, n=%4); target "
-                          "within 2x")
+    return QStringLiteral(
+               "Return on a group of 4 files: %1 ms = %2x Return on a photo alone (%3 ms, n=%4); target "
+               "within 2x")
         .arg(QString::number(measured.groupMs, 'g', 3),
              QString::number(measured.groupMs / measured.singleMs, 'g', 3),
              QString::number(measured.singleMs, 'g', 3))

@@ -64,7 +64,8 @@ int run(const QDir &work, const Settings &settings)
     if (settings.quick)
         std::printf("quick mode: small pictures stand in for each kind; the timings mean little\n");
     if (settings.groupOnly) {
-        std::printf("%s\n", qPrintable(bench::groupReturnLine(bench::measureGroupReturn(work, settings.quick))));
+        std::printf("%s\n",
+                    qPrintable(bench::groupReturnLine(bench::measureGroupReturn(work, settings.quick))));
         return 0;
     }
     // First, while the process holds nothing else.

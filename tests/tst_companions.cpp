@@ -74,7 +74,7 @@ QMap<QString, QByteArray> TestCompanions::onDisk() const
     const QDir dir(m_dir->path());
     for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         QFile file(info.filePath());
-        entries[info.fileName()] = info.isDir() ? QByteArray("folder")
+        entries[info.fileName()] = info.isDir()                     ? QByteArray("folder")
                                    : file.open(QIODevice::ReadOnly) ? hashOf(file.readAll())
                                                                     : QByteArray("unreadable");
     }
@@ -103,10 +103,10 @@ void TestCompanions::companionsAreFoundByStemAndWholeName_data()
         << QStringList{"IMG.JPG", "IMG.MOV", "IMG.CR3.xmp", "IMG.CR3", "IMG.JPG.dop", "IMG.xmp"}
         << QStringList{} << "IMG.JPG"
         << QStringList{"IMG.JPG.dop", ".dop", "photo", "IMG.CR3", ".CR3", "", "IMG.CR3.xmp", ".CR3.xmp", "",
-                       "IMG.MOV", ".MOV", "", "IMG.xmp", ".xmp", ""};
+                       "IMG.MOV",     ".MOV", "",      "IMG.xmp", ".xmp", ""};
     QTest::newRow("other stems, unknown extensions, orphan sidecars and folders are not companions")
-        << QStringList{"IMG.jpg", "IMG_2.cr3", "IMG.txt", "IMG.jpg.bak", "IMG.nef.xmp", "IMG", "img.cr3",
-                       "IMG.cr3.xmp.xmp"}
+        << QStringList{"IMG.jpg",     "IMG_2.cr3", "IMG.txt", "IMG.jpg.bak",
+                       "IMG.nef.xmp", "IMG",       "img.cr3", "IMG.cr3.xmp.xmp"}
         << QStringList{"IMG.dng", "IMG.jpg.xmp"} << "IMG.jpg" << QStringList{};
     QTest::newRow("a photo without an extension takes its xmp as its own sidecar")
         << QStringList{"IMG", "IMG.xmp", "IMG.nef"} << QStringList{} << "IMG"
@@ -140,54 +140,59 @@ void TestCompanions::groupMovesUnderOneCounter_data()
 {
     QTest::addColumn<QStringList>("layout");
     QTest::addColumn<QString>("photo");
-    QTest::addColumn<QString>("typed"); // the name and extension boxes, as one file name
+    QTest::addColumn<QString>("typed");     // the name and extension boxes, as one file name
     QTest::addColumn<QStringList>("after"); // "new<-old" for a file moved, a name for one left
     QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("RAW and JPEG")
-        << QStringList{"IMG_0001.JPG", "IMG_0001.CR3"} << "IMG_0001.JPG" << "beach.JPG"
-        << QStringList{"beach.JPG<-IMG_0001.JPG", "beach.CR3<-IMG_0001.CR3"} << "";
+    QTest::newRow("RAW and JPEG") << QStringList{"IMG_0001.JPG", "IMG_0001.CR3"} << "IMG_0001.JPG"
+                                  << "beach.JPG"
+                                  << QStringList{"beach.JPG<-IMG_0001.JPG", "beach.CR3<-IMG_0001.CR3"} << "";
     QTest::newRow("sidecar in place of the extension")
-        << QStringList{"IMG.jpg", "IMG.xmp"} << "IMG.jpg" << "beach.jpg"
-        << QStringList{"beach.jpg<-IMG.jpg", "beach.xmp<-IMG.xmp"} << "";
+        << QStringList{"IMG.jpg", "IMG.xmp"} << "IMG.jpg"
+        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "beach.xmp<-IMG.xmp"} << "";
     QTest::newRow("sidecars keeping the whole name")
-        << QStringList{"IMG.JPG", "IMG.JPG.xmp", "IMG.CR3", "IMG.CR3.xmp", "IMG.CR3.pp3"} << "IMG.JPG" << "beach.JPG"
+        << QStringList{"IMG.JPG", "IMG.JPG.xmp", "IMG.CR3", "IMG.CR3.xmp", "IMG.CR3.pp3"} << "IMG.JPG"
+        << "beach.JPG"
         << QStringList{"beach.JPG<-IMG.JPG", "beach.JPG.xmp<-IMG.JPG.xmp", "beach.CR3<-IMG.CR3",
                        "beach.CR3.xmp<-IMG.CR3.xmp", "beach.CR3.pp3<-IMG.CR3.pp3"}
         << "";
     QTest::newRow("the photo's sidecar follows the extension box")
-        << QStringList{"IMG.jpeg", "IMG.jpeg.xmp", "IMG.nef"} << "IMG.jpeg" << "beach.jpg"
+        << QStringList{"IMG.jpeg", "IMG.jpeg.xmp", "IMG.nef"} << "IMG.jpeg"
+        << "beach.jpg"
         << QStringList{"beach.jpg<-IMG.jpeg", "beach.jpg.xmp<-IMG.jpeg.xmp", "beach.nef<-IMG.nef"} << "";
     QTest::newRow("Live Photo with its edits")
-        << QStringList{"IMG_4.HEIC", "IMG_4.MOV", "IMG_4.AAE"} << "IMG_4.HEIC" << "beach.HEIC"
+        << QStringList{"IMG_4.HEIC", "IMG_4.MOV", "IMG_4.AAE"} << "IMG_4.HEIC"
+        << "beach.HEIC"
         << QStringList{"beach.HEIC<-IMG_4.HEIC", "beach.MOV<-IMG_4.MOV", "beach.AAE<-IMG_4.AAE"} << "";
     QTest::newRow("a companion's new name taken: the whole group goes to _1")
-        << QStringList{"IMG.jpg", "IMG.cr3", "beach.cr3"} << "IMG.jpg" << "beach.jpg"
-        << QStringList{"beach_1.jpg<-IMG.jpg", "beach_1.cr3<-IMG.cr3", "beach.cr3"} << "";
+        << QStringList{"IMG.jpg", "IMG.cr3", "beach.cr3"} << "IMG.jpg"
+        << "beach.jpg" << QStringList{"beach_1.jpg<-IMG.jpg", "beach_1.cr3<-IMG.cr3", "beach.cr3"} << "";
     QTest::newRow("the photo's and a sidecar's new names taken: the first counter free for all")
-        << QStringList{"IMG.jpg", "IMG.jpg.xmp", "beach.jpg", "beach_1.jpg.xmp"} << "IMG.jpg" << "beach.jpg"
+        << QStringList{"IMG.jpg", "IMG.jpg.xmp", "beach.jpg", "beach_1.jpg.xmp"} << "IMG.jpg"
+        << "beach.jpg"
         << QStringList{"beach_2.jpg<-IMG.jpg", "beach_2.jpg.xmp<-IMG.jpg.xmp", "beach.jpg", "beach_1.jpg.xmp"}
         << "";
     QTest::newRow("letter case of extensions kept")
-        << QStringList{"IMG.jpg", "IMG.Cr3", "IMG.XMP", "IMG.Cr3.Pp3"} << "IMG.jpg" << "beach.jpg"
+        << QStringList{"IMG.jpg", "IMG.Cr3", "IMG.XMP", "IMG.Cr3.Pp3"} << "IMG.jpg"
+        << "beach.jpg"
         << QStringList{"beach.jpg<-IMG.jpg", "beach.Cr3<-IMG.Cr3", "beach.XMP<-IMG.XMP",
                        "beach.Cr3.Pp3<-IMG.Cr3.Pp3"}
         << "";
     QTest::newRow("a folder named like a companion stays")
-        << QStringList{"IMG.jpg", "IMG.cr3/", "IMG.xmp"} << "IMG.jpg" << "beach.jpg"
-        << QStringList{"beach.jpg<-IMG.jpg", "IMG.cr3/", "beach.xmp<-IMG.xmp"} << "";
+        << QStringList{"IMG.jpg", "IMG.cr3/", "IMG.xmp"} << "IMG.jpg"
+        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "IMG.cr3/", "beach.xmp<-IMG.xmp"} << "";
     QTest::newRow("a folder taking a companion's new name pushes the counter")
-        << QStringList{"IMG.jpg", "IMG.xmp", "beach.xmp/"} << "IMG.jpg" << "beach.jpg"
-        << QStringList{"beach_1.jpg<-IMG.jpg", "beach_1.xmp<-IMG.xmp", "beach.xmp/"} << "";
+        << QStringList{"IMG.jpg", "IMG.xmp", "beach.xmp/"} << "IMG.jpg"
+        << "beach.jpg" << QStringList{"beach_1.jpg<-IMG.jpg", "beach_1.xmp<-IMG.xmp", "beach.xmp/"} << "";
     QTest::newRow("another stem's files stay")
-        << QStringList{"IMG.jpg", "IMG_2.cr3", "IMG.txt", "img.cr3"} << "IMG.jpg" << "beach.jpg"
-        << QStringList{"beach.jpg<-IMG.jpg", "IMG_2.cr3", "IMG.txt", "img.cr3"} << "";
+        << QStringList{"IMG.jpg", "IMG_2.cr3", "IMG.txt", "img.cr3"} << "IMG.jpg"
+        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "IMG_2.cr3", "IMG.txt", "img.cr3"} << "";
     QTest::newRow("two of the group would take one name: refused, nothing moves")
-        << QStringList{"IMG.jpg", "IMG.cr3"} << "IMG.jpg" << "beach.cr3" << QStringList{"IMG.jpg", "IMG.cr3"}
-        << "IMG.jpg and IMG.cr3 would take the same name";
+        << QStringList{"IMG.jpg", "IMG.cr3"} << "IMG.jpg"
+        << "beach.cr3" << QStringList{"IMG.jpg", "IMG.cr3"} << "IMG.jpg and IMG.cr3 would take the same name";
     QTest::newRow("the photo's own name again: the group goes to _1")
-        << QStringList{"IMG.jpg", "IMG.dng"} << "IMG.jpg" << "IMG.jpg"
-        << QStringList{"IMG_1.jpg<-IMG.jpg", "IMG_1.dng<-IMG.dng"} << "";
+        << QStringList{"IMG.jpg", "IMG.dng"} << "IMG.jpg"
+        << "IMG.jpg" << QStringList{"IMG_1.jpg<-IMG.jpg", "IMG_1.dng<-IMG.dng"} << "";
 }
 
 void TestCompanions::groupMovesUnderOneCounter()
@@ -200,9 +205,10 @@ void TestCompanions::groupMovesUnderOneCounter()
     lay(layout);
     const NewName newName{"", baseName(typed), "", kez::extension(typed)};
 
-    const RenamePlan planned = planRename(m_system, path(photo), newName, std::nullopt, LongestName::Ask,
-                                          CompanionFiles::Moved);
-    const MovesResult result = renamePhoto(m_system, path(photo), newName, std::nullopt, CompanionFiles::Moved);
+    const RenamePlan planned =
+        planRename(m_system, path(photo), newName, std::nullopt, LongestName::Ask, CompanionFiles::Moved);
+    const MovesResult result =
+        renamePhoto(m_system, path(photo), newName, std::nullopt, CompanionFiles::Moved);
 
     QMap<QString, QByteArray> expected;
     QStringList moved;

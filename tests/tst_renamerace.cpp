@@ -140,7 +140,8 @@ private:
     {
         const auto [base, counter] = spot;
         return baseNames[base / extensionCount] +
-               (counter > 0 ? '_' + QByteArray::number(counter) : QByteArray()) + extensions[base % extensionCount];
+               (counter > 0 ? '_' + QByteArray::number(counter) : QByteArray()) +
+               extensions[base % extensionCount];
     }
 
     QByteArray path(const QByteArray &name) const { return m_folder + '/' + name; }
@@ -327,8 +328,9 @@ void TestRenameRace::photosOutliveARival()
         photos.append(QStringList());
         photoSums.append(QList<QByteArray>());
         for (int kind = 0; kind < (groups ? extensionCount : 1); ++kind) {
-            photos.last().append(dir.filePath(QStringLiteral("IMG_%1%2").arg(i, 4, 10, QLatin1Char('0')).arg(
-                QLatin1String(extensions[kind]))));
+            photos.last().append(dir.filePath(QStringLiteral("IMG_%1%2")
+                                                  .arg(i, 4, 10, QLatin1Char('0'))
+                                                  .arg(QLatin1String(extensions[kind]))));
             QByteArray content = "photo " + QByteArray::number(i) + extensions[kind] + '\n';
             for (int byte = 0; byte < 64; ++byte)
                 content.append(char(random.bounded(256)));
@@ -423,7 +425,8 @@ void TestRenameRace::photosOutliveARival()
 int main(int argc, char *argv[])
 {
     if (argc == 5 && std::strcmp(argv[1], "--rival") == 0)
-        return Rival(argv[2], quint32(std::strtoul(argv[3], nullptr, 10)), std::strcmp(argv[4], "groups") == 0)
+        return Rival(argv[2], quint32(std::strtoul(argv[3], nullptr, 10)),
+                     std::strcmp(argv[4], "groups") == 0)
             .run();
     QCoreApplication app(argc, argv);
     TestRenameRace test;

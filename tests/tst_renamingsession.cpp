@@ -594,9 +594,9 @@ void TestRenamingSession::groupLeavesTheListAndComesBackTogether()
     start({"a.jpg", "IMG.jpg", "b.jpg", "IMG.png", "z.jpg"}, 1);
     fixtures::writeBytes(path("IMG.cr3"), "IMG.cr3");
     fixtures::writeBytes(path("IMG.jpg.xmp"), "IMG.jpg.xmp");
-    const QMap<QString, QString> renamed{{"beach.jpg", "IMG.jpg"},     {"beach.png", "IMG.png"},
-                                         {"beach.cr3", "IMG.cr3"},     {"beach.jpg.xmp", "IMG.jpg.xmp"},
-                                         {"a.jpg", "a.jpg"},           {"b.jpg", "b.jpg"},
+    const QMap<QString, QString> renamed{{"beach.jpg", "IMG.jpg"}, {"beach.png", "IMG.png"},
+                                         {"beach.cr3", "IMG.cr3"}, {"beach.jpg.xmp", "IMG.jpg.xmp"},
+                                         {"a.jpg", "a.jpg"},       {"b.jpg", "b.jpg"},
                                          {"z.jpg", "z.jpg"}};
     const auto contents = [this] {
         QMap<QString, QString> files;
@@ -610,7 +610,8 @@ void TestRenamingSession::groupLeavesTheListAndComesBackTogether()
     for (const QString &name : renamed)
         former[name] = name;
 
-    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed, CompanionFiles::Moved);
+    const RenameOutcome outcome =
+        m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed, CompanionFiles::Moved);
 
     QCOMPARE(outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(contents(), renamed);

@@ -63,7 +63,8 @@ QString comparedName(const QString &name, LetterCase letterCase)
     return folded;
 }
 
-QList<Companion> companionsOf(const QString &photoName, const QList<FolderEntry> &entries, LetterCase letterCase)
+QList<Companion> companionsOf(const QString &photoName, const QList<FolderEntry> &entries,
+                              LetterCase letterCase)
 {
     QStringList files;
     for (const FolderEntry &entry : entries) {

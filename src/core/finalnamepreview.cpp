@@ -54,7 +54,7 @@ void FinalNamePreview::put(const Question &question, bool again)
     m_working = true;
     m_pool.start([this, serial, again, question] {
         RenamePlan planned = planRename(m_files, question.photoPath, question.newName, std::nullopt,
-                                         LongestName::Ask, question.companions);
+                                        LongestName::Ask, question.companions);
         QMetaObject::invokeMethod(
             this,
             [this, serial, again, planned = std::move(planned)] {

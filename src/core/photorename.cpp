@@ -301,8 +301,9 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
         if (!group)
             return false;
         const QStringList names = groupNames(*group, newName, counter);
-        return std::any_of(names.cbegin() + 1, names.cend(),
-                           [group](const QString &name) { return group->names.contains(comparedName(name)); });
+        return std::any_of(names.cbegin() + 1, names.cend(), [group](const QString &name) {
+            return group->names.contains(comparedName(name));
+        });
     };
     EntryKind kind = EntryKind::Missing;
     const std::optional<FreeName> free = firstFree(
@@ -329,7 +330,8 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
     RenamePlan plan{{{photoPath, free->path, shown}}, free->counter, {}, search.testForm, search.longestName};
     if (group) {
         for (qsizetype i = 0; i < group->members.size(); ++i)
-            plan.moves.append({search.folder + group->members[i].name, search.folder + names[i + 1], std::nullopt});
+            plan.moves.append(
+                {search.folder + group->members[i].name, search.folder + names[i + 1], std::nullopt});
     }
     return plan;
 }
@@ -371,8 +373,8 @@ RenamePlan planAfterTaken(const FileOperations &files, const RenamePlan &taken, 
         if (!group)
             return {{}, 0, unlistedFolder(), search.testForm, search.longestName, taken.companions};
     }
-    RenamePlan plan =
-        planFrom(files, search, photo.from, photo.identity, newName, taken.counter + 1, group ? &*group : nullptr);
+    RenamePlan plan = planFrom(files, search, photo.from, photo.identity, newName, taken.counter + 1,
+                               group ? &*group : nullptr);
     plan.companions = taken.companions;
     return plan;
 }

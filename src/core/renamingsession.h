@@ -156,8 +156,9 @@ public:
     [[nodiscard]] QString redoName() const;
 
     // The jobs of rename, undo and redo; none when there is nothing to do.
-    [[nodiscard]] std::optional<RenameJob> renameJob(const NewName &newName, bool dropRenamed,
-                                                     CompanionFiles companions = CompanionFiles::Ignored) const;
+    [[nodiscard]] std::optional<RenameJob>
+    renameJob(const NewName &newName, bool dropRenamed,
+              CompanionFiles companions = CompanionFiles::Ignored) const;
     [[nodiscard]] std::optional<RenameJob> undoJob() const;
     [[nodiscard]] std::optional<RenameJob> redoJob(bool dropRenamed) const;
     // Applies what came of the job's file work to the list and the history. The list may have
