@@ -72,6 +72,11 @@ public:
         stall();
         return SystemFileOperations::identity(path);
     }
+    [[nodiscard]] std::optional<QList<kez::FolderEntry>> folderEntries(const QString &folder) const override
+    {
+        stall();
+        return SystemFileOperations::folderEntries(folder);
+    }
     [[nodiscard]] kez::RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                     kez::PathForm form) override
     {

@@ -4,6 +4,7 @@
 // decides them.
 
 #include "decoding.h"
+#include "grouprename.h"
 #include "longlist.h"
 #include "loopblocking.h"
 #include "offscreenscreen.h"
@@ -53,6 +54,7 @@ struct Settings
 {
     bool quick = false;
     bool readingOnly = false;
+    bool groupOnly = false;
     int referenceRuns = 5;
     bench::WindowRunSettings window;
 };
@@ -61,6 +63,11 @@ int run(const QDir &work, const Settings &settings)
 {
     if (settings.quick)
         std::printf("quick mode: small pictures stand in for each kind; the timings mean little\n");
+    if (settings.groupOnly) {
+        std::printf("%s\n",
+                    qPrintable(bench::groupReturnLine(bench::measureGroupReturn(work, settings.quick))));
+        return 0;
+    }
     // First, while the process holds nothing else.
     const bench::ReadingBlocking reading = bench::measureReadingBlocking(work, settings.quick);
     if (settings.readingOnly) {
@@ -102,6 +109,7 @@ int run(const QDir &work, const Settings &settings)
 
     const bench::LoopBlocking blocking = bench::measureLoopBlocking(work, settings.quick);
     const bench::StalledReturn stalled = bench::measureStalledReturn(work, settings.quick);
+    const bench::GroupReturn group = bench::measureGroupReturn(work, settings.quick);
 
     std::printf("\n");
     for (const bench::KindResult &result : results)
@@ -112,6 +120,7 @@ int run(const QDir &work, const Settings &settings)
     std::printf("%s\n", qPrintable(bench::enlargedLine(resultOf(smallKind), resultOf(largeKind))));
     std::printf("%s\n", qPrintable(bench::blockingLine(blocking)));
     std::printf("%s\n", qPrintable(bench::stalledReturnLine(stalled)));
+    std::printf("%s\n", qPrintable(bench::groupReturnLine(group)));
     std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
     return 0;
@@ -141,7 +150,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption reading(
         QStringLiteral("reading"),
         QStringLiteral("Only how long the window is held while it reads a long list and a large folder."));
-    parser.addOptions({quick, dir, reading});
+    const QCommandLineOption group(
+        QStringLiteral("group"),
+        QStringLiteral("Only Return on a photo with three companion files against Return on a photo alone."));
+    parser.addOptions({quick, dir, reading, group});
     parser.process(app);
 
     Settings settings;
@@ -151,6 +163,7 @@ int main(int argc, char *argv[])
         settings.window = {3, 50, 3};
     }
     settings.readingOnly = parser.isSet(reading);
+    settings.groupOnly = parser.isSet(group);
     std::optional<QTemporaryDir> temporary;
     QString workPath = parser.value(dir);
     if (workPath.isEmpty()) {

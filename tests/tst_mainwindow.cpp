@@ -108,7 +108,8 @@ void TestMainWindow::menusHoldTheirItemsInOrder()
         "List | Add images... | - | Save list... | Load list... | - | Undo rename | Redo rename",
         "Settings | Clear list | - | Maintain aspect ratio [x] "
         "| Adjust image (to fit the entire screen) [x] (hidden) | - "
-        "| Delete from the list the ready images [x] (hidden) | Replace space with underscore (_) [x]",
+        "| Delete from the list the ready images [x] (hidden) | Replace space with underscore (_) [x] "
+        "| Rename companion files too",
         "Help | About | - | How to use... | - | Via Kez | photovoreruz.example",
     };
     QCOMPARE(menus, expected);

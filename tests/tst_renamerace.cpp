@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -29,6 +30,10 @@ namespace {
 
 // Few names, so that the numbers pile up and both sides keep reaching for the same ones.
 const char *const baseNames[] = {"beach", "sea", "sun"};
+// The extensions of a photo and of its companions, when photos are renamed with theirs: the
+// rival then takes companions' names as well.
+const char *const extensions[] = {".jpg", ".cr3", ".xmp"};
+constexpr int extensionCount = int(std::size(extensions));
 constexpr int photoCount = 300;
 // Each round renames every photo again, from wherever it is, so that names are freed as well.
 // Rounds go on until the rival has taken enough names between the test and the rename, within a
@@ -55,9 +60,11 @@ QByteArray fileSha1(const QString &path)
 class Rival
 {
 public:
-    Rival(QByteArray folder, quint32 seed)
+    // groups: it takes the names of companions too, not only of photos.
+    Rival(QByteArray folder, quint32 seed, bool groups)
         : m_folder(std::move(folder))
         , m_random(seed)
+        , m_extensions(groups ? extensionCount : 1)
     {
     }
 
@@ -112,7 +119,8 @@ private:
         return Operation(m_random.bounded(int(Remove) + 1));
     }
 
-    // A name as base name and number.
+    // A name as base name (with its extension: base name index * extensionCount + extension
+    // index) and number.
     using Spot = std::pair<int, int>;
 
     struct Held
@@ -131,7 +139,9 @@ private:
     static QByteArray name(Spot spot)
     {
         const auto [base, counter] = spot;
-        return baseNames[base] + (counter > 0 ? '_' + QByteArray::number(counter) : QByteArray()) + ".jpg";
+        return baseNames[base / extensionCount] +
+               (counter > 0 ? '_' + QByteArray::number(counter) : QByteArray()) +
+               extensions[base % extensionCount];
     }
 
     QByteArray path(const QByteArray &name) const { return m_folder + '/' + name; }
@@ -139,7 +149,8 @@ private:
     // The first free number of a random name, as the renaming finds it.
     Spot nextFree()
     {
-        const int base = m_random.bounded(int(std::size(baseNames)));
+        const int base =
+            m_random.bounded(int(std::size(baseNames))) * extensionCount + m_random.bounded(m_extensions);
         int counter = 0;
         struct stat info = {};
         while (::lstat(path(name({base, counter})).constData(), &info) == 0)
@@ -252,6 +263,7 @@ private:
 
     QByteArray m_folder;
     QRandomGenerator m_random;
+    int m_extensions;
     std::map<Spot, Held> m_held;
     QList<Spot> m_lost;
     int m_written = 0;
@@ -267,12 +279,17 @@ public:
     RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
     {
         const RenameStatus status = SystemFileOperations::renameNoReplace(from, to, form);
-        if (status.targetTaken())
+        if (status.targetTaken()) {
             ++takenAtRename;
+            // A companion's: the moves of its group made before it were taken back.
+            if (!to.endsWith(u".jpg"))
+                ++companionTakenAtRename;
+        }
         return status;
     }
 
     int takenAtRename = 0;
+    int companionTakenAtRename = 0;
 };
 
 } // namespace
@@ -289,48 +306,62 @@ private slots:
 void TestRenameRace::photosOutliveARival_data()
 {
     QTest::addColumn<NoReplaceWay>("way");
-    QTest::newRow("atomic") << NoReplaceWay::Atomic;
-    QTest::newRow("linking") << NoReplaceWay::Linking;
-    QTest::newRow("placeholder") << NoReplaceWay::Placeholder;
+    QTest::addColumn<bool>("groups"); // each photo renamed with its RAW and its sidecar
+    QTest::newRow("atomic") << NoReplaceWay::Atomic << false;
+    QTest::newRow("linking") << NoReplaceWay::Linking << false;
+    QTest::newRow("placeholder") << NoReplaceWay::Placeholder << false;
+    QTest::newRow("atomic, groups") << NoReplaceWay::Atomic << true;
 }
 
 void TestRenameRace::photosOutliveARival()
 {
     QFETCH(NoReplaceWay, way);
+    QFETCH(bool, groups);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QRandomGenerator &random = *QRandomGenerator::global();
 
-    QStringList photos;
-    QList<QByteArray> photoSums;
+    // Each photo's files where they now stand, the photo's first, and what each holds.
+    QList<QStringList> photos;
+    QList<QList<QByteArray>> photoSums;
     for (int i = 0; i < photoCount; ++i) {
-        photos.append(dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
-        QByteArray content = "photo " + QByteArray::number(i) + '\n';
-        for (int byte = 0; byte < 64; ++byte)
-            content.append(char(random.bounded(256)));
-        QFile file(photos.last());
-        QVERIFY(file.open(QIODevice::NewOnly) && file.write(content) == content.size());
-        photoSums.append(sha1(content));
+        photos.append(QStringList());
+        photoSums.append(QList<QByteArray>());
+        for (int kind = 0; kind < (groups ? extensionCount : 1); ++kind) {
+            photos.last().append(dir.filePath(QStringLiteral("IMG_%1%2")
+                                                  .arg(i, 4, 10, QLatin1Char('0'))
+                                                  .arg(QLatin1String(extensions[kind]))));
+            QByteArray content = "photo " + QByteArray::number(i) + extensions[kind] + '\n';
+            for (int byte = 0; byte < 64; ++byte)
+                content.append(char(random.bounded(256)));
+            QFile file(photos.last().last());
+            QVERIFY(file.open(QIODevice::NewOnly) && file.write(content) == content.size());
+            photoSums.last().append(sha1(content));
+        }
     }
 
     QProcess rival;
     rival.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--rival"), dir.path(), QString::number(random.generate())});
+                {QStringLiteral("--rival"), dir.path(), QString::number(random.generate()),
+                 groups ? QStringLiteral("groups") : QStringLiteral("photos")});
     QVERIFY2(rival.waitForStarted(30'000) && rival.waitForReadyRead(30'000), qPrintable(rival.errorString()));
     QCOMPARE(rival.readLine(), QByteArray("ready\n"));
 
     CountingFileOperations files(way);
+    const CompanionFiles companions = groups ? CompanionFiles::Moved : CompanionFiles::Ignored;
     int failures = 0, rounds = 0;
     while (rounds < minimumRounds || (rounds < maximumRounds && files.takenAtRename < wantedTakenAtRename)) {
         ++rounds;
-        for (QString &photo : photos) {
+        for (QStringList &group : photos) {
             const NewName newName{"", baseNames[random.bounded(int(std::size(baseNames)))], "", ".jpg"};
-            const MovesResult result = renamePhoto(files, photo, newName);
+            const MovesResult result = renamePhoto(files, group.first(), newName, std::nullopt, companions);
             if (result.done()) {
-                photo = result.newPath();
+                QCOMPARE(result.made.size(), group.size());
+                for (const FileMove &move : result.made)
+                    group[group.indexOf(move.from)] = move.to;
             } else {
                 ++failures;
-                qWarning("%s: %s", qPrintable(photo), qPrintable(result.reason));
+                qWarning("%s: %s", qPrintable(group.first()), qPrintable(result.reason));
             }
         }
     }
@@ -348,10 +379,17 @@ void TestRenameRace::photosOutliveARival()
 
     // Every photo once, under its new name, as it was; every file of the rival as it left it;
     // nothing else, no placeholder or copy left over.
+    // No group ends with mixed stems.
+    for (const QStringList &group : std::as_const(photos)) {
+        for (const QString &member : group)
+            QCOMPARE(QFileInfo(member).completeBaseName(), QFileInfo(group.first()).completeBaseName());
+    }
     QStringList wanted, lost, rivalOps;
-    for (int i = 0; i < photoCount; ++i)
-        wanted.append(QDir(dir.path()).relativeFilePath(photos[i]) + u' ' +
-                      QString::fromLatin1(photoSums[i]));
+    for (int i = 0; i < photoCount; ++i) {
+        for (qsizetype kind = 0; kind < photos[i].size(); ++kind)
+            wanted.append(QDir(dir.path()).relativeFilePath(photos[i][kind]) + u' ' +
+                          QString::fromLatin1(photoSums[i][kind]));
+    }
     for (const QByteArray &line : rival.readAllStandardOutput().split('\n')) {
         const QString text = QString::fromLatin1(line);
         if (text.startsWith(u"held "))
@@ -374,6 +412,10 @@ void TestRenameRace::photosOutliveARival()
     QCOMPARE(failures, 0);
     QCOMPARE(lost, QStringList());
     QVERIFY2(files.takenAtRename > 0, "the rival never took a name between the test and the rename");
+    if (groups) {
+        qInfo("%d of them a companion's, its group's moves taken back", files.companionTakenAtRename);
+        QVERIFY2(files.companionTakenAtRename > 0, "the rival never took a companion's name at the rename");
+    }
     found.sort();
     wanted.sort();
     QCOMPARE(found, wanted);
@@ -382,8 +424,10 @@ void TestRenameRace::photosOutliveARival()
 // The test starts itself again as the rival: tst_renamerace --rival FOLDER SEED.
 int main(int argc, char *argv[])
 {
-    if (argc == 4 && std::strcmp(argv[1], "--rival") == 0)
-        return Rival(argv[2], quint32(std::strtoul(argv[3], nullptr, 10))).run();
+    if (argc == 5 && std::strcmp(argv[1], "--rival") == 0)
+        return Rival(argv[2], quint32(std::strtoul(argv[3], nullptr, 10)),
+                     std::strcmp(argv[4], "groups") == 0)
+            .run();
     QCoreApplication app(argc, argv);
     TestRenameRace test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -34,6 +34,7 @@ private slots:
     void typedSpacesBecomeUnderscores();
     void theFinalNameShowsBeforeReturn();
     void theHintSaysWhyReturnWouldFail();
+    void companionFilesStayOrMoveWithThePhoto();
     void typedTextAlwaysKeepsItsRoom_data();
     void typedTextAlwaysKeepsItsRoom();
     void undoPutsThePhotoBackWhereItWas();
@@ -427,6 +428,32 @@ void TestRenaming::theFinalNameShowsBeforeReturn()
     QVERIFY(label && label->isVisible());
     QCOMPARE(label->text(), hint());
     QVERIFY(nome()->textMargins().right() > label->fontMetrics().horizontalAdvance(label->text()));
+}
+
+// The hint tells of the companions that would stay, which the Settings item then moves with the
+// photo, every move listed in the tooltip.
+void TestRenaming::companionFilesStayOrMoveWithThePhoto()
+{
+    QVERIFY(showList({photo("a.png"), photo("b.png")}, 0));
+    fixtures::writeBytes(file("a.cr3"), "raw");
+    fixtures::writeBytes(file("a.png.xmp"), "edits");
+    nome()->setText("beach");
+    const auto hint = [this] { return nome()->accessibleDescription(); };
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach.png · 2 companion files stay"));
+    QVERIFY(nome()->toolTip().isEmpty());
+
+    QAction *companions = find<QAction>("menuRenomearCompanheiros");
+    QVERIFY(!m_window->options().companions && !companions->isChecked());
+    companions->trigger();
+    QVERIFY(m_window->options().companions && companions->isChecked());
+    const QString moves = QStringLiteral("a.png → beach.png\na.png.xmp → beach.png.xmp\na.cr3 → beach.cr3");
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach.png +2\n") + moves);
+    QCOMPARE(nome()->toolTip(), moves);
+    QCOMPARE(nome()->findChild<QLabel *>()->text(), QStringLiteral("→ beach.png +2"));
+
+    pressReturn();
+    QCOMPARE(filesOnDisk(), (QStringList{"b.png", "beach.cr3", "beach.png", "beach.png.xmp"}));
+    QCOMPARE(m_window->currentPhotoPath(), file("b.png"));
 }
 
 void TestRenaming::theHintSaysWhyReturnWouldFail()

@@ -85,6 +85,10 @@ private slots:
     void refusedUndoOrRedoChangesNothing();
     void failedMoveOfAPlanUndoesTheOthers_data();
     void failedMoveOfAPlanUndoesTheOthers();
+    void groupLeavesTheListAndComesBackTogether_data();
+    void groupLeavesTheListAndComesBackTogether();
+    void failedMoveOfAGroupTakesTheOthersBack_data();
+    void failedMoveOfAGroupTakesTheOthersBack();
 
     void stepWrapsAroundAndTellsTheEnd_data();
     void stepWrapsAroundAndTellsTheEnd();
@@ -568,6 +572,117 @@ void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers()
     QCOMPARE(done.made.size(), 3);
     QCOMPARE(done.made[1].identity, moves[1].identity);
     QCOMPARE(reversed(done.made).first().from, path("c.heic"));
+}
+
+void TestRenamingSession::groupLeavesTheListAndComesBackTogether_data()
+{
+    QTest::addColumn<bool>("dropRenamed");
+    QTest::addColumn<QStringList>("listAfterRename");
+    QTest::addColumn<QStringList>("listAfterUndo");
+
+    const QStringList whole{"a.jpg", "IMG.jpg", "b.jpg", "IMG.png", "z.jpg"};
+    QTest::newRow("renamed entries dropped") << true << QStringList{"a.jpg", "b.jpg", "z.jpg"} << whole;
+    QTest::newRow("renamed entries kept") << false << whole << whole;
+}
+
+// A photo with its RAW, its sidecar and a picture of its stem that is an entry of the list too:
+// Return, undo and redo move the four files together, and the listed companion's entry goes and
+// comes back with the photo's.
+void TestRenamingSession::groupLeavesTheListAndComesBackTogether()
+{
+    QFETCH(bool, dropRenamed);
+    start({"a.jpg", "IMG.jpg", "b.jpg", "IMG.png", "z.jpg"}, 1);
+    fixtures::writeBytes(path("IMG.cr3"), "IMG.cr3");
+    fixtures::writeBytes(path("IMG.jpg.xmp"), "IMG.jpg.xmp");
+    const QMap<QString, QString> renamed{{"beach.jpg", "IMG.jpg"}, {"beach.png", "IMG.png"},
+                                         {"beach.cr3", "IMG.cr3"}, {"beach.jpg.xmp", "IMG.jpg.xmp"},
+                                         {"a.jpg", "a.jpg"},       {"b.jpg", "b.jpg"},
+                                         {"z.jpg", "z.jpg"}};
+    const auto contents = [this] {
+        QMap<QString, QString> files;
+        for (const QString &name : folder()) {
+            QFile file(path(name));
+            files[name] = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "<unreadable>";
+        }
+        return files;
+    };
+    QMap<QString, QString> former;
+    for (const QString &name : renamed)
+        former[name] = name;
+
+    const RenameOutcome outcome =
+        m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed, CompanionFiles::Moved);
+
+    QCOMPARE(outcome.kind, RenameOutcome::Kind::Made);
+    QCOMPARE(contents(), renamed);
+    QTEST(listed(), "listAfterRename");
+    // The next photo is the one that followed the photo's entry, not the companion's.
+    if (dropRenamed)
+        QCOMPARE(m_session->list().text(m_session->list().selection()), path("b.jpg"));
+    QCOMPARE(m_session->undoName(), QStringLiteral("beach.jpg"));
+
+    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(contents(), former);
+    QTEST(listed(), "listAfterUndo");
+    QCOMPARE(m_session->list().selection(), 1);
+
+    QCOMPARE(m_session->redo(dropRenamed).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(contents(), renamed);
+    QTEST(listed(), "listAfterRename");
+
+    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(contents(), former);
+    QTEST(listed(), "listAfterUndo");
+}
+
+void TestRenamingSession::failedMoveOfAGroupTakesTheOthersBack_data()
+{
+    QTest::addColumn<QList<int>>("failMoves");
+    QTest::addColumn<QStringList>("folderAfter");
+    QTest::addColumn<QString>("details");
+
+    // The moves: 1 the photo, 2 its RAW, 3 its sidecar; then those made go back, the last first.
+    const QStringList before{"IMG.cr3", "IMG.jpg", "IMG.xmp", "z.jpg"};
+    QTest::newRow("the second fails") << QList<int>{2} << before
+                                      << "IMG.cr3 could not be renamed: Permission denied\n"
+                                         "No file of the group was renamed.";
+    QTest::newRow("the last fails") << QList<int>{3} << before
+                                    << "IMG.xmp could not be renamed: Permission denied\n"
+                                       "No file of the group was renamed.";
+    // Moves 4 and 5 take the RAW and the photo back: the photo's fails.
+    QTest::newRow("the last fails, and the photo cannot go back")
+        << QList<int>{3, 5} << QStringList{"IMG.cr3", "IMG.xmp", "beach.jpg", "z.jpg"}
+        << "IMG.xmp could not be renamed: Permission denied\n"
+           "Taking the renames back failed too. These files now carry these names:\n"
+           "IMG.jpg is now beach.jpg\n"
+           "Every other file of the group has its former name.\n"
+           "%1 could not be moved back to %2: Permission denied";
+}
+
+void TestRenamingSession::failedMoveOfAGroupTakesTheOthersBack()
+{
+    QFETCH(QList<int>, failMoves);
+    QFETCH(QString, details);
+    start({"IMG.jpg", "z.jpg"}, 0);
+    for (const char *name : {"IMG.cr3", "IMG.xmp"})
+        fixtures::writeBytes(path(QString::fromLatin1(name)), name);
+    m_files.failMoves = failMoves;
+
+    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true, CompanionFiles::Moved);
+
+    QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
+    QCOMPARE(outcome.message->caption, QStringLiteral("Erro"));
+    QCOMPARE(outcome.message->details,
+             details.contains(u'%') ? details.arg(path("beach.jpg"), path("IMG.jpg")) : details);
+    QTEST(folder(), "folderAfter");
+    // Each file that moved back is itself, not a copy.
+    if (folder().contains("IMG.cr3")) {
+        QFile raw(path("IMG.cr3"));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.readAll(), QByteArray("IMG.cr3"));
+    }
+    QCOMPARE(listed(), (QStringList{"IMG.jpg", "z.jpg"}));
+    QCOMPARE(m_session->undoName(), QString());
 }
 
 namespace {

@@ -72,6 +72,7 @@ void TfrmKezRenomeia::wire()
         {ui->menuAjustarImagem, &TfrmKezRenomeia::menuAjustarImagemClick},
         {ui->menuExcluirDaListaAsProntas, &TfrmKezRenomeia::menuExcluirDaListaAsProntasClick},
         {ui->menuTrocarEspacoPorSub, &TfrmKezRenomeia::menuTrocarEspacoPorSubClick},
+        {ui->menuRenomearCompanheiros, &TfrmKezRenomeia::menuRenomearCompanheirosClick},
         {ui->menuUndoRename, &TfrmKezRenomeia::menuUndoRenameClick},
         {ui->menuRedoRename, &TfrmKezRenomeia::menuRedoRenameClick},
         {ui->menuSobre, &TfrmKezRenomeia::menuSobreClick},
@@ -130,6 +131,7 @@ void TfrmKezRenomeia::FormCreate()
                        {&RunOptions::fitToView, ui->menuAjustarImagem},
                        {&RunOptions::dropRenamed, ui->menuExcluirDaListaAsProntas},
                        {&RunOptions::underscore, ui->menuTrocarEspacoPorSub},
+                       {&RunOptions::companions, ui->menuRenomearCompanheiros},
                    });
 }
 
@@ -279,7 +281,8 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 
 void TfrmKezRenomeia::btVaiClick()
 {
-    m_renames->rename(m_names->typed(), m_options.dropRenamed);
+    m_renames->rename(m_names->typed(), m_options.dropRenamed,
+                      m_options.companions ? kez::CompanionFiles::Moved : kez::CompanionFiles::Ignored);
 }
 
 void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
@@ -373,6 +376,11 @@ void TfrmKezRenomeia::menuExcluirDaListaAsProntasClick()
 void TfrmKezRenomeia::menuTrocarEspacoPorSubClick()
 {
     m_optionItems->toggle(&RunOptions::underscore);
+}
+
+void TfrmKezRenomeia::menuRenomearCompanheirosClick()
+{
+    m_names->setCompanions(m_optionItems->toggle(&RunOptions::companions));
 }
 
 void TfrmKezRenomeia::FormResize()

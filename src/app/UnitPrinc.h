@@ -78,6 +78,7 @@ public:
     void menuAjustarImagemClick();
     void menuExcluirDaListaAsProntasClick();
     void menuTrocarEspacoPorSubClick();
+    void menuRenomearCompanheirosClick(); // "Rename companion files too"
     void FormResize();
     void menuUndoRenameClick(); // "Undo rename": the last rename not undone yet
     void menuRedoRenameClick(); // "Redo rename": the last rename undone

@@ -33,10 +33,11 @@ FinalNameHint::FinalNameHint(QLineEdit *box)
     hide();
 }
 
-void FinalNameHint::showHint(const QString &text)
+void FinalNameHint::showHint(const QString &text, const QString &details)
 {
     m_hint = text;
-    m_box->setAccessibleDescription(text);
+    m_box->setAccessibleDescription(details.isEmpty() ? text : text + u'\n' + details);
+    m_box->setToolTip(details);
     place();
 }
 

@@ -52,6 +52,11 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Load a list file, as \"Load list...\" does."),
                                         QStringLiteral("FILE"));
     parser.addOption(listOption);
+    const QCommandLineOption companionsOption(
+        QStringLiteral("companions"),
+        QStringLiteral("Rename each photo's companion files with it (its RAW, sidecars, Live Photo clip), as "
+                       "\"Rename companion files too\" in the Settings menu does."));
+    parser.addOption(companionsOption);
     // Qt's own help option would offer --help-all as well, whose Qt options need a display.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Displays help on command-line options."));
@@ -92,6 +97,8 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     kez::SystemFileOperations files;
     TfrmKezRenomeia frmKezRenomeia(dialogs, files);
+    if (parser.isSet(companionsOption))
+        frmKezRenomeia.menuRenomearCompanheirosClick();
     frmKezRenomeia.show();
 
     QList<QByteArray> paths;

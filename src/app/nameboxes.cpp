@@ -13,6 +13,31 @@ namespace {
 const QString lookAgainLine =
     QStringLiteral("This is another file than the one shown: look again and press Return");
 
+// The file name Return would give, and what of the photo's companions: how many move with it,
+// or how many stay where they are.
+QString finalNameLine(const kez::RenamePlan &planned)
+{
+    QString line = QStringLiteral("→ ") + kez::fileNamePart(planned.target());
+    if (planned.moves.size() > 1)
+        return line + QStringLiteral(" +%1").arg(planned.moves.size() - 1);
+    if (planned.companionsStaying == 1)
+        return line + QStringLiteral(" · 1 companion file stays");
+    if (planned.companionsStaying > 1)
+        return line + QStringLiteral(" · %1 companion files stay").arg(planned.companionsStaying);
+    return line;
+}
+
+// Every file a group's rename moves, one a line; none for a photo renamed alone.
+QString movesLines(const kez::RenamePlan &planned)
+{
+    if (planned.moves.size() < 2)
+        return {};
+    QStringList lines;
+    for (const kez::FileMove &move : planned.moves)
+        lines.append(kez::fileNamePart(move.from) + QStringLiteral(" → ") + kez::fileNamePart(move.to));
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 NameBoxes::NameBoxes(QLineEdit *prefix, QLineEdit *name, QLineEdit *suffix, QLineEdit *extension,
@@ -57,8 +82,16 @@ void NameBoxes::refreshFinalName()
     const QString refused = kez::refusalHint(name);
     m_hint->showHint(m_session.lookingAgain() ? lookAgainLine : refused);
     const QString &path = m_session.currentPath();
-    if (refused.isEmpty() && !path.isEmpty() && m_session.currentNamesFile() && !name.name.isEmpty())
-        m_finalNames.ask(path, name);
+    if (refused.isEmpty() && !path.isEmpty() && m_session.currentNamesFile() && !name.name.isEmpty()) {
+        m_finalNames.ask(path, name,
+                         m_companions ? kez::CompanionFiles::Moved : kez::CompanionFiles::Counted);
+    }
+}
+
+void NameBoxes::setCompanions(bool moved)
+{
+    m_companions = moved;
+    refreshFinalName();
 }
 
 void NameBoxes::showFinalName(const kez::RenamePlan &planned)
@@ -68,5 +101,5 @@ void NameBoxes::showFinalName(const kez::RenamePlan &planned)
     else if (planned.refused())
         m_hint->showHint(planned.refusal);
     else
-        m_hint->showHint(QStringLiteral("→ ") + kez::fileNamePart(planned.target()));
+        m_hint->showHint(finalNameLine(planned), movesLines(planned));
 }

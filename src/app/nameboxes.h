@@ -31,6 +31,9 @@ public:
     void fill(const QString &baseName, const QString &extension);
     // Asks again for the file name Return would give; nothing is shown until the answer comes.
     void refreshFinalName();
+    // Whether Return renames the photo's companion files too, which the hint then shows; when it
+    // does not, the hint tells how many stay.
+    void setCompanions(bool moved);
 
 private:
     void showFinalName(const kez::RenamePlan &planned);
@@ -40,6 +43,7 @@ private:
     QLineEdit *m_suffix;
     QLineEdit *m_extension;
     const kez::RenamingSession &m_session;
+    bool m_companions = false;
     kez::FinalNamePreview m_finalNames;
     FinalNameHint *m_hint; // owned by the name box
 };

@@ -5,13 +5,15 @@
 
 class QAction;
 
-// Options of the run: all on at start, changed only from the Settings menu, never saved.
+// Options of the run: changed from the Settings menu (the companions also from the command line),
+// never saved.
 struct RunOptions
 {
     bool keepAspect = true;  // "Maintain aspect ratio"
     bool fitToView = true;   // scale every photo to the view (its menu item is hidden)
     bool dropRenamed = true; // take renamed photos off the list (its menu item is hidden)
     bool underscore = true;  // "Replace space with underscore (_)"
+    bool companions = false; // "Rename companion files too"
 };
 
 // The Settings menu's items, each checked as its option is.

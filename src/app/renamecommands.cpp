@@ -27,10 +27,10 @@ RenameCommands::RenameCommands(kez::RenamingSession &session, kez::FileOperation
     updateItems();
 }
 
-void RenameCommands::rename(const kez::NewName &newName, bool dropRenamed)
+void RenameCommands::rename(const kez::NewName &newName, bool dropRenamed, kez::CompanionFiles companions)
 {
     if (!busy())
-        start(m_session.renameJob(newName, dropRenamed));
+        start(m_session.renameJob(newName, dropRenamed, companions));
 }
 
 void RenameCommands::undo()

@@ -28,7 +28,8 @@ public:
     // True while a worker moves the files of a rename, an undo or a redo.
     [[nodiscard]] bool busy() const { return m_runner.busy(); }
     // Each does nothing while a job is under way, or when there is nothing to do.
-    void rename(const kez::NewName &newName, bool dropRenamed);
+    void rename(const kez::NewName &newName, bool dropRenamed,
+                kez::CompanionFiles companions = kez::CompanionFiles::Ignored);
     void undo();
     void redo(bool dropRenamed);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
 #include <sys/stat.h>
@@ -143,6 +144,35 @@ qsizetype SystemFileOperations::longestName(const QString &folder, PathForm form
 std::optional<FileIdentity> SystemFileOperations::identity(const QString &path) const
 {
     return fileIdentity(path);
+}
+
+std::optional<QList<FolderEntry>> SystemFileOperations::folderEntries(const QString &folder) const
+{
+    if (holdsNul(folder))
+        return std::nullopt;
+    const QByteArray name = folder.isEmpty() ? QByteArray(".") : systemPath(folder, PathForm::Plain);
+    DIR *const dir = ::opendir(name.constData());
+    if (!dir)
+        return std::nullopt;
+    QList<FolderEntry> entries;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView bytes(entry->d_name);
+        if (bytes == "." || bytes == "..")
+            continue;
+        const QString text = QString::fromUtf8(bytes);
+        if (text.toUtf8() != bytes)
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        // Some file systems leave the kind to a look of its own.
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info = {};
+            regular = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISREG(info.st_mode);
+        }
+        entries.append({text, regular});
+    }
+    ::closedir(dir);
+    return entries;
 }
 
 // Not QFile::rename: when the system rename fails it copies the photo to the new name and removes

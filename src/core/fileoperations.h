@@ -3,6 +3,7 @@
 #include "filestamp.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cerrno>
@@ -41,6 +42,16 @@ enum class EntryKind {
     Unknown,     // the system would not say (no permission to look, an input/output error...)
 };
 
+// An entry of a folder as a listing gives it: its name, and whether it is a regular file (a
+// symbolic link is not one, whatever it leads to).
+struct FolderEntry
+{
+    QString name;
+    bool regularFile = false;
+
+    friend bool operator==(const FolderEntry &, const FolderEntry &) = default;
+};
+
 // The file operations the renaming needs, behind an interface so that tests can step between
 // them, for instance to create the target after it was found free, and a test or the benchmark
 // can slow every look the renaming makes, as a stalled share would.
@@ -65,6 +76,16 @@ public:
 
     // Which file stands at the path (see FileIdentity); none when it cannot be looked at.
     [[nodiscard]] virtual std::optional<FileIdentity> identity(const QString &path) const = 0;
+
+    // Every entry of the folder, in no particular order, but for names that are not UTF-8, which
+    // no photo or new name can be; none when the folder cannot be read. One call reads the whole
+    // folder, so that a photo's companion files cost one look however many there are. A layer
+    // that cannot list a folder gives none.
+    [[nodiscard]] virtual std::optional<QList<FolderEntry>> folderEntries(const QString &folder) const
+    {
+        Q_UNUSED(folder);
+        return std::nullopt;
+    }
 
     // Moves the file within the file system. Never replaces: fails, changing nothing, when the
     // target exists in any form, even one that appeared a moment ago. The target taken by a
@@ -92,6 +113,7 @@ public:
     [[nodiscard]] bool formsDiffer(const QString &path) const override;
     [[nodiscard]] qsizetype longestName(const QString &folder, PathForm form) const override;
     [[nodiscard]] std::optional<FileIdentity> identity(const QString &path) const override;
+    [[nodiscard]] std::optional<QList<FolderEntry>> folderEntries(const QString &folder) const override;
     [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                PathForm form) override;
 

@@ -19,9 +19,9 @@ FinalNamePreview::~FinalNamePreview()
     m_pool.waitForDone();
 }
 
-void FinalNamePreview::ask(const QString &photoPath, const NewName &newName)
+void FinalNamePreview::ask(const QString &photoPath, const NewName &newName, CompanionFiles companions)
 {
-    m_question = Question{photoPath, newName};
+    m_question = Question{photoPath, newName, companions};
     put(*m_question, false);
 }
 
@@ -53,7 +53,8 @@ void FinalNamePreview::put(const Question &question, bool again)
     const quint64 serial = ++m_latest;
     m_working = true;
     m_pool.start([this, serial, again, question] {
-        RenamePlan planned = planRename(m_files, question.photoPath, question.newName);
+        RenamePlan planned = planRename(m_files, question.photoPath, question.newName, std::nullopt,
+                                        LongestName::Ask, question.companions);
         QMetaObject::invokeMethod(
             this,
             [this, serial, again, planned = std::move(planned)] {

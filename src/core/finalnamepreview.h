@@ -24,8 +24,10 @@ public:
     // Waits for a question being worked on: it looks at the file operations, which may go with it.
     ~FinalNamePreview() override;
 
-    // Asks for the name the photo would get; a question not started yet is dropped.
-    void ask(const QString &photoPath, const NewName &newName);
+    // Asks for the name the photo would get, and what of its companions; a question not started
+    // yet is dropped.
+    void ask(const QString &photoPath, const NewName &newName,
+             CompanionFiles companions = CompanionFiles::Ignored);
     // Drops every question asked so far: none of them is answered.
     void forget();
     // While on, the latest question is worked out again every so often, and answered again when
@@ -41,6 +43,7 @@ private:
     {
         QString photoPath;
         NewName newName;
+        CompanionFiles companions;
     };
 
     // Works the question out on the worker; again: it was answered before, so an unchanged

@@ -211,6 +211,12 @@ EntryHandle PhotoList::firstEntry(QStringView text) const
     return slot == noSlot ? EntryHandle() : EntryHandle(m_id, slot);
 }
 
+EntryHandle PhotoList::entryAt(qsizetype position) const
+{
+    const quint32 slot = slotAt(position);
+    return slot == noSlot ? EntryHandle() : EntryHandle(m_id, slot);
+}
+
 std::optional<qsizetype> PhotoList::positionOf(EntryHandle entry) const
 {
     const quint32 slot = slotOf(entry);
@@ -219,17 +225,25 @@ std::optional<qsizetype> PhotoList::positionOf(EntryHandle entry) const
 
 PhotoList::AfterRename PhotoList::removeRenamed(EntryHandle entry)
 {
-    const quint32 slot = slotOf(entry);
-    if (slot == noSlot)
+    std::optional<RemovedEntry> removed = remove(entry);
+    if (!removed)
         return {std::nullopt, isEmpty(), 0};
-    const qsizetype position = m_alive.before(slot);
-    RemovedEntry removed(entryOf(slot), position, entry);
-    takeOut(slot);
     if (isEmpty())
         return {std::move(removed), true, 0};
+    const qsizetype position = removed->position();
     const bool lastWent = position == m_count;
     select(lastWent ? m_count - 1 : position);
     return {std::move(removed), false, lastWent ? 1 : 0};
+}
+
+std::optional<RemovedEntry> PhotoList::remove(EntryHandle entry)
+{
+    const quint32 slot = slotOf(entry);
+    if (slot == noSlot)
+        return std::nullopt;
+    RemovedEntry removed(entryOf(slot), m_alive.before(slot), entry);
+    takeOut(slot);
+    return removed;
 }
 
 std::optional<qsizetype> PhotoList::restorePosition(const RemovedEntry &removed) const

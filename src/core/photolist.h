@@ -99,6 +99,8 @@ public:
     [[nodiscard]] qsizetype findFirst(QStringView text) const;
     // The first entry that is the same path as text; a handle of no entry when there is none.
     [[nodiscard]] EntryHandle firstEntry(QStringView text) const;
+    // The entry at the position; a handle of no entry when none stands there.
+    [[nodiscard]] EntryHandle entryAt(qsizetype position) const;
     // Where the entry stands now; none when it is out of the list, or of another list.
     [[nodiscard]] std::optional<qsizetype> positionOf(EntryHandle entry) const;
     // The paths that "Add images..." adds: those not listed yet, in order, each once.
@@ -140,6 +142,10 @@ public:
         int step;                            // 0, or 1 when the last entry went
     };
     [[nodiscard]] AfterRename removeRenamed(EntryHandle entry);
+
+    // Takes the entry out, the selection staying with its own entry (none when it was this one);
+    // none, and nothing changes, for a handle that names no entry of the list.
+    std::optional<RemovedEntry> remove(EntryHandle entry);
 
     // Where an entry taken out would come back: the place it stood among the entries still
     // there. None when it is back already, or the list was cleared or replaced since.

@@ -75,6 +75,17 @@ PhotoList::AfterRename PhotoListModel::removeRenamed(EntryHandle entry)
     return after;
 }
 
+std::optional<RemovedEntry> PhotoListModel::remove(EntryHandle entry)
+{
+    const std::optional<qsizetype> position = m_list.positionOf(entry);
+    if (!position)
+        return std::nullopt;
+    beginRemoveRows({}, int(*position), int(*position));
+    std::optional<RemovedEntry> removed = m_list.remove(entry);
+    endRemoveRows();
+    return removed;
+}
+
 std::optional<qsizetype> PhotoListModel::restore(const RemovedEntry &removed)
 {
     const std::optional<qsizetype> position = m_list.restorePosition(removed);

@@ -30,8 +30,9 @@ public:
     // Appends the entries of a batch read on a worker, in one insertion.
     void appendBatch(const PhotoList &batch);
     void clear();
-    // See PhotoList::removeRenamed and PhotoList::restore.
+    // See PhotoList::removeRenamed, PhotoList::remove and PhotoList::restore.
     [[nodiscard]] PhotoList::AfterRename removeRenamed(EntryHandle entry);
+    std::optional<RemovedEntry> remove(EntryHandle entry);
     std::optional<qsizetype> restore(const RemovedEntry &removed);
 
 private:

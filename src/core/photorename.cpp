@@ -1,5 +1,6 @@
 #include "photorename.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -165,15 +166,27 @@ QString targetPath(const QString &folder, const NewName &newName, int counter)
     return path + newName.extension;
 }
 
-std::optional<FreeName> freeTargetPath(const QString &folder, const NewName &newName,
-                                       const std::function<bool(const QString &)> &taken, int firstCounter)
+namespace {
+
+// freeTargetPath, taken() being told the counter too.
+std::optional<FreeName> firstFree(const QString &folder, const NewName &newName,
+                                  const std::function<bool(const QString &, int)> &taken, int firstCounter)
 {
     for (int counter = firstCounter; counter < freeNameTries; ++counter) {
         QString path = targetPath(folder, newName, counter);
-        if (!taken(path))
+        if (!taken(path, counter))
             return FreeName{std::move(path), counter};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FreeName> freeTargetPath(const QString &folder, const NewName &newName,
+                                       const std::function<bool(const QString &)> &taken, int firstCounter)
+{
+    return firstFree(
+        folder, newName, [&taken](const QString &path, int) { return taken(path); }, firstCounter);
 }
 
 namespace {
@@ -215,44 +228,138 @@ Search searchFor(const FileOperations &files, const QString &photoPath, const Ne
             std::move(first), firstKind};
 }
 
+// The photo's companions, and every name its folder holds as the letter case rule compares them:
+// a companion's new name is free only where none of them stands, a folder's as much as a file's.
+struct Group
+{
+    QList<Companion> members;
+    QSet<QString> names;
+};
+
+// One listing of the photo's folder; none when it cannot be read.
+std::optional<Group> groupOf(const FileOperations &files, const QString &photoPath)
+{
+    const std::optional<QList<FolderEntry>> entries = files.folderEntries(folderPart(photoPath));
+    if (!entries)
+        return std::nullopt;
+    Group group{companionsOf(fileNamePart(photoPath), *entries), {}};
+    for (const FolderEntry &entry : *entries)
+        group.names.insert(comparedName(entry.name));
+    return group;
+}
+
+// The photo's new base with the counter: prefix + name + suffix, then "_counter" above 0.
+QString newBase(const NewName &newName, int counter)
+{
+    return targetPath({}, {newName.prefix, newName.name, newName.suffix, {}}, counter);
+}
+
+// The new file names of the group's members at a counter, the photo's first.
+QStringList groupNames(const Group &group, const NewName &newName, int counter)
+{
+    const QString base = newBase(newName, counter);
+    const QString photo = base + newName.extension;
+    QStringList names{photo};
+    for (const Companion &companion : group.members)
+        names.append(companionName(companion, base, photo));
+    return names;
+}
+
+// Two members of the group that would take one name, whatever the counter (each new name is the
+// same base with its own tail); empty when there are none.
+QString clash(const Group &group, const QString &photoPath, const NewName &newName)
+{
+    const QStringList names = groupNames(group, newName, 0);
+    QStringList members{fileNamePart(photoPath)};
+    for (const Companion &companion : group.members)
+        members.append(companion.name);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (comparedName(names[i]) == comparedName(names[j]))
+                return QStringLiteral("%1 and %2 would take the same name").arg(members[j], members[i]);
+        }
+    }
+    return {};
+}
+
+QString unlistedFolder()
+{
+    return QStringLiteral("The photo's folder could not be read to find its companion files");
+}
+
 // Where the photo would go: the first form of the name from firstCounter on that nothing takes,
-// or why the photo cannot go there. The hint and Return decide by it alike.
+// or why the photo cannot go there. The hint and Return decide by it alike. With a group, the
+// counter is also one at which no companion's new name is taken, and the companions follow.
 RenamePlan planFrom(const FileOperations &files, const Search &search, const QString &photoPath,
-                    const std::optional<FileIdentity> &shown, const NewName &newName, int firstCounter)
+                    const std::optional<FileIdentity> &shown, const NewName &newName, int firstCounter,
+                    const Group *group = nullptr)
 {
     const auto refused = [&search](QString reason) {
         return RenamePlan{{}, 0, std::move(reason), search.testForm, search.longestName};
     };
+    const auto companionTaken = [&](int counter) {
+        if (!group)
+            return false;
+        const QStringList names = groupNames(*group, newName, counter);
+        return std::any_of(names.cbegin() + 1, names.cend(), [group](const QString &name) {
+            return group->names.contains(comparedName(name));
+        });
+    };
     EntryKind kind = EntryKind::Missing;
-    const std::optional<FreeName> free = freeTargetPath(
+    const std::optional<FreeName> free = firstFree(
         search.folder, newName,
-        [&](const QString &path) {
+        [&](const QString &path, int counter) {
             kind = path == search.first ? search.firstKind : files.entryKind(path, search.testForm);
-            return takesTheName(kind);
+            return takesTheName(kind) || companionTaken(counter);
         },
         firstCounter);
     if (!free)
         return refused(QStringLiteral("No free name was found"));
+    const QStringList names = group ? groupNames(*group, newName, free->counter)
+                                    : QStringList{free->path.sliced(search.folder.size())};
     // Linux hands names to its file systems as UTF-8 bytes, in either form.
     if (kind == EntryKind::NameTooLong ||
-        (search.longestName > 0 &&
-         free->path.sliced(search.folder.size()).toUtf8().size() > search.longestName))
+        (search.longestName > 0 && std::ranges::any_of(names, [&search](const QString &name) {
+             return name.toUtf8().size() > search.longestName;
+         })))
         return refused(reasonFor(ENAMETOOLONG));
     if (kind == EntryKind::Folder || kind == EntryKind::LinkToFolder)
         return refused(reasonFor(EISDIR));
     if (kind == EntryKind::Unknown)
         return refused(QStringLiteral("The folder could not be looked at"));
-    return {{{photoPath, free->path, shown}}, free->counter, {}, search.testForm, search.longestName};
+    RenamePlan plan{{{photoPath, free->path, shown}}, free->counter, {}, search.testForm, search.longestName};
+    if (group) {
+        for (qsizetype i = 0; i < group->members.size(); ++i)
+            plan.moves.append(
+                {search.folder + group->members[i].name, search.folder + names[i + 1], std::nullopt});
+    }
+    return plan;
 }
 
 } // namespace
 
 RenamePlan planRename(const FileOperations &files, const QString &photoPath, const NewName &newName,
-                      const std::optional<FileIdentity> &shown, LongestName longestName)
+                      const std::optional<FileIdentity> &shown, LongestName longestName,
+                      CompanionFiles companions)
 {
     if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())
         return {{}, 0, reason};
-    return planFrom(files, searchFor(files, photoPath, newName, longestName), photoPath, shown, newName, 0);
+    const Search search = searchFor(files, photoPath, newName, longestName);
+    std::optional<Group> group;
+    if (companions != CompanionFiles::Ignored)
+        group = groupOf(files, photoPath);
+    const bool moved = companions == CompanionFiles::Moved;
+    RenamePlan plan;
+    if (moved && !group)
+        plan = {{}, 0, unlistedFolder(), search.testForm, search.longestName};
+    else if (QString clashing = moved ? clash(*group, photoPath, newName) : QString(); !clashing.isEmpty())
+        plan = {{}, 0, clashing, search.testForm, search.longestName};
+    else
+        plan = planFrom(files, search, photoPath, shown, newName, 0, moved ? &*group : nullptr);
+    plan.companions = companions;
+    if (companions == CompanionFiles::Counted && group)
+        plan.companionsStaying = group->members.size();
+    return plan;
 }
 
 RenamePlan planAfterTaken(const FileOperations &files, const RenamePlan &taken, const NewName &newName)
@@ -260,7 +367,16 @@ RenamePlan planAfterTaken(const FileOperations &files, const RenamePlan &taken, 
     const FileMove &photo = taken.moves.first();
     // No first name to answer for: the search goes on from a counter above 0.
     const Search search{folderPart(photo.from), taken.testForm, taken.longestName, {}, EntryKind::Missing};
-    return planFrom(files, search, photo.from, photo.identity, newName, taken.counter + 1);
+    std::optional<Group> group;
+    if (taken.companions == CompanionFiles::Moved) {
+        group = groupOf(files, photo.from);
+        if (!group)
+            return {{}, 0, unlistedFolder(), search.testForm, search.longestName, taken.companions};
+    }
+    RenamePlan plan = planFrom(files, search, photo.from, photo.identity, newName, taken.counter + 1,
+                               group ? &*group : nullptr);
+    plan.companions = taken.companions;
+    return plan;
 }
 
 QList<FileMove> reversed(const QList<FileMove> &moves)
@@ -284,23 +400,25 @@ MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves)
         // What was moved goes back; a move back that fails too is told, since the user must then
         // put that file back by hand, and no other counter can mend it.
         QStringList reasons{moved.reason};
+        QList<FileMove> stranded;
         for (const FileMove &back : reversed(made)) {
             const MovesResult undone = makeMove(files, back);
             if (!undone.done()) {
                 moved.kind = MovesResult::Kind::Failed;
                 reasons.append(QStringLiteral("%1 could not be moved back to %2: %3")
                                    .arg(back.from, back.to, undone.reason));
+                stranded.prepend({back.to, back.from, back.identity});
             }
         }
-        return {moved.kind, {}, reasons.join(u'\n')};
+        return {moved.kind, {}, reasons.join(u'\n'), move.from, stranded};
     }
     return {MovesResult::Kind::Made, made, {}};
 }
 
 MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
-                        const std::optional<FileIdentity> &shown)
+                        const std::optional<FileIdentity> &shown, CompanionFiles companions)
 {
-    RenamePlan plan = planRename(files, photoPath, newName, shown, LongestName::LeaveToTheSystem);
+    RenamePlan plan = planRename(files, photoPath, newName, shown, LongestName::LeaveToTheSystem, companions);
     if (plan.refused() && shown) {
         // Refused for a file put in the place of the one shown (a folder, say): that file is
         // to be looked at first. Only a refusal costs this look; otherwise the commit makes it.

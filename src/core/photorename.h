@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companions.h"
 #include "fileoperations.h"
 #include "filestamp.h"
 #include "pathrules.h"
@@ -65,6 +66,13 @@ struct FileMove
 // a name too long, with the same answer.
 enum class LongestName { Ask, LeaveToTheSystem };
 
+// What a rename does with the files that belong with the photo (see companions.h).
+enum class CompanionFiles {
+    Ignored, // not looked for: the photo is renamed alone
+    Counted, // looked for and counted, left where they are, so that the user can be told
+    Moved,   // renamed with the photo under its one counter, all or none
+};
+
 // Where a rename would take the photo: the moves, all under one counter (0 for the name itself),
 // or why it cannot be renamed. Made by looking only; the hint shows it and Return commits it.
 struct RenamePlan
@@ -76,6 +84,9 @@ struct RenamePlan
     // goes on in the same way without looking at the first name again.
     PathForm testForm = PathForm::Plain;
     qsizetype longestName = 0; // 0: the system alone tells a name too long
+    CompanionFiles companions = CompanionFiles::Ignored;
+    // With CompanionFiles::Counted, the companions that stay where they are.
+    qsizetype companionsStaying = 0;
 
     [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
     // The photo's new path; empty when refused.
@@ -87,13 +98,18 @@ struct RenamePlan
 // Refused, with the reason, when the name or the photo's path is refused, the photo is not a
 // regular file (a folder, a symbolic link, a FIFO, a device or a socket), no free form was found,
 // a folder has the name, or the name is too long for the folder. shown is the photo's identity
-// as the user saw it, which the commit insists on. Only looks.
+// as the user saw it, which the commit insists on. With CompanionFiles::Moved the photo's
+// companions follow it, the photo's move first: the counter is the first at which every new
+// name is free, the folder being listed once for theirs; refused too when the folder cannot be
+// listed or two of the group would take one name. Only looks.
 [[nodiscard]] RenamePlan planRename(const FileOperations &files, const QString &photoPath,
                                     const NewName &newName,
                                     const std::optional<FileIdentity> &shown = std::nullopt,
-                                    LongestName longestName = LongestName::Ask);
+                                    LongestName longestName = LongestName::Ask,
+                                    CompanionFiles companions = CompanionFiles::Ignored);
 // The plan once a target of taken was found taken at the commit: the search goes on from the
-// next counter, within the same bound, as if that file had been there from the start.
+// next counter, within the same bound, as if that file had been there from the start. A group's
+// folder is listed again, since the name was taken by a file the listing did not hold.
 [[nodiscard]] RenamePlan planAfterTaken(const FileOperations &files, const RenamePlan &taken,
                                         const NewName &newName);
 
@@ -109,6 +125,10 @@ struct MovesResult
     Kind kind = Kind::Made;
     QList<FileMove> made; // each with the identity of its file, where it now stands
     QString reason;       // in plain English, for the user; empty when all were made
+    // When not all were made: the file whose move failed, at the path it was to be moved from,
+    // and the moves made that could not be taken back, each file now at its target.
+    QString refusedBy{};
+    QList<FileMove> stranded{};
 
     [[nodiscard]] bool done() const { return kind == Kind::Made; }
     // The photo's new path; empty when nothing was moved.
@@ -124,7 +144,8 @@ struct MovesResult
 // Plans the rename and commits it; a target taken at the commit gives a new plan at the next
 // counter. Fails as the plan is refused, or as the commit fails.
 [[nodiscard]] MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
-                                      const std::optional<FileIdentity> &shown = std::nullopt);
+                                      const std::optional<FileIdentity> &shown = std::nullopt,
+                                      CompanionFiles companions = CompanionFiles::Ignored);
 
 // A few words on what a refused name holds that it may not ("no slashes"); empty for a name
 // that isAcceptableName takes.

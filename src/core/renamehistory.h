@@ -20,6 +20,10 @@ struct RenameRecord
     // The photo's entry while it stands in the list, which redo takes out again; none of the
     // list when the rename took it out, or the list held none.
     EntryHandle entry;
+    // The same for the photo's companions that are entries of the list: those the rename took
+    // out, and, once undone, those that came back, which redo takes out again.
+    QList<RemovedEntry> companionsRemoved{};
+    QList<EntryHandle> companionEntries{};
 };
 
 // The renames since the program started, for undo and redo, the latest first. It moves no file

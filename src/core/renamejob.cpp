@@ -11,7 +11,7 @@ MovesResult carryOut(FileOperations &files, const RenameJob &job)
                 {},
                 QStringLiteral("Its list line names no file: it is not UTF-8, or too long to be a path")};
     }
-    return renamePhoto(files, job.photo, job.newName, job.shown);
+    return renamePhoto(files, job.photo, job.newName, job.shown, job.companions);
 }
 
 } // namespace kez

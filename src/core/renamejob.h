@@ -23,10 +23,13 @@ struct RenameJob
     bool namesFile = true;
     NewName newName;
     std::optional<FileIdentity> shown;
+    CompanionFiles companions = CompanionFiles::Ignored;
     // An undo or a redo: the moves to make.
     QList<FileMove> moves;
-    // The photo's list entry, which a rename or a redo takes out with dropRenamed.
+    // The photo's list entry, which a rename or a redo takes out with dropRenamed, and for a
+    // redo the entries of its companions (a rename finds them once it knows its companions).
     EntryHandle entry;
+    QList<EntryHandle> companionEntries;
     bool dropRenamed = false;
 };
 

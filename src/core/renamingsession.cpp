@@ -17,6 +17,26 @@ RenameOutcome refused(QString caption, QString text, QString details)
             UserMessage{std::move(caption), std::move(text), std::move(details)}};
 }
 
+// Why moves failed, for the box. A group's names the file that refused, and where a move back
+// failed too, which files now carry which names: the user must put them back by hand.
+QString failureDetails(const MovesResult &result, bool group)
+{
+    if (!group || result.refusedBy.isEmpty())
+        return result.reason;
+    QStringList lines{QStringLiteral("%1 could not be renamed: %2")
+                          .arg(fileNamePart(result.refusedBy), result.reason.section(u'\n', 0, 0))};
+    if (result.stranded.isEmpty()) {
+        lines.append(QStringLiteral("No file of the group was renamed."));
+        return lines.join(u'\n');
+    }
+    lines.append(QStringLiteral("Taking the renames back failed too. These files now carry these names:"));
+    for (const FileMove &move : result.stranded)
+        lines.append(QStringLiteral("%1 is now %2").arg(fileNamePart(move.from), fileNamePart(move.to)));
+    lines.append(QStringLiteral("Every other file of the group has its former name."));
+    lines.append(result.reason.section(u'\n', 1));
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 RenamingSession::RenamingSession(FileOperations &files, ReadyPicture ready)
@@ -63,9 +83,9 @@ bool RenamingSession::shows(const QString &path, const std::optional<FileStamp> 
     return m_current.picture == Picture::Shown && m_current.path == path && m_current.stamp == stamp;
 }
 
-RenameOutcome RenamingSession::rename(const NewName &newName, bool dropRenamed)
+RenameOutcome RenamingSession::rename(const NewName &newName, bool dropRenamed, CompanionFiles companions)
 {
-    return runNow(renameJob(newName, dropRenamed));
+    return runNow(renameJob(newName, dropRenamed, companions));
 }
 
 RenameOutcome RenamingSession::undo()
@@ -83,7 +103,8 @@ RenameOutcome RenamingSession::runNow(const std::optional<RenameJob> &job)
     return job ? finish(*job, carryOut(m_files, *job)) : RenameOutcome{};
 }
 
-std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool dropRenamed) const
+std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool dropRenamed,
+                                                    CompanionFiles companions) const
 {
     if (list().selection() < 0 || newName.name.isEmpty())
         return std::nullopt;
@@ -91,6 +112,7 @@ std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool
     job.photo = m_current.path;
     job.namesFile = m_current.namesFile;
     job.newName = newName;
+    job.companions = companions;
     // The name was typed for the picture on view, not for a file that has taken its place since;
     // a file touched, edited or linked is still that one.
     if (m_current.picture == Picture::Shown && m_current.stamp)
@@ -120,6 +142,7 @@ std::optional<RenameJob> RenamingSession::redoJob(bool dropRenamed) const
     job.kind = RenameJob::Kind::Redo;
     job.moves = last->moves;
     job.entry = last->entry;
+    job.companionEntries = last->companionEntries;
     job.dropRenamed = dropRenamed;
     return job;
 }
@@ -133,21 +156,23 @@ RenameOutcome RenamingSession::finish(const RenameJob &job, const MovesResult &r
             m_current.lookingAgain = false;
         if (result.kind == MovesResult::Kind::AnotherFile)
             return {onView ? RenameOutcome::Kind::LookAgain : RenameOutcome::Kind::Nothing, std::nullopt};
-        if (!result.done())
-            return refused(QStringLiteral("Erro"), renameFailedMessage, result.reason);
+        if (!result.done()) {
+            return refused(QStringLiteral("Erro"), renameFailedMessage,
+                           failureDetails(result, job.companions == CompanionFiles::Moved));
+        }
         RenameRecord record{result.made, std::nullopt, {}};
         RenameOutcome outcome = onView ? moveOn(record, job) : stayOn(record, job);
         m_history.push(std::move(record));
         return outcome;
     }
     case RenameJob::Kind::Undo:
-        return finishUndo(result);
+        return finishUndo(result, job.moves.size() > 1);
     case RenameJob::Kind::Redo: {
         if (!result.done()) {
             return refused(QStringLiteral("Ops..."),
                            QStringLiteral("The rename of %1 cannot be made again")
                                .arg(fileNamePart(job.moves.first().from)),
-                           result.reason);
+                           failureDetails(result, job.moves.size() > 1));
         }
         RenameRecord record{result.made, std::nullopt, {}};
         RenameOutcome outcome = moveOn(record, job);
@@ -158,7 +183,7 @@ RenameOutcome RenamingSession::finish(const RenameJob &job, const MovesResult &r
     return {};
 }
 
-RenameOutcome RenamingSession::finishUndo(const MovesResult &result)
+RenameOutcome RenamingSession::finishUndo(const MovesResult &result, bool group)
 {
     const RenameRecord *last = m_history.toUndo();
     if (!last)
@@ -167,7 +192,7 @@ RenameOutcome RenamingSession::finishUndo(const MovesResult &result)
         return refused(
             QStringLiteral("Ops..."),
             QStringLiteral("The rename of %1 cannot be undone").arg(fileNamePart(last->moves.first().to)),
-            result.reason);
+            failureDetails(result, group));
     }
     // Its entry goes back where it was; one that stayed in the list names the photo again.
     EntryHandle entry =
@@ -179,8 +204,14 @@ RenameOutcome RenamingSession::finishUndo(const MovesResult &result)
             m_photos.append({photo});
         entry = list().firstEntry(photo);
     }
+    // The companions' entries come back in their places too, unless the list is another now.
+    QList<EntryHandle> companions;
+    for (const RemovedEntry &removed : last->companionsRemoved) {
+        if (m_photos.restore(removed))
+            companions.append(removed.handle());
+    }
     m_photos.select(*list().positionOf(entry));
-    m_history.undone({reversed(result.made), std::nullopt, entry});
+    m_history.undone({reversed(result.made), std::nullopt, entry, {}, companions});
     return {RenameOutcome::Kind::Made, std::nullopt};
 }
 
@@ -202,6 +233,7 @@ RenameOutcome RenamingSession::moveOn(RenameRecord &record, const RenameJob &job
         record.entry = job.entry;
         return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Step, 1};
     }
+    takeOutCompanions(record, job);
     PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
     record.removed = std::move(after.removed);
     if (after.emptied)
@@ -216,13 +248,30 @@ RenameOutcome RenamingSession::stayOn(RenameRecord &record, const RenameJob &job
         return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Stay};
     }
     const qsizetype selected = list().selection();
-    const std::optional<qsizetype> position = list().positionOf(job.entry);
+    const EntryHandle chosen = list().entryAt(selected);
+    takeOutCompanions(record, job);
     PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
     record.removed = std::move(after.removed);
-    // Taking the entry out selects the one to move on from; the user's own choice stands instead.
-    if (position && selected != *position)
-        m_photos.select(selected > *position ? selected - 1 : selected);
+    // Taking the entry out selects the one to move on from; the user's own choice stands instead,
+    // unless it was an entry taken out.
+    if (selected < 0)
+        m_photos.select(-1);
+    else if (const std::optional<qsizetype> position = list().positionOf(chosen))
+        m_photos.select(*position);
     return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Stay};
+}
+
+void RenamingSession::takeOutCompanions(RenameRecord &record, const RenameJob &job)
+{
+    QList<EntryHandle> entries = job.companionEntries;
+    if (entries.isEmpty()) {
+        for (qsizetype i = 1; i < record.moves.size(); ++i)
+            entries.append(list().firstEntry(record.moves[i].from));
+    }
+    for (const EntryHandle &entry : entries) {
+        if (std::optional<RemovedEntry> removed = m_photos.remove(entry))
+            record.companionsRemoved.append(std::move(*removed));
+    }
 }
 
 } // namespace kez

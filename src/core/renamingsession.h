@@ -143,8 +143,10 @@ public:
 
     // Renames the photo on view to the first free form of the new name in its own folder; with
     // dropRenamed, the first entry of its path then leaves the list. A file put in the place of
-    // the one shown is left alone, and is to be looked at again.
-    [[nodiscard]] RenameOutcome rename(const NewName &newName, bool dropRenamed);
+    // the one shown is left alone, and is to be looked at again. With CompanionFiles::Moved its
+    // companions move with it, and those listed leave the list with it.
+    [[nodiscard]] RenameOutcome rename(const NewName &newName, bool dropRenamed,
+                                       CompanionFiles companions = CompanionFiles::Ignored);
     // Moves the files of the last rename not undone back; its entry comes back where it stood.
     [[nodiscard]] RenameOutcome undo();
     // Makes the last rename undone again, with dropRenamed as rename does.
@@ -154,7 +156,9 @@ public:
     [[nodiscard]] QString redoName() const;
 
     // The jobs of rename, undo and redo; none when there is nothing to do.
-    [[nodiscard]] std::optional<RenameJob> renameJob(const NewName &newName, bool dropRenamed) const;
+    [[nodiscard]] std::optional<RenameJob>
+    renameJob(const NewName &newName, bool dropRenamed,
+              CompanionFiles companions = CompanionFiles::Ignored) const;
     [[nodiscard]] std::optional<RenameJob> undoJob() const;
     [[nodiscard]] std::optional<RenameJob> redoJob(bool dropRenamed) const;
     // Applies what came of the job's file work to the list and the history. The list may have
@@ -202,11 +206,15 @@ private:
 
     // The job's file work done here and now.
     [[nodiscard]] RenameOutcome runNow(const std::optional<RenameJob> &job);
-    [[nodiscard]] RenameOutcome finishUndo(const MovesResult &result);
+    // group: the rename undone moved more than one file.
+    [[nodiscard]] RenameOutcome finishUndo(const MovesResult &result, bool group);
     // Takes the renamed photo's entry out of the list with dropRenamed, and says how to move on.
     [[nodiscard]] RenameOutcome moveOn(RenameRecord &record, const RenameJob &job);
     // The same for a photo no longer on view: the selection stays with its entry.
     [[nodiscard]] RenameOutcome stayOn(RenameRecord &record, const RenameJob &job);
+    // Takes the entries of the companions moved out of the list with dropRenamed: those of the
+    // job, or else the first entry of each companion's former path.
+    void takeOutCompanions(RenameRecord &record, const RenameJob &job);
 
     // Puts up the current photo's picture, or awaits it.
     [[nodiscard]] ViewOutcome putUpCurrent(bool tellFailure);

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# End-to-end test of renaming photos with their companion files in the real window, under its own
+# Xvfb, driven with real keystrokes, checked on disk.
+#   tests/e2e/companions.sh PATH/TO/kez-photo-voreruz
+# A folder of RAW+JPEG+XMP triples (the XMP in each of its two conventions), the JPEGs opened from
+# the command line with --companions; names typed with Return; a companion's new name taken by
+# another file on the way, which moves the whole group on to the next number. The RAW files are
+# only bytes: the JPEGs are the list's photos. Exit 0: passed; 1: failed; 77: tools missing (skip).
+test_name=companions
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+photos="$tmp/shoot"
+mkdir "$photos"
+colours=(red lime blue)
+for i in 1 2 3; do
+    convert -size 320x240 "xc:${colours[i - 1]}" "$photos/IMG_$i.JPG"
+    head -c 4096 /dev/urandom >"$photos/IMG_$i.CR3"
+done
+# The sidecar in place of the extension, then the two that keep a file's whole name.
+printf '<x:xmpmeta>one</x:xmpmeta>\n' >"$photos/IMG_1.xmp"
+printf '<x:xmpmeta>two</x:xmpmeta>\n' >"$photos/IMG_2.CR3.xmp"
+printf '<x:xmpmeta>three</x:xmpmeta>\n' >"$photos/IMG_3.JPG.xmp"
+
+sum_of() { sha256sum <"$photos/$1" | cut -d' ' -f1; }
+declare -A sums
+for name in $(cd "$photos" && ls); do sums[$name]=$(sum_of "$name"); done
+
+listing() { (cd "$photos" && ls -1 | tr '\n' ' ' | sed 's/ $//'); }
+# expect_files DESCRIPTION "NAME=ORIGINAL ...": the folder holds exactly these, each with the
+# contents of the original file named.
+expect_files() {
+    local what=$1 pair names=()
+    for pair in $2; do names+=("${pair%%=*}"); done
+    files_are() { [[ "$(listing)" == "$(printf '%s\n' "${names[@]}" | sort | tr '\n' ' ' | sed 's/ $//')" ]]; }
+    wait_for 10 "$what (folder: $(listing))" files_are
+    for pair in $2; do
+        [[ "$(sum_of "${pair%%=*}")" == "${sums[${pair#*=}]}" ]] || fail "$what: ${pair%%=*} is not the former ${pair#*=}"
+    done
+}
+
+# shown R,G,B: the photo of that colour (each channel 0 or 255) is drawn in the middle of the view,
+# so its name stands selected in the focused name box. JPEG moves a channel by a few steps.
+view_x=300 view_y=240
+shown() {
+    local want got i
+    snap || return 1
+    IFS=, read -ra want <<<"$1"
+    IFS=, read -ra got <<<"$(rgb_at $view_x $view_y)"
+    for i in 0 1 2; do ((got[i] - want[i] < 40 && want[i] - got[i] < 40)) || return 1; done
+}
+type_name() {
+    xdotool type --delay 20 -- "$1"
+    xdotool key Return
+}
+box_up() {
+    local w
+    for w in $(app_windows); do
+        [[ "$w" != "$win" && "$(xdotool getwindowname "$w")" == "$1" ]] && return 0
+    done
+    return 1
+}
+
+start_xvfb
+start_app --companions "$photos/IMG_1.JPG" "$photos/IMG_2.JPG" "$photos/IMG_3.JPG"
+
+wait_for 10 "the first photo to be shown" shown "255,0,0"
+type_name beach
+expect_files "the first triple renamed to beach" \
+    "beach.JPG=IMG_1.JPG beach.CR3=IMG_1.CR3 beach.xmp=IMG_1.xmp
+     IMG_2.JPG=IMG_2.JPG IMG_2.CR3=IMG_2.CR3 IMG_2.CR3.xmp=IMG_2.CR3.xmp
+     IMG_3.JPG=IMG_3.JPG IMG_3.CR3=IMG_3.CR3 IMG_3.JPG.xmp=IMG_3.JPG.xmp"
+
+wait_for 10 "the second photo to be shown" shown "0,255,0"
+type_name beach
+expect_files "the second triple renamed to beach_1, all three" \
+    "beach.JPG=IMG_1.JPG beach.CR3=IMG_1.CR3 beach.xmp=IMG_1.xmp
+     beach_1.JPG=IMG_2.JPG beach_1.CR3=IMG_2.CR3 beach_1.CR3.xmp=IMG_2.CR3.xmp
+     IMG_3.JPG=IMG_3.JPG IMG_3.CR3=IMG_3.CR3 IMG_3.JPG.xmp=IMG_3.JPG.xmp"
+
+# Another file has the name the third RAW would take: the whole group goes to sea_1.
+printf 'not ours\n' >"$photos/sea.CR3"
+sums[sea.CR3]=$(sum_of sea.CR3)
+wait_for 10 "the third photo to be shown" shown "0,0,255"
+type_name sea
+expect_files "the third triple renamed to sea_1, sea.CR3 left alone" \
+    "beach.JPG=IMG_1.JPG beach.CR3=IMG_1.CR3 beach.xmp=IMG_1.xmp
+     beach_1.JPG=IMG_2.JPG beach_1.CR3=IMG_2.CR3 beach_1.CR3.xmp=IMG_2.CR3.xmp
+     sea_1.JPG=IMG_3.JPG sea_1.CR3=IMG_3.CR3 sea_1.JPG.xmp=IMG_3.JPG.xmp sea.CR3=sea.CR3"
+
+wait_for 10 "the 'Done:)' notice" box_up "$title"
+xdotool key Return
+wait_for 10 "the notice to close" only_main_window
+
+echo "PASS: three RAW+JPEG+XMP triples renamed as groups by typing and Return: beach, beach_1, and sea_1 past a RAW name taken"
