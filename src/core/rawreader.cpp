@@ -246,6 +246,10 @@ RawPreview RawPicture::preview()
 {
     LibRaw &libraw = m_state->libraw;
     const libraw_thumbnail_t &thumbnail = libraw.imgdata.thumbnail;
+    // Its length is known before it is read, and LibRaw allocates that much: a preview longer
+    // than the whole file is not in it.
+    if (qint64(thumbnail.tlength) > m_state->stream.size())
+        throw Failure(damaged(m_state->path, QStringLiteral("it ends too soon")));
     // LibRaw reads a preview in one piece, exactly its length: any byte missing is the file's end.
     m_state->stream.clearPastTheEnd();
     const int result = libraw.unpack_thumb();
