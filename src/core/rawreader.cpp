@@ -196,7 +196,7 @@ void check(int result, const QString &path, bool pastTheEnd = false)
     throw Failure(damaged(path, reason));
 }
 
-// LibRaw's default handlers print to the standard error; a fault is counted here instead and
+// LibRaw's default handlers print to the standard error; a fault is noted here instead and
 // reported with the file's name.
 void noteDataError(void *data, const char *, const int)
 {
