@@ -78,7 +78,8 @@ inline void writeDng(const QString &path, const QImage &sensor, const DngOptions
     const float colourMatrix[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f,
                                    0.0415f, 0.0557f,  -0.2040f, 1.0570f};
     const float neutral[3] = {1, 1, 1};
-    const uint16_t white = 4095;
+    // libtiff takes the white level as 32 bits whatever type the file stores it in.
+    const uint32_t white = 4095;
     bool set = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0) &&
                TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, sensor.width()) &&
                TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, sensor.height()) &&
