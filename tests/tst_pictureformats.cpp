@@ -222,6 +222,8 @@ void TestPictureFormats::byContent_data()
     QTest::newRow("brand without ftyp") << QByteArray("\x00\x00\x00\x18moovheic", 12) << QByteArray();
     // Camera RAW files with a signature of their own; the others are TIFF by their content.
     QTest::newRow("cr3") << ftyp(24, "crx ", "crx isom") << QByteArray("raw");
+    QTest::newRow("jpeg with crx after its marker")
+        << QByteArray("\xFF\xD8\x00\x18" "ftypcrx ", 12) << QByteArray("jpeg");
     QTest::newRow("raf") << QByteArray("FUJIFILMCCD-RAW 0201FF383501") << QByteArray("raw");
     QTest::newRow("orf") << QByteArray("IIRO\x08\x00\x00\x00", 8) << QByteArray("raw");
     QTest::newRow("orf of another kind") << QByteArray("IIRS\x08\x00\x00\x00", 8) << QByteArray("raw");

@@ -112,7 +112,10 @@ bool isAvif(QByteArrayView h)
 // only their extension tells them from a TIFF.
 bool isCameraRaw(QByteArrayView h)
 {
-    const bool crx = h.size() >= 12 && h.sliced(4, 8) == QByteArrayView("ftypcrx ");
+    // A CR3's ftyp box is held to the lengths a HEIF's is (see mediaKind), which keeps it clear
+    // of the other signatures: a JPEG marker before "ftypcrx " is a JPEG.
+    const bool crx = h.size() >= 12 && h.sliced(4, 8) == QByteArrayView("ftypcrx ") &&
+                     qFromBigEndian<quint32>(h.data()) >= 16 && qFromBigEndian<quint32>(h.data()) <= 4096;
     const bool crw = h.size() >= 14 && h.startsWith("II") && h.sliced(6, 8) == QByteArrayView("HEAPCCDR");
     return crx || crw || h.startsWith("FUJIFILMCCD-RAW ") || h.startsWith("IIRO") || h.startsWith("IIRS") ||
            h.startsWith("MMOR") || h.startsWith(QByteArrayView("IIU\0", 4)) || h.startsWith("FOVb") ||
