@@ -30,6 +30,8 @@ namespace {
 // The small picture whose hit is set against the 24 MP JPEG's.
 constexpr char smallKind[] = "64x48-png";
 constexpr char largeKind[] = "24MP-jpeg";
+// The camera RAW file, whose miss is set against the decode of its preview.
+constexpr char rawKind[] = "24MP-dng";
 
 struct PhotoKind
 {
@@ -46,6 +48,8 @@ const PhotoKind kinds[] = {
     {"24MP-png", {6000, 4000}, {900, 600}, "png"},
     {"12MP-heic", {4000, 3000}, {800, 600}, "heic"},
     {"12MP-avif", {4000, 3000}, {800, 600}, "avif"},
+    // Shown from its 1620 × 1080 JPEG preview, which its references decode.
+    {rawKind, {6000, 4000}, {900, 600}, "dng"},
     // Enlarged to the view: decoded at that size on a worker like the large ones are reduced.
     {smallKind, {64, 48}, {64, 48}, "png"},
 };
@@ -97,11 +101,13 @@ int run(const QDir &work, const Settings &settings)
         bench::KindResult result{kinds[i].name, {}, {}, {}};
         // The copies are renamed away and deleted again, so that only one kind's stay on disk.
         const QString folder = work.filePath(result.name + QStringLiteral("-copies"));
-        result.window = bench::runWindow(photos[i], folder, settings.window);
+        // What the window decodes of the photo: a RAW file's preview.
+        const QString shown =
+            QByteArrayView(kinds[i].format) == "dng" ? bench::rawPreviewPath(photos[i]) : photos[i];
+        result.window = bench::runWindow(photos[i], shown, folder, settings.window);
         QDir(folder).removeRecursively();
-        result.references =
-            bench::measureReferences(photos[i], result.window.decodeSize, settings.referenceRuns);
-        result.sharpness = bench::measureSharpness(bench::readFile(photos[i]), result.window.shown, screen);
+        result.references = bench::measureReferences(shown, result.window.decodeSize, settings.referenceRuns);
+        result.sharpness = bench::measureSharpness(bench::readFile(shown), result.window.shown, screen);
         std::printf("\n");
         bench::printDetails(result);
         results.append(result);
@@ -118,6 +124,12 @@ int run(const QDir &work, const Settings &settings)
         return *std::ranges::find(results, QLatin1String(name), &bench::KindResult::name);
     };
     std::printf("%s\n", qPrintable(bench::enlargedLine(resultOf(smallKind), resultOf(largeKind))));
+    const bench::KindResult &raw = resultOf(rawKind);
+    std::printf("%s miss %.3g ms = %.3gx the decode of its %dx%d JPEG preview at the same size beside it; "
+                "target within 1.5x\n",
+                rawKind, raw.window.miss.median(),
+                raw.window.miss.median() / raw.window.scaledBeside.median(),
+                raw.references.pictureSize.width(), raw.references.pictureSize.height());
     std::printf("%s\n", qPrintable(bench::blockingLine(blocking)));
     std::printf("%s\n", qPrintable(bench::stalledReturnLine(stalled)));
     std::printf("%s\n", qPrintable(bench::groupReturnLine(group)));

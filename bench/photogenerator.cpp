@@ -1,5 +1,6 @@
 #include "photogenerator.h"
 
+#include "dngwriter.h"
 #include "heifencoder.h"
 
 #include <QFile>
@@ -131,8 +132,21 @@ QImage makePhoto(QSize size, quint32 seed)
     return image;
 }
 
+QString rawPreviewPath(const QString &photo)
+{
+    return photo + QStringLiteral("-preview.jpg");
+}
+
 bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed)
 {
+    if (format == "dng") {
+        const QImage preview = makePhoto(size * 0.27, seed);
+        const QByteArray jpeg = fixtures::jpegOf(preview, 90);
+        // The sensor's picture only has to be there, at its size: LibRaw reads the preview.
+        fixtures::writeDng(path, preview.scaled(size), {jpeg, 1});
+        QFile out(rawPreviewPath(path));
+        return out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size();
+    }
     if (format == "heic" || format == "avif") {
         fixtures::HeifOptions options;
         options.quality = 60;

@@ -12,9 +12,15 @@ namespace bench {
 // a few MB) rather than like a flat drawing. The same seed gives the same picture.
 [[nodiscard]] QImage makePhoto(QSize size, quint32 seed);
 
-// Writes a photo-like picture in the given format ("jpg", at quality 90, "png", or with libheif
-// "heic" or "avif", at quality 60 as phones save them); false when the file could not be
-// written. Throws std::runtime_error when libheif cannot encode the picture.
+// Writes a photo-like picture in the given format ("jpg", at quality 90, "png", with libheif
+// "heic" or "avif", at quality 60 as phones save them, or "dng", a camera RAW file of a sensor
+// of that size with a JPEG preview, see rawPreviewPath); false when the file could not be
+// written. Throws std::runtime_error when libheif cannot encode the picture or libtiff cannot
+// write it.
 [[nodiscard]] bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed);
+
+// The JPEG that writePhoto writes beside a DNG photo: the very bytes of the preview it embeds,
+// at quality 90, 1620 × 1080 for a sensor of 6000 × 4000, as cameras make theirs.
+[[nodiscard]] QString rawPreviewPath(const QString &photo);
 
 } // namespace bench

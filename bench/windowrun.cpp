@@ -92,7 +92,8 @@ Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo,
 
 } // namespace
 
-WindowRunResult runWindow(const QString &photo, const QString &folderPath, const WindowRunSettings &settings)
+WindowRunResult runWindow(const QString &photo, const QString &shownFile, const QString &folderPath,
+                          const WindowRunSettings &settings)
 {
     const QDir folder(folderPath);
     if (!folder.mkpath(QStringLiteral(".")))
@@ -103,7 +104,7 @@ WindowRunResult runWindow(const QString &photo, const QString &folderPath, const
 
     // Read before the baseline, so that the memory figures show the window's own use (the size
     // of a HEIF or AVIF photo takes a whole decode).
-    const QByteArray bytes = readFile(photo);
+    const QByteArray bytes = readFile(shownFile);
     const QSize photoSize = pictureSize(bytes);
     WindowRunResult result;
     result.baselineMiB = residentMiB();

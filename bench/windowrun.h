@@ -34,9 +34,11 @@ struct WindowRunResult
 };
 
 // Names a folder of copies of photo through the real main window, typing each name and pressing
-// Return, then times the floor on the same window with the photo decoded for its view. Throws
+// Return, then times the floor on the same window with the photo decoded for its view. shown is
+// the picture file the window decodes of the photo: the photo itself, or the JPEG of a RAW
+// file's preview; the decode beside each miss and the floor's picture are of it. Throws
 // std::runtime_error when a photo did not get its new name.
-[[nodiscard]] WindowRunResult runWindow(const QString &photo, const QString &folder,
+[[nodiscard]] WindowRunResult runWindow(const QString &photo, const QString &shown, const QString &folder,
                                         const WindowRunSettings &settings);
 
 } // namespace bench

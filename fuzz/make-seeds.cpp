@@ -2,6 +2,7 @@
 // format, made here so that the corpus is ours and can be made again.
 //   build-fuzz/fuzz/make-seeds fuzz/corpus
 // Every picture is read back through readPicture, so that each seed is one the program shows.
+#include "dngwriter.h"
 #include "fixtures.h"
 #include "heifencoder.h"
 #include "listinput.h"
@@ -35,6 +36,18 @@ QImage sample(QSize size)
     QImage image = fixtures::solid(size, Qt::red);
     image.setPixel(0, 0, qRgb(0, 0, 255));
     return image;
+}
+
+// A camera RAW file of sensor as a camera writes it (see fixtures::writeDng).
+QByteArray dngOf(const QImage &sensor, const fixtures::DngOptions &options)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.dng");
+    fixtures::writeDng(path, sensor, options);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read back %s", qPrintable(path));
+    return file.readAll();
 }
 
 void writeSeed(const QString &folder, const QString &name, const QByteArray &bytes)
@@ -96,6 +109,11 @@ QList<PictureSeed> pictures()
         {"heif", heic, 11},
         {"avif", fixtures::encodeHeif(sample({16, 16}), heif_compression_AV1), 12, 1},
         {"webp", encoded(sample({2, 2}), "webp"), 13},
+        // Shown from its preview, and without one developed, turned by its orientation; LibRaw
+        // takes no sensor smaller than 22 pixels a side.
+        {"dng", dngOf(sample({24, 24}), {encoded(sample({8, 8}), "jpeg", 10), 1}), 14, 1},
+        {"dng-turned-bare", dngOf(sample({32, 24}), {{}, 6}), 14, 2},
+        {"raf-holding-dng", dngOf(sample({24, 24}), {encoded(sample({4, 4}), "jpeg", 10), 3}), 15},
         {"png-no-extension", fixtures::blackPng({2, 2}), fuzz::noExtension},
         {"gif-no-extension", fixtures::onePixelGif, fuzz::noExtension},
         {"tif-no-extension", wideTiff, fuzz::noExtension},
@@ -138,8 +156,20 @@ int main(int argc, char **argv)
             continue;
         writeSeed(corpus + "/pictureformats", seed.name, seed.bytes.first(std::min(seed.bytes.size(), headerSize)));
     }
+    // The camera RAW files known by their content.
+    const QList<std::pair<const char *, QByteArray>> rawHeaders{
+        {"cr3", QByteArray("\0\0\0\x18" "ftypcrx \0\0\0\x01" "crx isom", 24)},
+        {"raf", "FUJIFILMCCD-RAW 0201FF383501"},
+        {"orf", QByteArray("IIRO\x08\0\0\0", 8)},
+        {"rw2", QByteArray("IIU\0\x18\0\0\0", 8)},
+        {"crw", QByteArray("II\x1a\0\0\0HEAPCCDR", 14)},
+        {"x3f", QByteArray("FOVb\0\0\x04\0", 8)},
+        {"mrw", QByteArray("\0MRM\0\x01\0\0", 8)},
+    };
+    for (const auto &[name, header] : rawHeaders)
+        writeSeed(corpus + "/pictureformats", name, header);
     // The format by extension reads the same input as text.
-    for (const char *extension : {"jpg", "JPEG", "Tiff", "pbm", "icns", "HEIC", "avif", "webp", "txt"})
+    for (const char *extension : {"jpg", "JPEG", "Tiff", "pbm", "icns", "HEIC", "avif", "webp", "dng", "CR3", "txt"})
         writeSeed(corpus + "/pictureformats", QString("extension-") + extension, extension);
     return 0;
 }

@@ -6,14 +6,14 @@
 #include <cstdint>
 
 // How an input of fuzz_picturereader is laid out: its first byte picks the file's name (one
-// extension of each of the ten formats, or none, which leaves the choice to the content) and
-// what the picture is decoded for; the rest is the file. Shared with make-seeds, which writes
-// the seed corpus.
+// extension of each format, two of camera RAW files, a DNG that is a TIFF by its content and a
+// RAF that is not, or none, which leaves the choice to the content) and what the picture is
+// decoded for; the rest is the file. Shared with make-seeds, which writes the seed corpus.
 namespace kez::fuzz {
 
-inline constexpr std::array<const char *, 15> pictureFileNames{
-    "x.bmp", "x.xpm", "x.png", "x.ppm", "x.ico", "x.icns", "x.cur", "x.jpg", "x.tif", "x.gif",
-    "x.heic", "x.heif", "x.avif", "x.webp", "x"};
+inline constexpr std::array<const char *, 17> pictureFileNames{
+    "x.bmp", "x.xpm",  "x.png",  "x.ppm",  "x.ico",  "x.icns", "x.cur", "x.jpg", "x.tif",
+    "x.gif", "x.heic", "x.heif", "x.avif", "x.webp", "x.dng",  "x.raf", "x"};
 
 // The index of the name without an extension, which leaves the format to the content.
 inline constexpr std::size_t noExtension = pictureFileNames.size() - 1;

@@ -234,9 +234,18 @@ void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
 
     const FileDialogOptions &options = m_dialogs->fileDialogs.last();
     QCOMPARE(options.mode, FileDialogOptions::Mode::OpenMany);
-    QCOMPARE(options.filter,
-             "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*|"
-             "Phone photos (HEIC, HEIF, AVIF, WebP)|*.heic;*.HEIC;*.heif;*.HEIF;*.avif;*.AVIF;*.webp;*.WEBP");
+    const QStringList filters = options.filter.split(u'|');
+    QCOMPARE(filters.mid(0, 7),
+             (QStringList{"Image files (JPEG, BMP ou PNG)", "*.jpg;*.jpeg;*.bmp;*.png", "All files (warning!)",
+                          "*", "Phone photos (HEIC, HEIF, AVIF, WebP)",
+                          "*.heic;*.HEIC;*.heif;*.HEIF;*.avif;*.AVIF;*.webp;*.WEBP",
+                          "Camera RAW (3FR, ARI, ARW, BAY, CR2, CR3, CRW, DCR, DNG, ERF, FFF, IIQ, KDC, MEF, MOS, "
+                          "MRW, NEF, NRW, ORF, PEF, RAF, RAW, RW2, RWL, SR2, SRF, SRW, X3F)"}));
+    // Each extension of the table in lower and upper case, as the phone photos'.
+    QCOMPARE(filters.size(), 8);
+    const QStringList rawPatterns = filters[7].split(u';');
+    QCOMPARE(rawPatterns.size(), 2 * 28);
+    QVERIFY(rawPatterns.contains("*.dng") && rawPatterns.contains("*.CR3") && rawPatterns.contains("*.x3f"));
 }
 
 void TestMainWindow::addImagesCancelledChangesNothing()

@@ -42,6 +42,36 @@ const QMap<QString, QStringList> mimeTypes{
     {"heif", {"image/heif"}},
     {"avif", {"image/avif"}},
     {"webp", {"image/webp"}},
+    // Camera RAW; the MIME database names no type for some makers' extensions, which a file
+    // manager then offers no program for.
+    {"3fr", {}},
+    {"ari", {}},
+    {"arw", {"image/x-sony-arw"}},
+    {"bay", {}},
+    {"cr2", {"image/x-canon-cr2"}},
+    {"cr3", {"image/x-canon-cr3"}},
+    {"crw", {"image/x-canon-crw"}},
+    {"dcr", {"image/x-kodak-dcr"}},
+    {"dng", {"image/x-adobe-dng"}},
+    {"erf", {}},
+    {"fff", {}},
+    {"iiq", {}},
+    {"kdc", {"image/x-kodak-kdc"}},
+    {"mef", {}},
+    {"mos", {}},
+    {"mrw", {"image/x-minolta-mrw"}},
+    {"nef", {"image/x-nikon-nef"}},
+    {"nrw", {"image/x-nikon-nrw"}},
+    {"orf", {"image/x-olympus-orf"}},
+    {"pef", {"image/x-pentax-pef"}},
+    {"raf", {"image/x-fuji-raf"}},
+    {"raw", {"image/x-panasonic-rw"}},
+    {"rw2", {"image/x-panasonic-rw2"}},
+    {"rwl", {}},
+    {"sr2", {"image/x-sony-sr2"}},
+    {"srf", {"image/x-sony-srf"}},
+    {"srw", {}},
+    {"x3f", {"image/x-sigma-x3f"}},
 };
 
 // The MimeType list of the desktop entry the package installs, sorted.
@@ -68,7 +98,7 @@ class TestPictureFormats : public QObject
     Q_OBJECT
 
 private slots:
-    void tableHoldsThirteenFormatsAndNoExtensionTwice();
+    void tableHoldsFourteenFormatsAndNoExtensionTwice();
     void byExtension_data();
     void byExtension();
     void byContent_data();
@@ -76,7 +106,7 @@ private slots:
     void desktopEntryOffersWhatTheTableReads();
 };
 
-void TestPictureFormats::tableHoldsThirteenFormatsAndNoExtensionTwice()
+void TestPictureFormats::tableHoldsFourteenFormatsAndNoExtensionTwice()
 {
     QStringList seen;
     for (const PictureFormat &format : pictureFormats()) {
@@ -85,7 +115,7 @@ void TestPictureFormats::tableHoldsThirteenFormatsAndNoExtensionTwice()
             seen.append(ext.toString());
         }
     }
-    QCOMPARE(pictureFormats().size(), 13u);
+    QCOMPARE(pictureFormats().size(), 14u);
 }
 
 void TestPictureFormats::byExtension_data()
@@ -116,6 +146,11 @@ void TestPictureFormats::byExtension_data()
     QTest::newRow("AVIF") << "AVIF" << QByteArray("avif");
     QTest::newRow("webp") << "webp" << QByteArray("webp");
     QTest::newRow("WebP") << "WebP" << QByteArray("webp");
+    QTest::newRow("dng") << "dng" << QByteArray("raw");
+    QTest::newRow("CR3") << "CR3" << QByteArray("raw");
+    QTest::newRow("Nef") << "Nef" << QByteArray("raw");
+    QTest::newRow("3fr") << "3fr" << QByteArray("raw");
+    QTest::newRow("x3f") << "x3f" << QByteArray("raw");
     QTest::newRow("part of an extension") << "jp" << QByteArray();
     QTest::newRow("longer than an extension") << "jpg2" << QByteArray();
     QTest::newRow("two extensions") << "jpg;png" << QByteArray();
@@ -185,6 +220,20 @@ void TestPictureFormats::byContent_data()
         << QByteArray("\xFF\xD8\xFF\xE0" "ftypheic\0\0\0\0mif1", 20) << QByteArray("jpeg");
     QTest::newRow("pnm with ftyp after its magic") << QByteArray("P6\n\0ftypheic", 12) << QByteArray("ppm");
     QTest::newRow("brand without ftyp") << QByteArray("\x00\x00\x00\x18moovheic", 12) << QByteArray();
+    // Camera RAW files with a signature of their own; the others are TIFF by their content.
+    QTest::newRow("cr3") << ftyp(24, "crx ", "crx isom") << QByteArray("raw");
+    QTest::newRow("jpeg with crx after its marker")
+        << QByteArray("\xFF\xD8\x00\x18" "ftypcrx ", 12) << QByteArray("jpeg");
+    QTest::newRow("raf") << QByteArray("FUJIFILMCCD-RAW 0201FF383501") << QByteArray("raw");
+    QTest::newRow("orf") << QByteArray("IIRO\x08\x00\x00\x00", 8) << QByteArray("raw");
+    QTest::newRow("orf of another kind") << QByteArray("IIRS\x08\x00\x00\x00", 8) << QByteArray("raw");
+    QTest::newRow("orf big-endian") << QByteArray("MMOR\x00\x00\x00\x08", 8) << QByteArray("raw");
+    QTest::newRow("rw2") << QByteArray("IIU\x00\x18\x00\x00\x00", 8) << QByteArray("raw");
+    QTest::newRow("crw") << QByteArray("II\x1a\x00\x00\x00HEAPCCDR", 14) << QByteArray("raw");
+    QTest::newRow("crw cut off") << QByteArray("II\x1a\x00\x00\x00HEAP", 10) << QByteArray();
+    QTest::newRow("x3f") << QByteArray("FOVb\x00\x00\x04\x00", 8) << QByteArray("raw");
+    QTest::newRow("mrw") << QByteArray("\x00MRM\x00\x01\x00\x00", 8) << QByteArray("raw");
+    QTest::newRow("dng, nef, cr2 are tiff") << QByteArray("II\x2A\x00\x08\x00\x00\x00", 8) << QByteArray("tiff");
     QTest::newRow("text") << QByteArray("hello") << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
     // clang-format on

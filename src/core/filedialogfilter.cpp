@@ -4,6 +4,22 @@
 
 namespace kez {
 
+namespace {
+
+// The dialog's patterns for the format's extensions, each in lower and upper case, since file
+// names keep their case and a phone or a camera writes either.
+QStringList patternsOf(const PictureFormat &format)
+{
+    QStringList patterns;
+    for (QStringView extension : format.extensions.tokenize(u';')) {
+        const QString pattern = QStringLiteral("*.") + extension.toString();
+        patterns << pattern << pattern.toUpper();
+    }
+    return patterns;
+}
+
+} // namespace
+
 QStringList qtNameFilters(const QString &filter)
 {
     const QStringList parts = filter.split(u'|');
@@ -17,19 +33,22 @@ QStringList qtNameFilters(const QString &filter)
 
 QString imageFilter()
 {
-    QStringList names, patterns;
+    QStringList phoneNames, phonePatterns, rawNames, rawPatterns;
     for (const PictureFormat &format : pictureFormats()) {
-        if (!format.phonePhoto)
-            continue;
-        names.append(format.name.toString());
-        for (QStringView extension : format.extensions.tokenize(u';')) {
-            const QString pattern = QStringLiteral("*.") + extension.toString();
-            patterns << pattern << pattern.toUpper();
+        if (format.phonePhoto) {
+            phoneNames.append(format.name.toString());
+            phonePatterns += patternsOf(format);
+        }
+        if (format.cameraRaw) {
+            // Known to photographers by their extensions rather than by one name.
+            for (QStringView extension : format.extensions.tokenize(u';'))
+                rawNames.append(extension.toString().toUpper());
+            rawPatterns += patternsOf(format);
         }
     }
     return QStringLiteral("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*|"
-                          "Phone photos (%1)|%2")
-        .arg(names.join(u", "), patterns.join(u';'));
+                          "Phone photos (%1)|%2|Camera RAW (%3)|%4")
+        .arg(phoneNames.join(u", "), phonePatterns.join(u';'), rawNames.join(u", "), rawPatterns.join(u';'));
 }
 
 } // namespace kez

@@ -106,11 +106,28 @@ bool isAvif(QByteArrayView h)
     return mediaKind(h) == MediaKind::Avif;
 }
 
+// The camera RAW files that start with a signature of their own: Canon's CR3 (an ISO media file
+// of brand "crx "), Fujifilm's RAF, Olympus's ORF, Panasonic's RW2, Canon's CRW, Sigma's X3F and
+// Minolta's MRW. The other RAW files are TIFF files by their content (DNG, NEF, CR2, ARW...), so
+// only their extension tells them from a TIFF.
+bool isCameraRaw(QByteArrayView h)
+{
+    // A CR3's ftyp box is held to the lengths a HEIF's is (see mediaKind), which keeps it clear
+    // of the other signatures: a JPEG marker before "ftypcrx " is a JPEG.
+    const bool crx = h.size() >= 12 && h.sliced(4, 8) == QByteArrayView("ftypcrx ") &&
+                     qFromBigEndian<quint32>(h.data()) >= 16 && qFromBigEndian<quint32>(h.data()) <= 4096;
+    const bool crw = h.size() >= 14 && h.startsWith("II") && h.sliced(6, 8) == QByteArrayView("HEAPCCDR");
+    return crx || crw || h.startsWith("FUJIFILMCCD-RAW ") || h.startsWith("IIRO") || h.startsWith("IIRS") ||
+           h.startsWith("MMOR") || h.startsWith(QByteArrayView("IIU\0", 4)) || h.startsWith("FOVb") ||
+           h.startsWith(QByteArrayView("\0MRM", 4));
+}
+
 // Icons and cursors have no signature worth trusting (a few zero bytes), so they are known only
 // by their extension. WebP comes after HEIF and AVIF, as the image dialog names them; its
-// signature and theirs cannot both match.
-const std::array<PictureFormat, 13> formats{{
-    // extensions, name, Qt's format, recognises, libheif, phone photo
+// signature and theirs cannot both match. Camera RAW comes last, so that its signatures are
+// asked first; none of them is another format's.
+const std::array<PictureFormat, 14> formats{{
+    // extensions, name, Qt's format, recognises, libheif, phone photo, camera RAW
     {u"bmp", u"BMP", "bmp", isBmp},
     {u"xpm", u"XPM", "xpm", isXpm},
     {u"png", u"PNG", "png", isPng},
@@ -124,6 +141,7 @@ const std::array<PictureFormat, 13> formats{{
     {u"heic;heif", u"HEIC, HEIF", "heif", isHeif, true, true},
     {u"avif", u"AVIF", "avif", isAvif, true, true},
     {u"webp", u"WebP", "webp", isWebp, false, true},
+    {cameraRawExtensions, u"Camera RAW", "raw", isCameraRaw, false, false, true},
 }};
 
 } // namespace

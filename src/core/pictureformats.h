@@ -17,6 +17,7 @@ struct PictureFormat
     bool (*recognises)(QByteArrayView); // tells from the first bytes whether content is of this kind
     bool libheif = false;               // read with libheif, Qt having no reader for it
     bool phonePhoto = false;            // what phones save, offered apart in the image dialog
+    bool cameraRaw = false;             // a camera's RAW file, shown through LibRaw from its preview
 };
 
 // The extensions cameras give their RAW files, lower case, separated by ";". Both the picture

@@ -6,7 +6,9 @@
 #include "heifreader.h"
 #include "pathrules.h"
 #include "pictureformats.h"
+#include "rawreader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
@@ -309,15 +311,22 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, c
     return {std::move(image), upright};
 }
 
-} // namespace
-
-QImage scaledPicture(const QImage &picture, QSize size)
+// Where the picture that Qt's reader decodes comes from: a file, whose descriptor the checks of
+// some formats read their headers through, or a preview in memory (descriptor -1) embedded in
+// the file named embeddedIn, with the turn that file asks for when the preview tells none of its
+// own, and the bytes reading the file holds meanwhile.
+struct Source
 {
-    return picture.convertToFormat(formatToScaleIn(picture.format(), picture.hasAlphaChannel()))
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+    int descriptor = -1;
+    qint64 size = 0;
+    QString embeddedIn;
+    std::optional<QImageIOHandler::Transformations> orientation;
+    qint64 heldBytes = 0;
+};
 
-LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const ReserveMemory &reserve)
+// A picture of one of Qt's formats, read from device with only that format's reader.
+Picture readWithQt(QIODevice &device, const QByteArray &qtFormat, const Source &source,
+                   const DecodeTarget &target, const ReserveMemory &reserve)
 {
     // Caps what Qt's readers allocate for one picture. Measured with Qt 6.4, the readers of all
     // ten formats keep to it, which covers what the size check below cannot see (an Apple icon
@@ -326,33 +335,21 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     static const bool limitSet = (QImageReader::setAllocationLimit(pictureMemoryLimitMiB), true);
     Q_UNUSED(limitSet);
 
-    // The file is opened before the format is chosen, so a missing file always reports that.
-    QFile file(path);
-    openPicture(path, file);
-    // Taken before reading, so that a change made while the file is read shows as a new stamp.
-    const std::optional<FileStamp> stamp = fileStamp(file.handle());
-    if (!stamp)
-        throw Failure(unableToOpen(path));
-
-    // Decoded as it is read, through the reader's small reusable buffer: reading the whole file
-    // into fresh memory first measured twice as slow, the new pages costing more than the reads.
-    const PictureFormat &format = chooseFormat(path, file);
-    if (format.libheif)
-        return {readHeif(file, path, target, reserve), *stamp};
-    QImageReader reader(&file, format.qtFormat);
+    QImageReader reader(&device, qtFormat);
     // Only that reader: by default Qt falls back on any reader that takes the content (the GIF
     // one takes a GIF named x.png), which would pass the size checks made for the format named.
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
-    if (format.qtFormat == "icns" && !appleIconLengthsFit(file.handle(), stamp->size))
+    reader.setAutoTransform(!source.orientation);
+    if (qtFormat == "icns" && !appleIconLengthsFit(source.descriptor, source.size))
         throw Failure(damagedPicture);
-    const Stored picture = stored(reader, format.qtFormat, file.handle());
+    const Stored picture = stored(reader, qtFormat, source.descriptor);
     // An animation, which its reader must not be asked about yet, is decoded on its canvas and
     // never turned.
     const QImage::Format decodedAs = picture.composed ? QImage::Format_ARGB32 : toldFormat(reader);
-    const QImageIOHandler::Transformations transformation =
-        picture.composed ? QImageIOHandler::TransformationNone : reader.transformation();
+    QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
+    if (!picture.composed)
+        transformation = source.orientation ? *source.orientation : reader.transformation();
 
     // The reader scales in the file's own orientation and turns the picture afterwards, so
     // only the scaled picture is ever turned.
@@ -368,21 +365,99 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
         decodingBytes(picture.size, peakBytesPerPixel(decodedAs, scaled,
                                                       transformation != QImageIOHandler::TransformationNone,
                                                       picture.composed)) +
-            scaledBytes);
+            scaledBytes + source.heldBytes);
     // Readers that decode the whole picture scale it with QImage::scaled, which spoils some
     // formats (see formatToScaleIn): such a picture is decoded whole and scaled below.
     if (scaled && formatToScaleIn(decodedAs, true) == decodedAs)
         reader.setScaledSize(turned ? decoded.transposed() : decoded);
 
     QImage image = reader.read();
+    if (image.isNull() && !source.embeddedIn.isEmpty())
+        throw Failure(QStringLiteral("The picture \"%1\" is damaged or cut off (its preview: %2)")
+                          .arg(source.embeddedIn, reader.errorString()));
     if (image.isNull())
         throw Failure(reader.errorString());
+    if (source.orientation)
+        image = transformedPicture(image, *source.orientation);
     // Some readers cannot tell the size before decoding: the picture is scaled once it is known.
     const QSize size = upright.isValid() ? upright : image.size();
     const QSize drawn = decodeSize(size, target);
     if (image.size() != drawn)
         image = scaledPicture(image, drawn);
-    return {{std::move(image), size}, *stamp};
+    return {std::move(image), size};
+}
+
+// A camera RAW file, shown through the largest preview it embeds, as cameras and their
+// programs show it: the sensor's picture is not developed. A JPEG preview is decoded like any
+// JPEG, at the size the view needs; upright as its own Exif orientation asks when it has one,
+// otherwise as the RAW file's orientation asks, never both (cameras write the preview as stored,
+// and only some give it the tag). Without a usable preview, the picture is developed at half
+// size, all a view needs, within the same cap.
+Picture readCameraRaw(int descriptor, qint64 fileSize, const QString &path, const DecodeTarget &target,
+                      const ReserveMemory &reserve)
+{
+    RawPicture raw(descriptor, fileSize, path);
+    // The preview is held before its size is known, as a file's bytes are read: at most as
+    // many bytes as the file holds.
+    const RawPreview preview = raw.preview();
+    if (!preview.jpeg.isEmpty()) {
+        QBuffer buffer;
+        buffer.setData(preview.jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        const std::optional<int> own = jpegExifOrientation(preview.jpeg);
+        const Source source{-1, preview.jpeg.size(), path,
+                            own ? std::nullopt : std::optional(raw.orientation()), preview.jpeg.size()};
+        return readWithQt(buffer, "jpeg", source, target, reserve);
+    }
+    QImage image;
+    DecodingBudget::Reservation memory;
+    if (!preview.bitmap.isNull()) {
+        // Turned whole, then scaled: a copy of each beside the preview.
+        memory = reserveMemory(reserve, decodingBytes(preview.bitmap.size(), 3 * 4));
+        image = transformedPicture(preview.bitmap, raw.orientation());
+    } else {
+        // LibRaw holds the sensor's picture (two bytes a pixel for a mosaic, eight otherwise),
+        // develops it at half size in 16 bits and four channels (a quarter of the pixels at 8
+        // bytes), then in 8 bits and three, which is scaled in 32: some 6 bytes a sensor pixel.
+        memory = reserveMemory(reserve, decodingBytes(raw.sensorSize(), raw.mosaic() ? 6 : 12));
+        image = raw.developHalfSize();
+    }
+    const QSize upright = image.size();
+    const QSize drawn = decodeSize(upright, target);
+    if (drawn != upright)
+        image = scaledPicture(image, drawn);
+    return {std::move(image), upright};
+}
+
+} // namespace
+
+QImage scaledPicture(const QImage &picture, QSize size)
+{
+    return picture.convertToFormat(formatToScaleIn(picture.format(), picture.hasAlphaChannel()))
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const ReserveMemory &reserve)
+{
+    // The file is opened before the format is chosen, so a missing file always reports that.
+    QFile file(path);
+    openPicture(path, file);
+    // Taken before reading, so that a change made while the file is read shows as a new stamp.
+    const std::optional<FileStamp> stamp = fileStamp(file.handle());
+    if (!stamp)
+        throw Failure(unableToOpen(path));
+
+    // Decoded as it is read, through the reader's small reusable buffer: reading the whole file
+    // into fresh memory first measured twice as slow, the new pages costing more than the reads.
+    const PictureFormat &format = chooseFormat(path, file);
+    if (format.libheif)
+        return {readHeif(file, path, target, reserve), *stamp};
+    if (format.cameraRaw)
+        return {readCameraRaw(file.handle(), stamp->size, path, target, reserve), *stamp};
+    Source source;
+    source.descriptor = file.handle();
+    source.size = stamp->size;
+    return {readWithQt(file, format.qtFormat, source, target, reserve), *stamp};
 }
 
 } // namespace kez

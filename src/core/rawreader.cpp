@@ -1,0 +1,412 @@
+#include "rawreader.h"
+
+#include "failure.h"
+#include "filemessages.h"
+
+#include <QTransform>
+#include <QtEndian>
+
+#include <libraw/libraw.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include <unistd.h>
+
+namespace kez {
+
+namespace {
+
+// What LibRaw reads a file through: the open descriptor, by offset, so that it reads the very
+// file that was opened and looked at and never another that took its name since, and never more
+// than the size the file had then. LibRaw parses much of a file a byte at a time, so the bytes
+// are read a block at a time and handed out from there.
+class DescriptorStream final : public LibRaw_abstract_datastream
+{
+public:
+    DescriptorStream(int descriptor, qint64 size)
+        : m_descriptor(descriptor)
+        , m_size(size)
+    {
+    }
+
+    // Whether LibRaw asked for bytes past the end since this was last cleared: the file is cut off.
+    bool readPastTheEnd() const { return m_pastTheEnd; }
+    void clearPastTheEnd() { m_pastTheEnd = false; }
+
+    int valid() override { return 1; }
+
+    int read(void *data, size_t size, size_t count) override
+    {
+        if (size == 0 || count == 0)
+            return 0;
+        const qint64 left = m_size - m_position;
+        const qint64 wanted = count > size_t(left) / size ? left + 1 : qint64(size * count);
+        const qint64 got = copy(static_cast<char *>(data), std::min(wanted, left));
+        m_pastTheEnd = m_pastTheEnd || got < wanted;
+        return int(got / qint64(size));
+    }
+
+    int seek(INT64 offset, int whence) override
+    {
+        const qint64 from = whence == SEEK_CUR ? m_position : whence == SEEK_END ? m_size : 0;
+        if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
+            return -1;
+        // Kept within the file, as LibRaw's own streams do.
+        m_position = std::clamp<qint64>(from + offset, 0, m_size);
+        return 0;
+    }
+
+    INT64 tell() override { return m_position; }
+    INT64 size() override { return m_size; }
+
+    int get_char() override
+    {
+        unsigned char byte = 0;
+        if (copy(reinterpret_cast<char *>(&byte), 1) != 1) {
+            m_pastTheEnd = true;
+            return -1;
+        }
+        return byte;
+    }
+
+    // As fgets: up to size - 1 bytes, up to and with a line feed, then a NUL.
+    char *gets(char *text, int size) override
+    {
+        if (size <= 0 || m_position >= m_size)
+            return nullptr;
+        int length = 0;
+        while (length < size - 1) {
+            const int byte = get_char();
+            if (byte < 0)
+                break;
+            text[length++] = char(byte);
+            if (byte == '\n')
+                break;
+        }
+        text[length] = '\0';
+        return text;
+    }
+
+    // As fscanf with one conversion of a number: blanks skipped, then the number's characters.
+    int scanf_one(const char *format, void *value) override
+    {
+        int byte = get_char();
+        while (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r')
+            byte = get_char();
+        char token[32] = {};
+        int length = 0;
+        while (byte >= 0 && std::strchr("+-.0123456789eExX", byte) && length + 1 < int(sizeof token)) {
+            token[length++] = char(byte);
+            byte = get_char();
+        }
+        if (byte >= 0)
+            --m_position;
+        return length == 0 ? EOF : std::sscanf(token, format, value);
+    }
+
+    int eof() override { return m_position >= m_size; }
+    void *make_jas_stream() override { return nullptr; }
+
+    // LibRaw's parallel decoders share the stream between their threads under this lock.
+    int lock() override
+    {
+        m_lock.lock();
+        return 1;
+    }
+    void unlock() override { m_lock.unlock(); }
+
+private:
+    static constexpr qint64 blockSize = 64 * 1024;
+
+    // Copies up to count bytes from the position on and moves past them; gives how many.
+    qint64 copy(char *to, qint64 count)
+    {
+        count = std::min(count, m_size - m_position);
+        qint64 done = 0;
+        while (done < count) {
+            if (m_position < m_blockStart || m_position >= m_blockStart + m_blockLength) {
+                // A large read goes straight to its destination.
+                if (count - done >= blockSize)
+                    return done + direct(to + done, count - done);
+                if (!fill())
+                    break;
+            }
+            const qint64 at = m_position - m_blockStart;
+            const qint64 part = std::min(count - done, m_blockLength - at);
+            std::memcpy(to + done, m_block + at, size_t(part));
+            done += part;
+            m_position += part;
+        }
+        return done;
+    }
+
+    qint64 direct(char *to, qint64 count)
+    {
+        qint64 done = 0;
+        while (done < count) {
+            const ssize_t got = ::pread(m_descriptor, to + done, size_t(count - done), off_t(m_position));
+            if (got <= 0)
+                break; // the file became shorter since it was opened
+            done += got;
+            m_position += got;
+        }
+        return done;
+    }
+
+    bool fill()
+    {
+        const ssize_t got = ::pread(m_descriptor, m_block, size_t(blockSize), off_t(m_position));
+        m_blockStart = m_position;
+        m_blockLength = got > 0 ? qint64(got) : 0;
+        return m_blockLength > 0;
+    }
+
+    const int m_descriptor;
+    const qint64 m_size;
+    qint64 m_position = 0;
+    char m_block[blockSize];
+    qint64 m_blockStart = 0;
+    qint64 m_blockLength = 0;
+    bool m_pastTheEnd = false;
+    std::mutex m_lock;
+};
+
+QString damaged(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The picture \"%1\" is damaged or cut off (%2)").arg(path, reason);
+}
+
+// Throws what a LibRaw result tells, naming the file; a read past the end of the file tells that
+// it is cut off, whatever LibRaw made of the bytes that were missing.
+void check(int result, const QString &path, bool pastTheEnd = false)
+{
+    if (result == LIBRAW_UNSUFFICIENT_MEMORY)
+        throw std::bad_alloc();
+    if (pastTheEnd)
+        throw Failure(damaged(path, QStringLiteral("it ends too soon")));
+    if (result == LIBRAW_SUCCESS)
+        return;
+    const QString reason = QString::fromUtf8(libraw_strerror(result));
+    if (result == LIBRAW_FILE_UNSUPPORTED)
+        throw Failure(QStringLiteral("The picture \"%1\" cannot be decoded here (%2)").arg(path, reason));
+    throw Failure(damaged(path, reason));
+}
+
+// LibRaw's default handlers print to the standard error; a fault is noted here instead and
+// reported with the file's name.
+void noteDataError(void *data, const char *, const int)
+{
+    *static_cast<bool *>(data) = true;
+}
+
+void noteMemoryError(void *, const char *, const char *) {}
+
+void releaseProcessed(void *image)
+{
+    LibRaw::dcraw_clear_mem(static_cast<libraw_processed_image_t *>(image));
+}
+
+} // namespace
+
+struct RawPicture::State
+{
+    QString path;
+    DescriptorStream stream;
+    bool dataError = false;
+    // Large (LibRaw keeps its tables in itself), so on the heap like this whole state.
+    LibRaw libraw{LIBRAW_OPTIONS_NONE};
+
+    State(int descriptor, qint64 size, const QString &name)
+        : path(name)
+        , stream(descriptor, size)
+    {
+    }
+};
+
+RawPicture::RawPicture(int descriptor, qint64 fileSize, const QString &path)
+    : m_state(std::make_unique<State>(descriptor, fileSize, path))
+{
+    LibRaw &libraw = m_state->libraw;
+    libraw.set_dataerror_handler(noteDataError, &m_state->dataError);
+    libraw.set_memerror_handler(noteMemoryError, nullptr);
+    // A file that ends before LibRaw finds what it looks for is cut off, whatever LibRaw says.
+    const int opened = libraw.open_datastream(&m_state->stream);
+    check(opened, path, opened != LIBRAW_SUCCESS && m_state->stream.readPastTheEnd());
+    if (libraw.imgdata.sizes.raw_width == 0 || libraw.imgdata.sizes.raw_height == 0)
+        throw Failure(damaged(path, QStringLiteral("no picture in it")));
+}
+
+RawPicture::~RawPicture() = default;
+
+RawPreview RawPicture::preview()
+{
+    LibRaw &libraw = m_state->libraw;
+    const libraw_thumbnail_t &thumbnail = libraw.imgdata.thumbnail;
+    // Its length is known before it is read, and LibRaw allocates that much: a preview longer
+    // than the whole file is not in it.
+    if (qint64(thumbnail.tlength) > m_state->stream.size())
+        throw Failure(damaged(m_state->path, QStringLiteral("it ends too soon")));
+    // LibRaw reads a preview in one piece, exactly its length: any byte missing is the file's end.
+    m_state->stream.clearPastTheEnd();
+    const int result = libraw.unpack_thumb();
+    if (result == LIBRAW_NO_THUMBNAIL || result == LIBRAW_UNSUPPORTED_THUMBNAIL)
+        return {};
+    check(result, m_state->path, m_state->stream.readPastTheEnd());
+    if (!thumbnail.thumb || thumbnail.tlength == 0)
+        return {};
+    switch (thumbnail.tformat) {
+    case LIBRAW_THUMBNAIL_JPEG:
+        // Not copied: the bytes are LibRaw's until it is recycled with this.
+        return {QByteArray::fromRawData(thumbnail.thumb, qsizetype(thumbnail.tlength)), {}};
+    case LIBRAW_THUMBNAIL_BITMAP: {
+        const qint64 stride = qint64(thumbnail.twidth) * 3;
+        if (thumbnail.tcolors != 3 || stride * thumbnail.theight > qint64(thumbnail.tlength) || stride == 0)
+            return {};
+        const QImage bitmap(reinterpret_cast<const uchar *>(thumbnail.thumb), thumbnail.twidth,
+                            thumbnail.theight, qsizetype(stride), QImage::Format_RGB888);
+        return {{}, bitmap.copy()};
+    }
+    default:
+        // 16-bit and layered previews are rare and old; the picture is developed instead.
+        return {};
+    }
+}
+
+QImageIOHandler::Transformations RawPicture::orientation() const
+{
+    // LibRaw keeps the orientation as three bits: mirror left to right (1), top to bottom (2),
+    // and rows for columns (4), in that order from the picture shown to the one stored. As Exif
+    // orientations, 1 to 8:
+    static constexpr int exifOfFlip[8] = {1, 2, 4, 3, 5, 8, 6, 7};
+    return exifTransformation(exifOfFlip[m_state->libraw.imgdata.sizes.flip & 7]);
+}
+
+QSize RawPicture::sensorSize() const
+{
+    return {m_state->libraw.imgdata.sizes.raw_width, m_state->libraw.imgdata.sizes.raw_height};
+}
+
+bool RawPicture::mosaic() const
+{
+    return m_state->libraw.imgdata.idata.filters != 0;
+}
+
+QImage RawPicture::developHalfSize()
+{
+    LibRaw &libraw = m_state->libraw;
+    // Decoders of compressed data read a few bytes ahead, so a read past the end is no proof of
+    // a cut-off file here: LibRaw's own checks of the data tell.
+    m_state->dataError = false;
+    check(libraw.unpack(), m_state->path);
+    if (m_state->dataError)
+        throw Failure(damaged(m_state->path, QStringLiteral("its picture data are wrong or cut off")));
+
+    libraw_output_params_t &params = libraw.imgdata.params;
+    params.half_size = 1;
+    params.use_camera_wb = 1;
+    params.output_bps = 8;
+    check(libraw.dcraw_process(), m_state->path);
+    int result = LIBRAW_SUCCESS;
+    libraw_processed_image_t *developed = libraw.dcraw_make_mem_image(&result);
+    check(result, m_state->path);
+    if (!developed || developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 ||
+        developed->bits != 8) {
+        releaseProcessed(developed);
+        throw Failure(damaged(m_state->path, QStringLiteral("no picture developed")));
+    }
+    // Taken over without a copy: the pixels go with the last QImage that shares them.
+    const QImage image(developed->data, developed->width, developed->height, qsizetype(developed->width) * 3,
+                       QImage::Format_RGB888, releaseProcessed, developed);
+    if (image.isNull()) {
+        releaseProcessed(developed);
+        throw std::bad_alloc();
+    }
+    // LibRaw has turned it upright already.
+    return image;
+}
+
+std::optional<int> jpegExifOrientation(QByteArrayView jpeg)
+{
+    if (!jpeg.startsWith("\xFF\xD8"))
+        return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(jpeg.data());
+    // The markers before the picture's data, each with a big-endian length counting itself.
+    for (qsizetype at = 2; at + 4 <= jpeg.size() && bytes[at] == 0xFF;) {
+        const uchar marker = bytes[at + 1];
+        if (marker == 0xDA || marker == 0xD9) // the scan's data, or the end: no Exif before it
+            break;
+        const qsizetype length = qFromBigEndian<quint16>(bytes + at + 2);
+        if (length < 2 || at + 2 + length > jpeg.size())
+            break;
+        const QByteArrayView segment = jpeg.sliced(at + 4, length - 2);
+        at += 2 + length;
+        if (marker != 0xE1 || !segment.startsWith(QByteArrayView("Exif\0\0", 6)))
+            continue;
+        // A TIFF header, then its first directory: a count of 12-byte entries.
+        const QByteArrayView tiff = segment.sliced(6);
+        const auto *t = reinterpret_cast<const uchar *>(tiff.data());
+        if (tiff.size() < 8 || !(tiff.startsWith("II") || tiff.startsWith("MM")))
+            return std::nullopt;
+        const bool little = tiff.startsWith("II");
+        const auto get16 = [&](qsizetype i) {
+            return little ? qFromLittleEndian<quint16>(t + i) : qFromBigEndian<quint16>(t + i);
+        };
+        const auto get32 = [&](qsizetype i) {
+            return little ? qFromLittleEndian<quint32>(t + i) : qFromBigEndian<quint32>(t + i);
+        };
+        const quint32 directory = get32(4);
+        if (directory > quint32(tiff.size()) - 2)
+            return std::nullopt;
+        const int entries = get16(directory);
+        for (int e = 0; e < entries; ++e) {
+            const qint64 entry = qint64(directory) + 2 + qint64(e) * 12;
+            if (entry + 12 > tiff.size())
+                return std::nullopt;
+            if (get16(entry) == 0x0112)
+                return int(get16(entry + 8));
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QImageIOHandler::Transformations exifTransformation(int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return QImageIOHandler::TransformationMirror;
+    case 3:
+        return QImageIOHandler::TransformationRotate180;
+    case 4:
+        return QImageIOHandler::TransformationFlip;
+    case 5:
+        return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6:
+        return QImageIOHandler::TransformationRotate90;
+    case 7:
+        return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8:
+        return QImageIOHandler::TransformationRotate270;
+    default:
+        return QImageIOHandler::TransformationNone;
+    }
+}
+
+QImage transformedPicture(const QImage &picture, QImageIOHandler::Transformations transformation)
+{
+    if (transformation == QImageIOHandler::TransformationNone)
+        return picture;
+    if (transformation == QImageIOHandler::TransformationRotate270)
+        return picture.transformed(QTransform().rotate(270));
+    QImage result = picture.mirrored(transformation.testFlag(QImageIOHandler::TransformationMirror),
+                                     transformation.testFlag(QImageIOHandler::TransformationFlip));
+    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
+        result = result.transformed(QTransform().rotate(90));
+    return result;
+}
+
+} // namespace kez

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Camera RAW files made at run time: DNG files written with libtiff, as a camera writes them in
+// their essentials, for the tests, the fuzz seeds and the benchmark.
+namespace fixtures {
+
+struct DngOptions
+{
+    // The preview, written as a JPEG at its own size; none when null.
+    QByteArray previewJpeg;
+    // The file's orientation tag (1 to 8; 6 asks for a quarter turn clockwise).
+    quint16 orientation = 1;
+};
+
+// The mosaic a sensor behind a red, green, green, blue filter pattern records of picture, at
+// picture's size, in 16 bits with 12 used: each pixel keeps the one colour its filter passes.
+inline std::vector<quint16> sensorMosaic(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<quint16> mosaic(size_t(rgb.width()) * size_t(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int value = y % 2 == 0 ? (x % 2 == 0 ? qRed(pixel) : qGreen(pixel))
+                                         : (x % 2 == 0 ? qGreen(pixel) : qBlue(pixel));
+            mosaic[size_t(y) * size_t(rgb.width()) + size_t(x)] = quint16(value * 16);
+        }
+    }
+    return mosaic;
+}
+
+inline QByteArray jpegOf(const QImage &picture, int quality = 90)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "jpeg", quality))
+        throw std::runtime_error("cannot encode a JPEG preview");
+    return jpeg;
+}
+
+// Writes to path a DNG whose raw picture is the mosaic of sensor (see sensorMosaic), as stored,
+// with the orientation tag and the JPEG preview of options. The preview's directory is written
+// before its bytes, as cameras write theirs, so that a file cut off in its preview still tells
+// where the preview lies. Throws std::runtime_error when libtiff cannot write it.
+inline void writeDng(const QString &path, const QImage &sensor, const DngOptions &options = {})
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        throw std::runtime_error("cannot create " + path.toStdString());
+    const auto fail = [&](const char *what) {
+        TIFFClose(tiff);
+        throw std::runtime_error(std::string("cannot write the DNG's ") + what);
+    };
+
+    // The raw picture: a colour filter array of 2 × 2 (red, green; green, blue).
+    const std::vector<quint16> mosaic = sensorMosaic(sensor);
+    const uint16_t patternSize[2] = {2, 2};
+    const uint8_t pattern[4] = {0, 1, 1, 2};
+    const uint8_t version[4] = {1, 4, 0, 0};
+    // sRGB's matrix from XYZ (D65), good enough for a picture of plain colours.
+    const float colourMatrix[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f,
+                                   0.0415f, 0.0557f,  -0.2040f, 1.0570f};
+    const float neutral[3] = {1, 1, 1};
+    // libtiff takes the white level as 32 bits whatever type the file stores it in.
+    const uint32_t white = 4095;
+    bool set = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0) &&
+               TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, sensor.width()) &&
+               TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, sensor.height()) &&
+               TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16) &&
+               TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) &&
+               TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+               TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803 /* colour filter array */) &&
+               TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, sensor.height()) &&
+               TIFFSetField(tiff, TIFFTAG_ORIENTATION, options.orientation) &&
+               TIFFSetField(tiff, TIFFTAG_MAKE, "Kez") && TIFFSetField(tiff, TIFFTAG_MODEL, "Test Camera") &&
+               TIFFSetField(tiff, TIFFTAG_DNGVERSION, version) &&
+               TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Kez Test Camera") &&
+               TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, patternSize) &&
+               TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern) &&
+               TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, colourMatrix) &&
+               TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, neutral) &&
+               TIFFSetField(tiff, TIFFTAG_WHITELEVEL, 1, &white);
+    if (!set)
+        fail("tags");
+    const tmsize_t bytes = tmsize_t(mosaic.size() * sizeof(quint16));
+    if (TIFFWriteRawStrip(tiff, 0, const_cast<quint16 *>(mosaic.data()), bytes) != bytes ||
+        !TIFFWriteDirectory(tiff))
+        fail("raw picture");
+
+    if (!options.previewJpeg.isEmpty()) {
+        const QImage preview = QImage::fromData(options.previewJpeg, "jpeg");
+        set = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE) &&
+              TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, preview.width()) &&
+              TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, preview.height()) &&
+              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
+              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+              TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG) &&
+              TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR) &&
+              TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+              TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, preview.height());
+        if (!set)
+            fail("preview's tags");
+        // Its directory first, then its bytes: libtiff then writes the directory again in place.
+        const tmsize_t length = tmsize_t(options.previewJpeg.size());
+        if (!TIFFCheckpointDirectory(tiff) ||
+            TIFFWriteRawStrip(tiff, 0, const_cast<char *>(options.previewJpeg.constData()), length) !=
+                length ||
+            !TIFFWriteDirectory(tiff))
+            fail("preview");
+    }
+    TIFFClose(tiff);
+}
+
+} // namespace fixtures

@@ -1,0 +1,266 @@
+#include "dngwriter.h"
+#include "failure.h"
+#include "fixtures.h"
+#include "picturepreloader.h"
+#include "picturereader.h"
+#include "rawreader.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <optional>
+
+using namespace kez;
+
+namespace {
+
+// The preview a camera makes of what it saw: red above blue, upright when the camera was held
+// level. Stored turned, for a camera held on its side, it is red on the left and blue on the right.
+QImage upright(QSize size)
+{
+    return fixtures::redThenBlue(size, Qt::Vertical);
+}
+
+QImage storedTurned(QSize uprightSize)
+{
+    return fixtures::redThenBlue(uprightSize.transposed(), Qt::Horizontal);
+}
+
+// A JPEG of picture with an Exif orientation tag in front of its data.
+QByteArray jpegWithOrientation(const QImage &picture, quint16 orientation)
+{
+    QByteArray jpeg = fixtures::jpegOf(picture);
+    const QByteArray exif = fixtures::exifOrientation(orientation);
+    QByteArray length(2, '\0');
+    qToBigEndian(quint16(exif.size() + 2), length.data());
+    jpeg.insert(2, QByteArray::fromHex("ffe1") + length + exif);
+    return jpeg;
+}
+
+// The sensor's picture of the tests: another size than the previews, so that a picture shows
+// where it came from.
+constexpr QSize sensorSize{96, 64};
+
+} // namespace
+
+class TestCameraRaw : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsThePreviewOrDevelops_data();
+    void showsThePreviewOrDevelops();
+    void reservesWhatTheDecodeTakes();
+    void damagedAndCutOffFilesNameTheFile_data();
+    void damagedAndCutOffFilesNameTheFile();
+    void developsWhenThePreviewIsDamaged();
+    void findsTheOrientationInAJpegsExif_data();
+    void findsTheOrientationInAJpegsExif();
+    void preloadsSeveralAtOnce();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestCameraRaw::showsThePreviewOrDevelops_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QImage>("sensor");
+    QTest::addColumn<QByteArray>("preview");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("shown");
+
+    const QSize level{48, 32}, held{32, 48};
+    // clang-format off
+    QTest::newRow("preview") << "level.dng" << upright(sensorSize) << fixtures::jpegOf(upright(level)) << 1 << level;
+    QTest::newRow("preview, extension in capitals")
+        << "LEVEL.DNG" << upright(sensorSize) << fixtures::jpegOf(upright(level)) << 1 << level;
+    // Most cameras store the preview as the sensor saw it and tag only the RAW file.
+    QTest::newRow("preview turned by the file's orientation")
+        << "held.dng" << storedTurned(sensorSize) << fixtures::jpegOf(storedTurned(held)) << 6 << held;
+    // The preview's own tag describes the same turn: applied once, not twice.
+    QTest::newRow("preview with its own orientation, the same as the file's")
+        << "both.dng" << storedTurned(sensorSize) << jpegWithOrientation(storedTurned(held), 6) << 6 << held;
+    QTest::newRow("preview's own orientation first")
+        << "own.dng" << storedTurned(sensorSize) << jpegWithOrientation(upright(level), 1) << 6 << level;
+    // Without a preview, the sensor's picture developed at half size.
+    QTest::newRow("no preview") << "bare.dng" << upright(sensorSize) << QByteArray() << 1 << sensorSize / 2;
+    QTest::newRow("no preview, turned")
+        << "bare-held.dng" << storedTurned(sensorSize.transposed()) << QByteArray() << 6
+        << sensorSize.transposed() / 2;
+    // clang-format on
+}
+
+void TestCameraRaw::showsThePreviewOrDevelops()
+{
+    QFETCH(QString, name);
+    QFETCH(QImage, sensor);
+    QFETCH(QByteArray, preview);
+    QFETCH(int, orientation);
+    QFETCH(QSize, shown);
+
+    const QString file = path(name);
+    fixtures::writeDng(file, sensor, {preview, quint16(orientation)});
+    // Whole, then for a view smaller than the picture, which a JPEG preview is decoded at.
+    for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{{16, 16}}, {}}}) {
+        const Picture picture = readPicture(file, target).picture;
+        QCOMPARE(picture.size, shown);
+        QCOMPARE(picture.image.size(), decodeSize(shown, target));
+        QVERIFY2(fixtures::redAboveBlue(picture.image), qPrintable(name));
+    }
+}
+
+void TestCameraRaw::reservesWhatTheDecodeTakes()
+{
+    const QString withPreview = path("reserved-preview.dng");
+    fixtures::writeDng(withPreview, upright(sensorSize), {fixtures::jpegOf(upright({48, 32})), 1});
+    const QString bare = path("reserved-bare.dng");
+    fixtures::writeDng(bare, upright(sensorSize));
+
+    DecodingBudget budget(1024 * 1024 * 1024);
+    const auto reserved = [&budget](const QString &file) {
+        std::optional<qint64> bytes;
+        (void)readPicture(file, {}, [&](qint64 asked) {
+            // Reserved once, before the decode.
+            if (bytes)
+                qFatal("reserved twice");
+            bytes = asked;
+            return budget.reserve(asked, true);
+        });
+        return bytes.value_or(0);
+    };
+    // The decoded preview and the preview's bytes, which LibRaw holds meanwhile.
+    const qint64 preview = reserved(withPreview);
+    QVERIFY2(preview >= 48 * 32 * 4, qPrintable(QString::number(preview)));
+    // The sensor's picture, and what developing it takes beside it.
+    const qint64 developed = reserved(bare);
+    QVERIFY2(developed >= qint64(sensorSize.width()) * sensorSize.height() * 6,
+             qPrintable(QString::number(developed)));
+}
+
+void TestCameraRaw::damagedAndCutOffFilesNameTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    const QString whole = path("whole.dng");
+    const QByteArray preview = fixtures::jpegOf(upright({480, 320}));
+    fixtures::writeDng(whole, upright(sensorSize), {preview, 1});
+    QFile file(whole);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(whole));
+    const QByteArray dng = file.readAll();
+
+    // The preview lies at the end of the file, the sensor's picture before it.
+    QTest::newRow("cut off in its preview") << "preview-cut.dng" << dng.first(dng.size() - preview.size() / 2)
+                                            << "is damaged or cut off (it ends too soon)";
+    QTest::newRow("cut off in its sensor's picture")
+        << "sensor-cut.dng" << dng.first(4000) << "is damaged or cut off (it ends too soon)";
+    QTest::newRow("cut off in its header")
+        << "header-cut.nef" << dng.first(6) << "is damaged or cut off (it ends too soon)";
+    QTest::newRow("empty") << "empty.cr2" << QByteArray() << "is damaged or cut off (it ends too soon)";
+    QTest::newRow("text") << "text.raf" << QByteArray("not a photo at all\n").repeated(500)
+                          << "cannot be decoded here (Unsupported file format or not RAW file)";
+}
+
+void TestCameraRaw::damagedAndCutOffFilesNameTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    const QString file = fixtures::writeBytes(path(name), content);
+    const QString failure = fixtures::failureOf([&] { return readPicture(file); });
+    QVERIFY2(failure.startsWith(QStringLiteral("The picture \"%1\" ").arg(file)), qPrintable(failure));
+    QVERIFY2(failure.contains(message), qPrintable(failure));
+}
+
+void TestCameraRaw::developsWhenThePreviewIsDamaged()
+{
+    const QString file = path("damaged-preview.dng");
+    fixtures::writeDng(file, upright(sensorSize), {fixtures::jpegOf(upright({48, 32})), 1});
+    QFile dng(file);
+    QVERIFY(dng.open(QIODevice::ReadWrite));
+    QByteArray bytes = dng.readAll();
+    // The preview's frame header claims 7 bits a sample, which no JPEG has.
+    const qsizetype frame = bytes.lastIndexOf("\xFF\xC0");
+    QVERIFY(frame > 0);
+    bytes[frame + 4] = 7;
+    QVERIFY(dng.seek(0) && dng.write(bytes) == bytes.size());
+    dng.close();
+
+    const Picture picture = readPicture(file).picture;
+    QCOMPARE(picture.size, sensorSize / 2);
+    QVERIFY(fixtures::redAboveBlue(picture.image));
+}
+
+void TestCameraRaw::findsTheOrientationInAJpegsExif_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<std::optional<int>>("orientation");
+
+    const QByteArray plain = fixtures::jpegOf(upright({16, 8}));
+    // The same tag with the bytes of each number in the other order.
+    QByteArray littleEndian = jpegWithOrientation(upright({16, 8}), 8);
+    littleEndian.replace(QByteArray::fromHex("4d4d002a00000008"
+                                             "0001"
+                                             "0112"
+                                             "0003"
+                                             "00000001"
+                                             "0008"),
+                         QByteArray::fromHex("49492a0008000000"
+                                             "0100"
+                                             "1201"
+                                             "0300"
+                                             "01000000"
+                                             "0800"));
+    QByteArray cut = jpegWithOrientation(upright({16, 8}), 6);
+    cut.truncate(24);
+
+    // clang-format off
+    QTest::newRow("none") << plain << std::optional<int>();
+    QTest::newRow("upright") << jpegWithOrientation(upright({16, 8}), 1) << std::optional(1);
+    QTest::newRow("turned") << fixtures::jpegTurnedClockwise({16, 8}) << std::optional(6);
+    QTest::newRow("little-endian") << littleEndian << std::optional(8);
+    QTest::newRow("cut off in its Exif") << cut << std::optional<int>();
+    QTest::newRow("not a JPEG") << QByteArray("II*\0", 4) << std::optional<int>();
+    // clang-format on
+}
+
+void TestCameraRaw::findsTheOrientationInAJpegsExif()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(std::optional<int>, orientation);
+    QCOMPARE(jpegExifOrientation(jpeg), orientation);
+}
+
+void TestCameraRaw::preloadsSeveralAtOnce()
+{
+    // Read on the preloader's workers, several at once, each in its own LibRaw.
+    QStringList files;
+    for (int i = 0; i < 6; ++i) {
+        files.append(path(QStringLiteral("preloaded-%1.dng").arg(i)));
+        fixtures::writeDng(files.last(), upright(sensorSize),
+                           {i % 2 == 0 ? fixtures::jpegOf(upright({48, 32})) : QByteArray(), 1});
+    }
+    PicturePreloader preloader;
+    QSignalSpy decoded(&preloader, &PicturePreloader::decoded);
+    const DecodeTarget target{{{24, 24}}, {}};
+    preloader.keepOnly(files, target);
+    QTRY_COMPARE(decoded.count(), files.size());
+    for (const QString &file : files) {
+        const std::optional<Decoded> result = preloader.ready(file);
+        QVERIFY(result);
+        QVERIFY2(result->shows(), qPrintable(result->failure));
+        QCOMPARE(result->picture.image.size(), decodeSize(result->picture.size, target));
+        QVERIFY(fixtures::redAboveBlue(result->picture.image));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCameraRaw)
+#include "tst_cameraraw.moc"
