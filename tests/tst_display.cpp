@@ -1,6 +1,7 @@
 #include "heifencoder.h"
 #include "listfile.h"
 #include "picturepreloader.h"
+#include "previewjpegs.h"
 #include "windowtest.h"
 
 #include <QFile>
@@ -28,6 +29,7 @@ private slots:
     void a45MegapixelPhotoShows();
     void anEnormousHeaderFailsWithAMessage();
     void aSlowDecodeSaysSoForThePhotoOnViewOnly();
+    void aPreviewStandsInForThePhotoOnViewOnly();
     void aResizedViewOrAnotherScreenDecodesAgain();
     void aDenseScreenShowsEveryPixel();
     void aSmallPhotoComesEnlargedToTheView();
@@ -170,10 +172,10 @@ void TestDisplay::aSlowDecodeSaysSoForThePhotoOnViewOnly()
     // Photos whose names start with "slow" decode only when the test lets them go.
     QSemaphore letGo;
     const auto read = [&letGo](const QString &path, const kez::DecodeTarget &target,
-                               const kez::ReserveMemory &reserve) {
+                               const kez::ReserveMemory &reserve, const kez::ShowPreview &showPreview) {
         if (QFileInfo(path).fileName().startsWith("slow"))
             letGo.acquire();
-        return kez::readPicture(path, target, reserve);
+        return kez::readPicture(path, target, reserve, showPreview);
     };
     TfrmKezRenomeia window(*m_dialogs, m_files, nullptr, read);
     const auto unblock = qScopeGuard([&letGo] { letGo.release(100); });
@@ -209,6 +211,71 @@ void TestDisplay::aSlowDecodeSaysSoForThePhotoOnViewOnly()
     QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::red));
     QVERIFY(view->notice().isEmpty());
     QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
+}
+
+void TestDisplay::aPreviewStandsInForThePhotoOnViewOnly()
+{
+    // A decode asked for hands its preview on, then waits for the test; that of a photo named
+    // "late" hands its preview on only once the test lets it go.
+    QSemaphore letGo;
+    const auto read = [&letGo](const QString &path, const kez::DecodeTarget &target,
+                               const kez::ReserveMemory &reserve, const kez::ShowPreview &showPreview) {
+        if (!showPreview)
+            return kez::readPicture(path, target, reserve);
+        const bool late = QFileInfo(path).fileName().startsWith("late");
+        return kez::readPicture(path, target, reserve, [&](const kez::LoadedPicture &preview) {
+            if (late)
+                letGo.acquire();
+            showPreview(preview);
+            if (!late)
+                letGo.acquire();
+        });
+    };
+    const auto unblock = qScopeGuard([&letGo] { letGo.release(100); });
+    // 8.6 megapixels, large enough for a preview to be worth it: red, its preview blue.
+    const QByteArray camera = fixtures::jpegWithPreviews(fixtures::solid({3600, 2400}, Qt::red), 0, {},
+                                                         fixtures::solid({540, 360}, Qt::blue));
+    const QString held = fixtures::writeBytes(file("held.jpg"), camera);
+    const QString late = fixtures::writeBytes(file("late.jpg"), camera);
+    const QString quick = photo("quick.png", {40, 30}, Qt::green);
+    const auto isBlue = [](QColor colour) { return colour.blue() > 200 && colour.red() < 60; };
+    const auto isRed = [](QColor colour) { return colour.red() > 200 && colour.blue() < 60; };
+
+    {
+        TfrmKezRenomeia window(*m_dialogs, m_files, nullptr, read);
+        auto *view = window.findChild<ImageView *>("img");
+        m_dialogs->fileAnswers.enqueue({held, quick});
+        window.MenuItem13Click();
+        // The preview, where the photo will be and at the size it will have.
+        QTRY_VERIFY(view->hasPicture());
+        QVERIFY(isBlue(view->image().pixelColor(0, 0)));
+        QVERIFY(!window.pictureAwaited());
+        const QRect where = view->drawingRect();
+        const QSize size = view->image().size();
+        // Then the photo, in its place.
+        letGo.release();
+        QTRY_VERIFY(isRed(view->image().pixelColor(0, 0)));
+        QCOMPARE(view->drawingRect(), where);
+        QCOMPARE(view->image().size(), size);
+        QVERIFY(view->notice().isEmpty());
+        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
+    }
+    {
+        TfrmKezRenomeia window(*m_dialogs, m_files, nullptr, read);
+        auto *view = window.findChild<ImageView *>("img");
+        auto *pictures = window.findChild<kez::PicturePreloader *>();
+        m_dialogs->fileAnswers.enqueue({late, quick});
+        window.MenuItem13Click();
+        QVERIFY(window.pictureAwaited());
+        // On to the next photo before the preview of the first comes: it never shows.
+        window.btNextClick();
+        QTRY_VERIFY(view->hasPicture());
+        QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::green));
+        letGo.release();
+        QTRY_VERIFY(pictures->ready(late));
+        QCOMPARE(window.currentPhotoPath(), quick);
+        QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::green));
+    }
 }
 
 void TestDisplay::aResizedViewOrAnotherScreenDecodesAgain()

@@ -135,12 +135,12 @@ void TestPicturePreloader::preloadsWaitForThePhotoAskedFor()
     QSemaphore letGo;
     QSemaphore held;
     const auto read = [&letGo, &held](const QString &path, const DecodeTarget &decodeFor,
-                                      const ReserveMemory &reserve) {
+                                      const ReserveMemory &reserve, const ShowPreview &showPreview) {
         if (QFileInfo(path).fileName().startsWith("held")) {
             held.release();
             letGo.acquire();
         }
-        return readPicture(path, decodeFor, reserve);
+        return readPicture(path, decodeFor, reserve, showPreview);
     };
     PicturePreloader preloader(nullptr, read);
     const auto unblock = qScopeGuard([&letGo] { letGo.release(100); });
@@ -204,7 +204,8 @@ void TestPicturePreloader::decodesInFlightShareOneBudget()
     std::map<QString, QSemaphore> letGo;
     for (const char *name : {"a-300", "b-300", "c-100", "d-300", "e-512"})
         letGo[name];
-    const auto read = [&](const QString &path, const DecodeTarget &, const ReserveMemory &reserve) {
+    const auto read = [&](const QString &path, const DecodeTarget &, const ReserveMemory &reserve,
+                          const ShowPreview &) {
         const DecodingBudget::Reservation memory = reserve(path.section('-', 1).toLongLong() * mib);
         {
             const QMutexLocker locked(&lock);

@@ -18,6 +18,10 @@ ViewPictures::ViewPictures(ImageView *view, kez::RenamingSession &session, kez::
             [this](const QString &path, const kez::Decoded &decoded) {
                 m_guard([&] { pictureDecoded(path, decoded); });
             });
+    connect(&m_pictures, &kez::PicturePreloader::previewed, this,
+            [this](const QString &path, const kez::Decoded &preview) {
+                m_guard([&] { pictureDecoded(path, preview); });
+            });
     // A new size of the view has the pictures decoded for it once the user stops resizing;
     // meanwhile the view scales the picture it has.
     m_resizeSettles.setSingleShot(true);

@@ -181,7 +181,17 @@ void PicturePreloader::start(const QString &path, Entry &entry)
                 throw Dropped();
             return reservation;
         };
-        Decoded result = decode(m_read, path, target, reserve);
+        ShowPreview showPreview;
+        if (urgent) {
+            showPreview = [this, path, target, serial](const LoadedPicture &preview) {
+                Decoded shown{target, preview.stamp, preview.picture, {}, true};
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, path, serial, shown = std::move(shown)] { previewReady(path, serial, shown); },
+                    Qt::QueuedConnection);
+            };
+        }
+        Decoded result = decode(m_read, path, target, reserve, showPreview);
         QMetaObject::invokeMethod(
             this, [this, path, serial, result = std::move(result)] { finished(path, serial, result); },
             Qt::QueuedConnection);
@@ -200,13 +210,21 @@ void PicturePreloader::finished(const QString &path, quint64 serial, const Decod
     emit decoded(path, result);
 }
 
+void PicturePreloader::previewReady(const QString &path, quint64 serial, const Decoded &preview)
+{
+    const auto entry = m_entries.constFind(path);
+    if (entry == m_entries.constEnd() || entry->serial != serial || entry->result)
+        return;
+    emit previewed(path, preview);
+}
+
 Decoded PicturePreloader::decode(const Reader &read, const QString &path, const DecodeTarget &target,
-                                 const ReserveMemory &reserve)
+                                 const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
     // Nothing may escape into the pool: a failure is kept with its message, for the window to
     // show when this photo is on view.
     try {
-        LoadedPicture loaded = read(path, target, reserve);
+        LoadedPicture loaded = read(path, target, reserve, showPreview);
         return {target, loaded.stamp, std::move(loaded.picture), {}};
     } catch (const Failure &failure) {
         return {target, fileStamp(path), {}, failure.message()};

@@ -25,6 +25,8 @@ struct Decoded
     std::optional<FileStamp> stamp; // the file as it was read; none when it could not be looked at
     Picture picture;                // a null image when decoding failed
     QString failure;                // the message the user sees when it failed
+    // A preview the file carries, standing in for the photo until its decode ends.
+    bool preview = false;
 
     [[nodiscard]] bool shows() const { return !picture.image.isNull(); }
 };
@@ -45,9 +47,11 @@ class PicturePreloader : public QObject
 
 public:
     // How a photo is read: readPicture, or in tests a stand-in that takes its time. It reserves
-    // the memory its decode takes through reserve, which waits until the budget has room.
+    // the memory its decode takes through reserve, which waits until the budget has room, and
+    // may hand a preview to showPreview first; that is given only for photos asked for through
+    // request(), which the user waits for.
     using Reader = std::function<LoadedPicture(const QString &path, const DecodeTarget &target,
-                                               const ReserveMemory &reserve)>;
+                                               const ReserveMemory &reserve, const ShowPreview &showPreview)>;
 
     explicit PicturePreloader(QObject *parent = nullptr, Reader read = readPicture);
     // Drops what is queued and waits for the decodes already running.
@@ -81,6 +85,9 @@ public:
 signals:
     // A decode has ended, whether or not it succeeded; dropped decodes are not announced.
     void decoded(const QString &path, const kez::Decoded &result);
+    // A photo asked for through request() shows a preview until its decode ends (result.preview);
+    // never once it has ended, nor for a decode dropped.
+    void previewed(const QString &path, const kez::Decoded &result);
 
 private:
     struct Entry
@@ -95,7 +102,7 @@ private:
     };
 
     [[nodiscard]] static Decoded decode(const Reader &read, const QString &path, const DecodeTarget &target,
-                                        const ReserveMemory &reserve);
+                                        const ReserveMemory &reserve, const ShowPreview &showPreview);
     // A new entry; one asked for through request() is started at once, the others wait.
     [[nodiscard]] Entry make(const QString &path, const DecodeTarget &target, bool requested);
     void start(const QString &path, Entry &entry);
@@ -104,6 +111,8 @@ private:
     void startWaiting();
     // Takes a decode's result on the UI thread, unless its entry has been dropped or replaced.
     void finished(const QString &path, quint64 serial, const Decoded &result);
+    // Takes a preview on the UI thread while its decode is still under way.
+    void previewReady(const QString &path, quint64 serial, const Decoded &preview);
     [[nodiscard]] static bool upToDate(const Entry &entry, const DecodeTarget &target);
     // Has a worker compare path's file with its decode's stamp; answer: the decode is announced
     // again when it is still fresh.

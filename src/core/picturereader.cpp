@@ -1,6 +1,7 @@
 #include "picturereader.h"
 
 #include "decodingbudget.h"
+#include "embeddedpreview.h"
 #include "failure.h"
 #include "filemessages.h"
 #include "heifreader.h"
@@ -429,6 +430,23 @@ Picture readCameraRaw(int descriptor, qint64 fileSize, const QString &path, cons
     return {std::move(image), upright};
 }
 
+// Hands the preview that a JPEG carries to showPreview, when it has one worth showing.
+void showJpegPreview(int descriptor, const FileStamp &stamp, const DecodeTarget &target,
+                     const ReserveMemory &reserve, const ShowPreview &showPreview)
+{
+    const std::optional<EmbeddedPreview> preview = findJpegPreview(
+        stamp.size, [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); });
+    if (!preview)
+        return;
+    // The preview decoded, turned and cut, beside the picture drawn, at 4 bytes a pixel.
+    const QSize drawn = decodeSize(preview->photo, target);
+    const qint64 pixels = qint64(preview->size.width()) * preview->size.height() * 3 +
+                          qint64(drawn.width()) * drawn.height();
+    const DecodingBudget::Reservation memory = reserveMemory(reserve, pixels * 4);
+    if (std::optional<Picture> picture = previewPicture(*preview, target))
+        showPreview({std::move(*picture), stamp});
+}
+
 } // namespace
 
 QImage scaledPicture(const QImage &picture, QSize size)
@@ -437,7 +455,8 @@ QImage scaledPicture(const QImage &picture, QSize size)
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const ReserveMemory &reserve)
+LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const ReserveMemory &reserve,
+                          const ShowPreview &showPreview)
 {
     // The file is opened before the format is chosen, so a missing file always reports that.
     QFile file(path);
@@ -454,6 +473,8 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
         return {readHeif(file, path, target, reserve), *stamp};
     if (format.cameraRaw)
         return {readCameraRaw(file.handle(), stamp->size, path, target, reserve), *stamp};
+    if (showPreview && format.qtFormat == "jpeg")
+        showJpegPreview(file.handle(), *stamp, target, reserve, showPreview);
     Source source;
     source.descriptor = file.handle();
     source.size = stamp->size;

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 namespace kez {
 
 // Pictures whose decode would take more than this at its peak, whatever the format's reader
@@ -33,6 +35,9 @@ struct LoadedPicture
     FileStamp stamp;
 };
 
+// Takes a picture of a photo that stands in for it until its decode ends.
+using ShowPreview = std::function<void(const LoadedPicture &preview)>;
+
 // Reads the picture file at path, upright as its orientation tag asks (a HEIF or AVIF file as
 // its own rotation and mirroring ask), decoded at the size that target needs (whole without a
 // target). A camera RAW file is read from the largest preview it embeds, whose size is then the
@@ -43,9 +48,12 @@ struct LoadedPicture
 // format", "The picture is too large to show (W × H pixels)", the reader's own message, or for
 // HEIF, AVIF and camera RAW one naming the file (see HeifPicture and RawPicture). The most memory
 // the decode takes, held to the cap whatever the format's reader allocates, is reserved through
-// reserve before it starts and kept until the picture is read.
+// reserve before it starts and kept until the picture is read. With showPreview, a large JPEG
+// that carries a preview of itself (see findJpegPreview) first hands that preview to showPreview,
+// from the same worker, before the photo is decoded.
 [[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {},
-                                        const ReserveMemory &reserve = {});
+                                        const ReserveMemory &reserve = {},
+                                        const ShowPreview &showPreview = {});
 
 // The picture resampled smoothly to size, in its own colours whatever its pixel format, which
 // Qt 6.4's QImage::scaled alone does not give for all of them (a 1-bit picture came out black

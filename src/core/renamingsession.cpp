@@ -75,6 +75,7 @@ void RenamingSession::awaitPicture(bool tellFailure)
 {
     m_current.picture = Picture::Awaited;
     m_current.stamp.reset();
+    m_current.preview = false;
     m_current.tellFailure = tellFailure;
 }
 

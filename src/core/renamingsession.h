@@ -179,8 +179,10 @@ public:
     // already, else awaited; none, and nothing changes, when no entry is selected. tellFailure:
     // a photo that cannot be shown, now or once decoded, is told to the user.
     [[nodiscard]] std::optional<PhotoOnView> bringUpSelected(bool tellFailure);
-    // A decode has ended: what it is to the view as it is now (target: what the view's pictures are
-    // decoded for now).
+    // A decode has ended, or a preview stands in for a decode under way (decoded.preview): what it
+    // is to the view as it is now (target: what the view's pictures are decoded for now). A preview
+    // is put up only for the photo whose picture is awaited, and the decode then takes its place,
+    // or the notice that it cannot be shown.
     [[nodiscard]] DecodedOutcome pictureDecoded(const QString &path, const Decoded &decoded,
                                                 const DecodeTarget &target);
     // The photo on view was found replaced by another file at Return: the file now there is
@@ -201,6 +203,7 @@ private:
         std::optional<FileStamp> stamp; // the file as shown
         bool tellFailure = true;
         bool notice = false; // shown: the notice that it cannot be shown, not its picture
+        bool preview = false; // shown: a preview its file carries, until its decode ends
         bool lookingAgain = false;
     };
 

@@ -59,6 +59,7 @@ ViewOutcome RenamingSession::present(const Decoded &decoded, bool tellFailure)
     shown(decoded.stamp);
     m_current.tellFailure = tellFailure;
     m_current.notice = !decoded.shows();
+    m_current.preview = decoded.preview;
     if (decoded.shows())
         return {ViewOutcome::Holds::Picture, decoded.picture, std::nullopt};
     return {ViewOutcome::Holds::Notice,
@@ -70,6 +71,19 @@ DecodedOutcome RenamingSession::pictureDecoded(const QString &path, const Decode
                                                const DecodeTarget &target)
 {
     using Use = DecodedOutcome::Use;
+    if (decoded.preview) {
+        if (awaits(path) && decoded.shows())
+            return {Use::ForView, present(decoded, m_current.tellFailure)};
+        return {};
+    }
+    // The decode a preview stood in for: its picture replaces the preview where it stands, and
+    // a failure is told as it would have been without the preview.
+    if (m_current.preview && shows(path, decoded.stamp)) {
+        if (!decoded.shows())
+            return {Use::ForView, present(decoded, m_current.tellFailure)};
+        m_current.preview = false;
+        return {Use::Sharper, {}};
+    }
     // A decode just ended is the file as it is now: the preloader hands out no decode of a
     // file changed since without having a worker look.
     if (awaits(path))

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "drawingrect.h"
+#include "picturereader.h"
+
+#include <QByteArray>
+#include <QImageIOHandler>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+namespace kez {
+
+// Up to count bytes of a file from offset; fewer at its end.
+using ReadBytes = std::function<QByteArray(qint64 offset, qint64 count)>;
+
+// A smaller picture of a photo that the photo's file carries, to stand in for the photo while it
+// decodes.
+struct EmbeddedPreview
+{
+    QByteArray jpeg;
+    QImageIOHandler::Transformations upright; // what makes the preview upright
+    QSize size;                               // the preview's upright size
+    QSize photo;                              // the photo's upright size
+    // The preview's aspect is not the photo's: it is used only with the bands beside the photo
+    // black, and cropped off.
+    bool banded = false;
+};
+
+// A photo with fewer pixels than this decodes quickly enough at the view's size that a preview
+// would only flash before it.
+inline constexpr qint64 previewWorthPixels = 8'000'000;
+
+// The best preview a JPEG photo of fileSize bytes carries, read through read: the large preview
+// of its Multi-Picture Format data (its second picture), else the thumbnail of its Exif data.
+// Only a picture of the photo itself is taken: upright as its own orientation tag asks, or else
+// the photo's, its aspect is the photo's within 1 %, or wider or taller than it with the same
+// orientation (black bands, to be checked once decoded). None for a photo of fewer than
+// minimumPhotoPixels pixels, and none when the file carries no such picture.
+[[nodiscard]] std::optional<EmbeddedPreview> findJpegPreview(qint64 fileSize, const ReadBytes &read,
+                                                             qint64 minimumPhotoPixels = previewWorthPixels);
+
+// The preview as the view shows it until the photo's picture is decoded: upright, its black
+// bands cut off, at the size the photo is decoded at for target, with the photo's size, so that it
+// is drawn in the very rectangle the photo will take. None when the preview cannot be decoded, or
+// when its bands are not black (then it is not the same picture).
+[[nodiscard]] std::optional<Picture> previewPicture(const EmbeddedPreview &preview,
+                                                    const DecodeTarget &target);
+
+} // namespace kez
