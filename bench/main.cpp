@@ -4,6 +4,7 @@
 // decides them.
 
 #include "decoding.h"
+#include "firstpicture.h"
 #include "grouprename.h"
 #include "longlist.h"
 #include "loopblocking.h"
@@ -39,12 +40,16 @@ struct PhotoKind
     QSize size;
     QSize quickSize; // a stand-in of about the same shape for --quick
     const char *format;
+    bench::Previews previews = bench::Previews::None;
 };
 
 const PhotoKind kinds[] = {
     {"12MP-jpeg", {4000, 3000}, {800, 600}, "jpg"},
     {"24MP-jpeg", {6000, 4000}, {900, 600}, "jpg"},
     {"45MP-jpeg", {8192, 5464}, {1024, 683}, "jpg"},
+    // As cameras write them: shown first from the preview they carry when not decoded ahead.
+    {"24MP-jpeg-mpf", {6000, 4000}, {900, 600}, "jpg", bench::Previews::LargeAndThumbnail},
+    {"24MP-jpeg-thumb", {6000, 4000}, {900, 600}, "jpg", bench::Previews::BandedThumbnail},
     {"24MP-png", {6000, 4000}, {900, 600}, "png"},
     {"12MP-heic", {4000, 3000}, {800, 600}, "heic"},
     {"12MP-avif", {4000, 3000}, {800, 600}, "avif"},
@@ -85,7 +90,8 @@ int run(const QDir &work, const Settings &settings)
     quint32 seed = 1;
     for (const PhotoKind &kind : kinds) {
         const QString path = work.filePath(QStringLiteral("%1.%2").arg(kind.name, kind.format));
-        if (!bench::writePhoto(path, settings.quick ? kind.quickSize : kind.size, kind.format, seed++)) {
+        if (!bench::writePhoto(path, settings.quick ? kind.quickSize : kind.size, kind.format, seed++,
+                               kind.previews)) {
             std::fprintf(stderr, "kez-bench: cannot write %s\n", qPrintable(path));
             return 1;
         }
@@ -97,6 +103,7 @@ int run(const QDir &work, const Settings &settings)
     const bench::LongListResult longList = bench::measureLongList(work, settings.quick);
 
     QList<bench::KindResult> results;
+    QStringList firstLines;
     for (qsizetype i = 0; i < photos.size(); ++i) {
         bench::KindResult result{kinds[i].name, {}, {}, {}};
         // The copies are renamed away and deleted again, so that only one kind's stay on disk.
@@ -106,6 +113,10 @@ int run(const QDir &work, const Settings &settings)
             QByteArrayView(kinds[i].format) == "dng" ? bench::rawPreviewPath(photos[i]) : photos[i];
         result.window = bench::runWindow(photos[i], shown, folder, settings.window);
         QDir(folder).removeRecursively();
+        const bench::FirstPicture first =
+            bench::measureFirstPicture(photos[i], folder, settings.quick ? 2 : 5, settings.window.waitMs);
+        QDir(folder).removeRecursively();
+        firstLines.append(bench::firstPictureLine(result.name, first));
         result.references = bench::measureReferences(shown, result.window.decodeSize, settings.referenceRuns);
         result.sharpness = bench::measureSharpness(bench::readFile(shown), result.window.shown, screen);
         std::printf("\n");
@@ -123,6 +134,8 @@ int run(const QDir &work, const Settings &settings)
     const auto resultOf = [&results](const char *name) {
         return *std::ranges::find(results, QLatin1String(name), &bench::KindResult::name);
     };
+    for (const QString &line : std::as_const(firstLines))
+        std::printf("%s\n", qPrintable(line));
     std::printf("%s\n", qPrintable(bench::enlargedLine(resultOf(smallKind), resultOf(largeKind))));
     const bench::KindResult &raw = resultOf(rawKind);
     std::printf("%s miss %.3g ms = %.3gx the decode of its %dx%d JPEG preview at the same size beside it; "

@@ -2,9 +2,11 @@
 
 #include "dngwriter.h"
 #include "heifencoder.h"
+#include "previewjpegs.h"
 
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -137,8 +139,25 @@ QString rawPreviewPath(const QString &photo)
     return photo + QStringLiteral("-preview.jpg");
 }
 
-bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed)
+bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed, Previews previews)
 {
+    if (previews != Previews::None) {
+        const QImage photo = makePhoto(size, seed);
+        const QSize small(160, size.height() * 160 / size.width());
+        QImage thumbnail = photo.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage large;
+        if (previews == Previews::LargeAndThumbnail) {
+            large = photo.scaled(size * 0.27, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            QImage banded(160, 120, QImage::Format_RGB32);
+            banded.fill(Qt::black);
+            QPainter(&banded).drawImage(0, (120 - small.height()) / 2, thumbnail);
+            thumbnail = banded;
+        }
+        const QByteArray file = fixtures::jpegWithPreviews(photo, 0, thumbnail, large);
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+    }
     if (format == "dng") {
         const QImage preview = makePhoto(size * 0.27, seed);
         const QByteArray jpeg = fixtures::jpegOf(preview, 90);

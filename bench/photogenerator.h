@@ -17,7 +17,12 @@ namespace bench {
 // of that size with a JPEG preview, see rawPreviewPath); false when the file could not be
 // written. Throws std::runtime_error when libheif cannot encode the picture or libtiff cannot
 // write it.
-[[nodiscard]] bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed);
+// A JPEG may carry smaller pictures of itself, as camera JPEGs do: a 1620 × 1080 preview (for a
+// 6000 × 4000 photo) in its Multi-Picture Format data and a 160 × 107 Exif thumbnail, or only a
+// 160 × 120 Exif thumbnail with black bands above and below the photo.
+enum class Previews { None, LargeAndThumbnail, BandedThumbnail };
+[[nodiscard]] bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed,
+                              Previews previews = Previews::None);
 
 // The JPEG that writePhoto writes beside a DNG photo: the very bytes of the preview it embeds,
 // at quality 90, 1620 × 1080 for a sensor of 6000 × 4000, as cameras make theirs.

@@ -41,6 +41,8 @@ void makeStale(const QString &path)
         fail(QStringLiteral("cannot change the modification time of %1").arg(path));
 }
 
+} // namespace
+
 QStringList copyPhoto(const QString &photo, const QDir &folder, int copies)
 {
     const QString suffix = QFileInfo(photo).suffix();
@@ -54,6 +56,8 @@ QStringList copyPhoto(const QString &photo, const QDir &folder, int copies)
     }
     return paths;
 }
+
+namespace {
 
 void checkRenamed(const QDir &folder, const QString &suffix, int copies, const QStringList &errors)
 {

@@ -2,6 +2,7 @@
 
 #include "measurements.h"
 
+#include <QDir>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -32,6 +33,9 @@ struct WindowRunResult
     std::optional<double> baselineMiB; // resident before the window was made
     std::optional<double> peakMiB;     // peak from then until the last Return
 };
+
+// Copies photo into folder as photo-01, photo-02… with its extension; gives their paths.
+[[nodiscard]] QStringList copyPhoto(const QString &photo, const QDir &folder, int copies);
 
 // Names a folder of copies of photo through the real main window, typing each name and pressing
 // Return, then times the floor on the same window with the photo decoded for its view. shown is

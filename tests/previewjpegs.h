@@ -3,24 +3,13 @@
 // JPEG files that carry smaller pictures of themselves, as cameras and phones write them: an
 // Exif thumbnail, and a large preview after the photo that the Multi-Picture Format index names.
 
-#include <QBuffer>
+#include "dngwriter.h"
+
 #include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
 #include <QtEndian>
 
 namespace fixtures {
-
-inline QByteArray jpegBytes(const QImage &image, int quality = 90)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
-}
 
 namespace previews {
 
@@ -68,10 +57,10 @@ inline QByteArray jpegWithPreviews(const QImage &photo, int orientation, const Q
                                    const QImage &large)
 {
     using namespace previews;
-    const QByteArray main = jpegBytes(photo);
+    const QByteArray main = jpegOf(photo);
     QByteArray app1;
     if (orientation != 0 || !thumbnail.isNull()) {
-        const QByteArray small = thumbnail.isNull() ? QByteArray() : jpegBytes(thumbnail);
+        const QByteArray small = thumbnail.isNull() ? QByteArray() : jpegOf(thumbnail);
         QByteArray tiff("MM\0*\0\0\0\x08", 8);
         const int first = orientation != 0 ? 1 : 0;
         const quint32 second = 8 + 2 + 12 * first + 4;
@@ -91,7 +80,7 @@ inline QByteArray jpegWithPreviews(const QImage &photo, int orientation, const Q
     if (large.isNull())
         return main.left(2) + app1 + main.mid(2);
 
-    const QByteArray preview = jpegBytes(large);
+    const QByteArray preview = jpegOf(large);
     // The index is of fixed length: where the preview lands is known before it is written.
     constexpr int indexLength = 2 + 2 + 4 + 8 + 2 + 3 * 12 + 4 + 2 * 16;
     const qint64 indexAt = 2 + app1.size() + 4 + 4;
