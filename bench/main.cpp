@@ -52,6 +52,7 @@ const PhotoKind kinds[] = {
     {"24MP-jpeg-thumb", {6000, 4000}, {900, 600}, "jpg", bench::Previews::BandedThumbnail},
     {"24MP-png", {6000, 4000}, {900, 600}, "png"},
     {"12MP-heic", {4000, 3000}, {800, 600}, "heic"},
+    {"12MP-heic-thumb", {4000, 3000}, {800, 600}, "heic", bench::Previews::Thumbnail},
     {"12MP-avif", {4000, 3000}, {800, 600}, "avif"},
     // Shown from its 1620 × 1080 JPEG preview, which its references decode.
     {rawKind, {6000, 4000}, {900, 600}, "dng"},

@@ -141,7 +141,7 @@ QString rawPreviewPath(const QString &photo)
 
 bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed, Previews previews)
 {
-    if (previews != Previews::None) {
+    if (previews != Previews::None && format == "jpg") {
         const QImage photo = makePhoto(size, seed);
         const QSize small(160, size.height() * 160 / size.width());
         QImage thumbnail = photo.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -169,6 +169,7 @@ bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint
     if (format == "heic" || format == "avif") {
         fixtures::HeifOptions options;
         options.quality = 60;
+        options.thumbnailSide = previews == Previews::Thumbnail ? 320 : 0;
         const QByteArray file = fixtures::encodeHeif(
             makePhoto(size, seed), format == "heic" ? heif_compression_HEVC : heif_compression_AV1, options);
         QFile out(path);

@@ -19,8 +19,9 @@ namespace bench {
 // write it.
 // A JPEG may carry smaller pictures of itself, as camera JPEGs do: a 1620 × 1080 preview (for a
 // 6000 × 4000 photo) in its Multi-Picture Format data and a 160 × 107 Exif thumbnail, or only a
-// 160 × 120 Exif thumbnail with black bands above and below the photo.
-enum class Previews { None, LargeAndThumbnail, BandedThumbnail };
+// 160 × 120 Exif thumbnail with black bands above and below the photo. A HEIC or AVIF photo
+// may carry a thumbnail of 320 pixels on its longer side, as phones give theirs.
+enum class Previews { None, LargeAndThumbnail, BandedThumbnail, Thumbnail };
 [[nodiscard]] bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed,
                               Previews previews = Previews::None);
 

@@ -28,6 +28,7 @@ struct HeifOptions
     // The file's own rotation and mirroring (irot and imir), which turn the stored image upright.
     heif_orientation orientation = heif_orientation_normal;
     QByteArray exif; // Exif data to store beside the picture, if any
+    int thumbnailSide = 0; // the longer side of a thumbnail to give the picture, if any
 };
 
 // The HEIF or AVIF file with the size its ispe box tells set: that of the picture as stored,
@@ -80,6 +81,12 @@ inline QByteArray encodeHeif(const QImage &image, heif_compression_format compre
     checkHeif(heif_context_encode_image(context.get(), raw, rawEncoder, options.get(), &rawHandle));
     const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle{
         rawHandle, heif_image_handle_release};
+    if (settings.thumbnailSide > 0) {
+        heif_image_handle *thumbnail = nullptr;
+        checkHeif(heif_context_encode_thumbnail(context.get(), raw, rawHandle, rawEncoder, options.get(),
+                                                settings.thumbnailSide, &thumbnail));
+        heif_image_handle_release(thumbnail);
+    }
     if (!settings.exif.isEmpty())
         checkHeif(heif_context_add_exif_metadata(context.get(), rawHandle, settings.exif.constData(),
                                                  int(settings.exif.size())));

@@ -48,6 +48,8 @@ class TestPhonePhotos : public QObject
 private slots:
     void readsUprightAtTheSizeDrawn_data();
     void readsUprightAtTheSizeDrawn();
+    void showsItsThumbnailFirst_data();
+    void showsItsThumbnailFirst();
     void damagedOrCutOffFails_data();
     void damagedOrCutOffFails();
     void refusesPicturesThatWouldDecodeTooLarge();
@@ -106,6 +108,44 @@ void TestPhonePhotos::readsUprightAtTheSizeDrawn()
     QCOMPARE(drawn.size, upright);
     QCOMPARE(drawn.image.size(), QSize(30, 60));
     QVERIFY(fixtures::redAboveBlue(drawn.image));
+}
+
+void TestPhonePhotos::showsItsThumbnailFirst_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("previewed");
+
+    const QImage picture = fixtures::redThenBlue(upright, Qt::Vertical);
+    const fixtures::HeifOptions thumbnail{80, heif_orientation_normal, {}, 40};
+    const fixtures::HeifOptions turned{80, heif_orientation_rotate_90_cw, {}, 40};
+    QTest::newRow("heic") << heif(heif_compression_HEVC, thumbnail) << true;
+    QTest::newRow("heic turned") << heif(heif_compression_HEVC, turned, picture.transformed(QTransform().rotate(-90)))
+                                 << true;
+    QTest::newRow("avif") << heif(heif_compression_AV1, thumbnail) << true;
+    QTest::newRow("heic without thumbnail") << heif(heif_compression_HEVC) << false;
+}
+
+void TestPhonePhotos::showsItsThumbnailFirst()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, previewed);
+    const QString file = fixtures::writeBytes(path("thumbnail.heic"), bytes);
+
+    const DecodeTarget target{{{60, 60}}, {}};
+    std::optional<Picture> preview;
+    bool decodedAfter = false;
+    const LoadedPicture loaded = readPicture(file, target, {}, [&](const LoadedPicture &shown) {
+        preview = shown.picture;
+        decodedAfter = true;
+    });
+    QCOMPARE(preview.has_value(), previewed);
+    if (!preview)
+        return;
+    QVERIFY(decodedAfter);
+    // Where the photo goes, at its size, upright.
+    QCOMPARE(preview->size, loaded.picture.size);
+    QCOMPARE(preview->image.size(), loaded.picture.image.size());
+    QVERIFY(fixtures::redAboveBlue(preview->image));
 }
 
 void TestPhonePhotos::damagedOrCutOffFails_data()

@@ -191,9 +191,9 @@ std::optional<EmbeddedPreview> asPreview(QByteArray jpeg, QSize photo, int photo
     const QSize size = uprightSize(header->size, upright);
     if (area(size) >= area(photo) || area(size) > largestPreviewPixels)
         return std::nullopt;
-    const double ratio = (double(size.width()) / size.height()) / (double(photo.width()) / photo.height());
-    if (std::abs(ratio - 1) <= 0.01)
+    if (sameAspect(size, photo))
         return EmbeddedPreview{std::move(jpeg), upright, size, photo, false};
+    const double ratio = (double(size.width()) / size.height()) / (double(photo.width()) / photo.height());
     // Bands are beside a photo of the same orientation, and cut off at most a third of the preview.
     const bool sameOrientation = (size.width() > size.height()) == (photo.width() > photo.height());
     if (!sameOrientation || ratio < 2.0 / 3 || ratio > 1.5)
@@ -231,6 +231,14 @@ std::optional<QRect> withoutBands(const QImage &preview, QSize photo)
 }
 
 } // namespace
+
+bool sameAspect(QSize preview, QSize photo)
+{
+    if (preview.isEmpty() || photo.isEmpty())
+        return false;
+    const double ratio = (double(preview.width()) / preview.height()) / (double(photo.width()) / photo.height());
+    return std::abs(ratio - 1) <= 0.01;
+}
 
 std::optional<EmbeddedPreview> findJpegPreview(qint64 fileSize, const ReadBytes &read,
                                                qint64 minimumPhotoPixels)

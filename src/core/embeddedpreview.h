@@ -28,6 +28,9 @@ struct EmbeddedPreview
     bool banded = false;
 };
 
+// Whether two pictures have the same aspect, within 1 %: a preview of a photo has its aspect.
+[[nodiscard]] bool sameAspect(QSize preview, QSize photo);
+
 // A photo with fewer pixels than this decodes quickly enough at the view's size that a preview
 // would only flash before it.
 inline constexpr qint64 previewWorthPixels = 8'000'000;

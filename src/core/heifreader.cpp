@@ -60,12 +60,15 @@ void releaseImage(void *image)
 
 } // namespace
 
+
 struct HeifPicture::State
 {
     QString path;
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context{heif_context_alloc(),
                                                                         heif_context_free};
     std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> primary{
+        nullptr, heif_image_handle_release};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> thumbnail{
         nullptr, heif_image_handle_release};
 };
 
@@ -83,6 +86,12 @@ HeifPicture::HeifPicture(QIODevice &device, const QString &path)
     heif_image_handle *primary = nullptr;
     check(heif_context_get_primary_image_handle(m_state->context.get(), &primary), path);
     m_state->primary.reset(primary);
+    heif_item_id thumbnail = 0;
+    if (heif_image_handle_get_list_of_thumbnail_IDs(primary, &thumbnail, 1) == 1) {
+        heif_image_handle *handle = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, thumbnail, &handle).code == heif_error_Ok)
+            m_state->thumbnail.reset(handle);
+    }
 
     // libheif 1.15 builds a tiled or layered picture as large as its layout says, and takes a
     // coded one as large as its stream says, whatever size the file tells. Held to the longer
@@ -105,7 +114,11 @@ QSize HeifPicture::storedSize() const
             heif_image_handle_get_height(m_state->primary.get())};
 }
 
-QImage HeifPicture::decode() const
+namespace {
+
+// Decodes the picture of handle, upright, in 8 bits a channel. Throws Failure naming the file
+// at path, or std::bad_alloc.
+QImage decodeHandle(const heif_image_handle *handle, const QString &path)
 {
     const std::unique_ptr<heif_decoding_options, decltype(&heif_decoding_options_free)> options{
         heif_decoding_options_alloc(), heif_decoding_options_free};
@@ -118,14 +131,13 @@ QImage HeifPicture::decode() const
     // Pictures of 10 or 12 bits a channel are shown at 8, like every other.
     options->convert_hdr_to_8bit = 1;
 
-    const heif_image_handle *primary = m_state->primary.get();
     heif_image *decoded = nullptr;
-    check(heif_decode_image(primary, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+    check(heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
                             options.get()),
-          m_state->path);
+          path);
     // Without an alpha channel libheif fills the fourth byte of each pixel opaque.
-    const QImage::Format format = !heif_image_handle_has_alpha_channel(primary) ? QImage::Format_RGBX8888
-                                  : heif_image_handle_is_premultiplied_alpha(primary)
+    const QImage::Format format = !heif_image_handle_has_alpha_channel(handle) ? QImage::Format_RGBX8888
+                                  : heif_image_handle_is_premultiplied_alpha(handle)
                                       ? QImage::Format_RGBA8888_Premultiplied
                                       : QImage::Format_RGBA8888;
     int stride = 0;
@@ -138,9 +150,36 @@ QImage HeifPicture::decode() const
                                 : QImage();
     if (image.isNull()) {
         releaseImage(decoded);
-        throw Failure(damaged(m_state->path, QStringLiteral("no pixels decoded")));
+        throw Failure(damaged(path, QStringLiteral("no pixels decoded")));
     }
     return image;
+}
+
+} // namespace
+
+QImage HeifPicture::decode() const
+{
+    return decodeHandle(m_state->primary.get(), m_state->path);
+}
+
+QSize HeifPicture::thumbnailSize() const
+{
+    if (!m_state->thumbnail)
+        return {};
+    return {heif_image_handle_get_width(m_state->thumbnail.get()),
+            heif_image_handle_get_height(m_state->thumbnail.get())};
+}
+
+QImage HeifPicture::decodeThumbnail() const
+{
+    if (!m_state->thumbnail)
+        return {};
+    try {
+        return decodeHandle(m_state->thumbnail.get(), m_state->path);
+    } catch (const Failure &) {
+        // The picture itself may still decode; only its stand-in is lost.
+        return {};
+    }
 }
 
 } // namespace kez

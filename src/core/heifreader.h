@@ -32,6 +32,12 @@ public:
     // Decodes the whole picture, upright. Throws Failure naming the file, or std::bad_alloc.
     [[nodiscard]] QImage decode() const;
 
+    // The size as stored of the thumbnail the file gives the picture, empty when it gives none.
+    [[nodiscard]] QSize thumbnailSize() const;
+    // Decodes that thumbnail, upright as its own rotation and mirroring ask; a null picture when
+    // it cannot be decoded.
+    [[nodiscard]] QImage decodeThumbnail() const;
+
 private:
     struct State;
     std::unique_ptr<State> m_state;

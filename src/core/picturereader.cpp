@@ -293,9 +293,36 @@ DecodingBudget::Reservation reserveMemory(const ReserveMemory &reserve, qint64 b
 // HEIF and AVIF, read with libheif through the open file under the same cap as the pictures of
 // Qt's readers. libheif cannot decode at a smaller size: the whole picture is decoded, then
 // scaled to the size the target needs.
-Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, const ReserveMemory &reserve)
+// Hands the thumbnail a HEIF or AVIF file gives its picture to showPreview, when it is of the
+// picture's aspect. libheif 1.15 does not tell the picture's rotation before decoding it: the
+// thumbnail, upright by its own, which phones give it alike, tells which way the picture stands.
+void showHeifThumbnail(const HeifPicture &heif, const FileStamp &stamp, const DecodeTarget &target,
+                       const ReserveMemory &reserve, const ShowPreview &showPreview)
+{
+    const QSize stored = heif.storedSize();
+    const QSize thumbnail = heif.thumbnailSize();
+    const auto area = [](QSize size) { return qint64(size.width()) * size.height(); };
+    if (thumbnail.isEmpty() || area(thumbnail) >= area(stored))
+        return;
+    // Decoded in RGBA beside its planes, then scaled to the size drawn, which turning leaves as large.
+    const DecodingBudget::Reservation memory =
+        reserveMemory(reserve, area(thumbnail) * 8 + area(decodeSize(stored, target)) * 4);
+    const QImage image = heif.decodeThumbnail();
+    if (image.isNull())
+        return;
+    // Upright, the thumbnail has the picture's aspect one way or the other.
+    const QSize photo = sameAspect(image.size(), stored) ? stored : stored.transposed();
+    if (!sameAspect(image.size(), photo))
+        return;
+    showPreview({{scaledPicture(image, decodeSize(photo, target)), photo}, stamp});
+}
+
+Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, const ReserveMemory &reserve,
+                 const FileStamp &stamp, const ShowPreview &showPreview)
 {
     const HeifPicture heif(file, path);
+    if (showPreview)
+        showHeifThumbnail(heif, stamp, target, reserve, showPreview);
     // Told as stored, before the file's rotation, which does not change what it takes in memory.
     // libheif decodes the picture's planes, then converts them to RGBA beside them: a 12 MP HEIC
     // peaked at 108 MiB, an AVIF at 88, some of it the decoders' own.
@@ -470,7 +497,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     // into fresh memory first measured twice as slow, the new pages costing more than the reads.
     const PictureFormat &format = chooseFormat(path, file);
     if (format.libheif)
-        return {readHeif(file, path, target, reserve), *stamp};
+        return {readHeif(file, path, target, reserve, *stamp, showPreview), *stamp};
     if (format.cameraRaw)
         return {readCameraRaw(file.handle(), stamp->size, path, target, reserve), *stamp};
     if (showPreview && format.qtFormat == "jpeg")
