@@ -102,7 +102,7 @@ void PicturePreloader::request(const QString &path, const DecodeTarget &target)
             check(path, *entry, true);
         return;
     }
-    m_entries.insert(path, make(path, target, true));
+    m_entries.insert(path, make(path, target, true, true));
 }
 
 void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target)
@@ -156,10 +156,10 @@ bool PicturePreloader::upToDate(const Entry &entry, const DecodeTarget &target)
 }
 
 PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target,
-                                               bool requested)
+                                               bool requested, bool preview)
 {
     Entry entry{target,      requested, false, ++m_serial, std::make_shared<std::atomic_bool>(false),
-                std::nullopt};
+                std::nullopt, preview};
     if (requested)
         start(path, entry);
     return entry;
@@ -171,7 +171,7 @@ void PicturePreloader::start(const QString &path, Entry &entry)
     // Results come back as queued calls to this object. Through QFuture continuations (Qt 6.4),
     // one decode in a few thousand was never announced under load, leaving the view waiting.
     const auto work = [this, path, target = entry.target, serial = entry.serial, dropped = entry.dropped,
-                       urgent = entry.requested] {
+                       urgent = entry.requested, preview = entry.preview] {
         if (*dropped)
             return;
         const ReserveMemory reserve = [this, urgent, dropped](qint64 bytes) {
@@ -182,7 +182,7 @@ void PicturePreloader::start(const QString &path, Entry &entry)
             return reservation;
         };
         ShowPreview showPreview;
-        if (urgent) {
+        if (preview) {
             showPreview = [this, path, target, serial](const LoadedPicture &preview) {
                 Decoded shown{target, preview.stamp, preview.picture, {}, true};
                 QMetaObject::invokeMethod(

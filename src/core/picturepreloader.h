@@ -69,7 +69,8 @@ public:
     // or its decode again has ended; for tests to wait on.
     [[nodiscard]] bool checking() const { return !m_checking.isEmpty(); }
 
-    // Has path decoded at once, ahead of everything else, unless a decode of it is under way.
+    // Has path decoded at once, ahead of everything else, unless a decode of it is under way; a
+    // photo with no decode at all hands on its preview first (see previewed).
     // Until it ends, no other decode starts: beside it, one would slow the decode that the user
     // is waiting for. A decode of it there already is announced again once a worker has found
     // its file unchanged, and is decoded again otherwise: the answer is never a stale one.
@@ -99,12 +100,15 @@ private:
         // Set when the entry is dropped, so that a decode still queued does not run.
         std::shared_ptr<std::atomic_bool> dropped;
         std::optional<Decoded> result; // once the decode has ended
+        // Hands on a preview first: a photo asked for through request() that had no decode.
+        bool preview = false;
     };
 
     [[nodiscard]] static Decoded decode(const Reader &read, const QString &path, const DecodeTarget &target,
                                         const ReserveMemory &reserve, const ShowPreview &showPreview);
     // A new entry; one asked for through request() is started at once, the others wait.
-    [[nodiscard]] Entry make(const QString &path, const DecodeTarget &target, bool requested);
+    [[nodiscard]] Entry make(const QString &path, const DecodeTarget &target, bool requested,
+                             bool preview = false);
     void start(const QString &path, Entry &entry);
     // Starts the waiting decodes in the order keepOnly was given them, unless a decode asked
     // for through request() or a look at a file (see checking()) is under way.
