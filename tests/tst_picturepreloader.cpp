@@ -38,6 +38,7 @@ private slots:
     void keepsAPreloadWhileTheFileIsUnchanged();
     void decodesAgainForAnotherView();
     void preloadsWaitForThePhotoAskedFor();
+    void previewsOnlyForAPhotoAskedForWithoutADecode();
     void decodesInFlightShareOneBudget();
     void aChangedFileIsReadAgain_data();
     void aChangedFileIsReadAgain();
@@ -192,6 +193,45 @@ void TestPicturePreloader::preloadsWaitForThePhotoAskedFor()
     QVERIFY(order.isEmpty());
     letGo.release();
     QTRY_COMPARE(order, (QStringList{onView, c}));
+}
+
+void TestPicturePreloader::previewsOnlyForAPhotoAskedForWithoutADecode()
+{
+    // Every photo read here carries a preview, a grey picture of its size.
+    const auto read = [](const QString &path, const DecodeTarget &decodeFor, const ReserveMemory &reserve,
+                         const ShowPreview &showPreview) {
+        LoadedPicture loaded = readPicture(path, decodeFor, reserve);
+        if (showPreview)
+            showPreview({{fixtures::solid(loaded.picture.image.size(), Qt::gray), loaded.picture.size},
+                         loaded.stamp});
+        return loaded;
+    };
+    PicturePreloader preloader(nullptr, read);
+    QStringList order;
+    connect(&preloader, &PicturePreloader::previewed, this, [&order](const QString &path, const Decoded &preview) {
+        QVERIFY(preview.preview);
+        QCOMPARE(colourOf(preview), QColor(Qt::gray));
+        order.append("preview " + QFileInfo(path).fileName());
+    });
+    connect(&preloader, &PicturePreloader::decoded, this, [&order](const QString &path, const Decoded &decoded) {
+        QVERIFY(!decoded.preview);
+        order.append(QFileInfo(path).fileName());
+    });
+
+    // A photo asked for: its preview, then its decode. Its neighbours, preloaded: no preview.
+    const QString asked = photo("asked.bmp", Qt::red), next = photo("next.bmp", Qt::green);
+    preloader.request(asked, target);
+    preloader.keepOnly({asked, next}, target);
+    QTRY_COMPARE(order, (QStringList{"preview asked.bmp", "asked.bmp", "next.bmp"}));
+    // Asked for once decoded, or once changed and decoded again: the picture there stands.
+    order.clear();
+    preloader.request(next, target);
+    QTRY_COMPARE(order, QStringList{"next.bmp"});
+    order.clear();
+    photo("next.bmp", Qt::blue, {50, 30});
+    preloader.request(next, target);
+    QTRY_COMPARE(order, QStringList{"next.bmp"});
+    QCOMPARE(colourOf(*preloader.ready(next)), QColor(Qt::blue));
 }
 
 void TestPicturePreloader::decodesInFlightShareOneBudget()

@@ -95,6 +95,7 @@ private slots:
     void photoBroughtUpShowsWhatIsDecoded_data();
     void photoBroughtUpShowsWhatIsDecoded();
     void decodesAreTakenOnlyForThePhotoOnView();
+    void aPreviewStandsInForThePhotoAwaitedUntilItsDecode();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -867,6 +868,42 @@ void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
     // Gone from view, a photo's decodes are no one's.
     m_session->forgetCurrent();
     QCOMPARE(m_session->pictureDecoded(c, decodedAs(c, {}, large), large).use, Use::None);
+}
+
+void TestRenamingSession::aPreviewStandsInForThePhotoAwaitedUntilItsDecode()
+{
+    using Use = DecodedOutcome::Use;
+    const DecodeTarget earlier{{{400, 300}, 1}, {}};
+    const DecodeTarget now{{{800, 600}, 1}, {}};
+    start({"a.jpg", "b.jpg"}, 0);
+    const QString a = path("a.jpg"), b = path("b.jpg");
+    const auto previewOf = [&now](const QString &photo) {
+        Decoded preview = decodedAs(photo, {}, now);
+        preview.preview = true;
+        return preview;
+    };
+    m_session->select(1);
+    QVERIFY(m_session->bringUpSelected(true));
+
+    // Only the photo awaited takes a preview, and only while it is awaited.
+    QCOMPARE(m_session->pictureDecoded(a, previewOf(a), now).use, Use::None);
+    const DecodedOutcome shown = m_session->pictureDecoded(b, previewOf(b), now);
+    QCOMPARE(shown.use, Use::ForView);
+    QCOMPARE(shown.view.holds, ViewOutcome::Holds::Picture);
+    QVERIFY(!m_session->pictureAwaited());
+    QCOMPARE(m_session->pictureDecoded(b, previewOf(b), now).use, Use::None);
+    // Its decode takes its place, even one made for the view as it was.
+    QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, earlier), now).use, Use::Sharper);
+    QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, earlier), now).use, Use::None);
+
+    // A decode that fails after its preview is told as it would have been without it.
+    QVERIFY(m_session->bringUpSelected(true));
+    QCOMPARE(m_session->pictureDecoded(b, previewOf(b), now).use, Use::ForView);
+    const DecodedOutcome failed = m_session->pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);
+    QCOMPARE(failed.use, Use::ForView);
+    QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
+    QVERIFY(failed.view.failure);
+    QCOMPARE(failed.view.failure->text, "Unknown picture format");
 }
 
 QTEST_GUILESS_MAIN(TestRenamingSession)

@@ -290,9 +290,6 @@ DecodingBudget::Reservation reserveMemory(const ReserveMemory &reserve, qint64 b
     return reserve ? reserve(bytes) : DecodingBudget::Reservation{};
 }
 
-// HEIF and AVIF, read with libheif through the open file under the same cap as the pictures of
-// Qt's readers. libheif cannot decode at a smaller size: the whole picture is decoded, then
-// scaled to the size the target needs.
 // Hands the thumbnail a HEIF or AVIF file gives its picture to showPreview, when it is of the
 // picture's aspect. libheif 1.15 does not tell the picture's rotation before decoding it: the
 // thumbnail, upright by its own, which phones give it alike, tells which way the picture stands.
@@ -317,6 +314,10 @@ void showHeifThumbnail(const HeifPicture &heif, const FileStamp &stamp, const De
     showPreview({{scaledPicture(image, decodeSize(photo, target)), photo}, stamp});
 }
 
+// HEIF and AVIF, read with libheif through the open file under the same cap as the pictures of
+// Qt's readers. libheif cannot decode at a smaller size: the whole picture is decoded, then
+// scaled to the size the target needs.
+// With showPreview, its thumbnail is handed on first.
 Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, const ReserveMemory &reserve,
                  const FileStamp &stamp, const ShowPreview &showPreview)
 {
