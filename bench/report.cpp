@@ -104,10 +104,12 @@ QString stalledReturnLine(const StalledReturn &stalled)
 QString readingLine(const ReadingBlocking &reading)
 {
     return QStringLiteral("event loop blocked while reading: at most %1 ms loading a list of %2 entries (all in "
-                          "%3 ms), %4 ms opening a folder of %5 photos (all in %6 ms); target under 50 ms")
+                          "%3 ms), %4 ms saving it (all in %5 ms), %6 ms opening a folder of %7 photos (all in "
+                          "%8 ms); target under 50 ms")
         .arg(number(reading.listBlockedMs))
         .arg(reading.listEntries)
-        .arg(number(reading.listLoadMs), number(reading.folderBlockedMs))
+        .arg(number(reading.listLoadMs), number(reading.saveBlockedMs), number(reading.saveMs),
+             number(reading.folderBlockedMs))
         .arg(reading.folderPhotos)
         .arg(number(reading.folderLoadMs));
 }

@@ -175,8 +175,12 @@ void TfrmKezRenomeia::MenuItem8Click()
 void TfrmKezRenomeia::MenuItem17Click()
 {
     const QString chosen = m_fileDialogs.listToSave(currentPhotoPath());
+    // Written on a worker as the list stands now; a failure is told when it comes.
     if (!chosen.isEmpty())
-        m_session.list().saveListFile(chosen);
+        m_saver.save(chosen, m_session.list().snapshot(), [this](const std::optional<kez::Failure> &failure) {
+            if (failure)
+                ApplicationProperties1Exception(failure->message(), failure->details());
+        });
 }
 
 void TfrmKezRenomeia::MenuItem16Click()

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "fileoperations.h"
+#include "listsaver.h"
 #include "optionitems.h"
 #include "picturepreloader.h"
 #include "renamingsession.h"
@@ -48,12 +49,16 @@ public:
     [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
     // True while a worker reads a list file that is to replace the list.
     [[nodiscard]] bool listLoading() const;
+    // True while a worker writes a list saved.
+    [[nodiscard]] bool savingList() const { return m_saver.saving(); }
     // True while a worker moves the files of a rename, an undo or a redo.
     [[nodiscard]] bool renaming() const;
 
     // The handlers, public so that tests drive the window as its controls do.
     void MenuItem13Click(); // "Add images..."
-    void MenuItem17Click(); // "Save list..."
+    // "Save list...": a worker writes the list as it stands when the file is chosen, while the
+    // window answers and the list may change. A second save is written after the first.
+    void MenuItem17Click();
     void MenuItem16Click(); // "Load list..."
     // What "Add images..." does with the files chosen.
     void addImages(const QStringList &chosen);
@@ -164,4 +169,5 @@ private:
     std::unique_ptr<ListReading> m_reading;
     // After the session too: a job under way is waited for before the session goes.
     std::unique_ptr<RenameCommands> m_renames;
+    kez::ListSaver m_saver;
 };
