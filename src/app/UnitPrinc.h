@@ -21,6 +21,7 @@ class TfrmKezRenomeia;
 class TFormSobre;
 class ListReading;
 class NameBoxes;
+class PhotoNavigation;
 class RenameCommands;
 class ViewPictures;
 
@@ -40,7 +41,7 @@ public:
     // The photo list: its entries and the selected one, which the list box shows.
     [[nodiscard]] const kez::PhotoList &photos() const { return m_session.list(); }
     // -1 when no entry is selected.
-    [[nodiscard]] qsizetype selectionIndex() const;
+    [[nodiscard]] qsizetype selectionIndex() const { return m_session.list().selection(); }
     // Selects an entry, none for a position outside the list, without showing it.
     void setSelectionIndex(qsizetype position);
     // The photo whose names stand in the name and extension boxes; empty when none.
@@ -135,19 +136,8 @@ private:
     void wire();
     template <typename Handler> auto guarded(Handler handler);
 
-    // Puts a photo brought up into the boxes and the view; none changes nothing.
-    void showPhoto(const std::optional<kez::PhotoOnView> &photo);
     // An error box with the message's caption, text and details.
     void tell(const kez::UserMessage &message);
-    // VaiPraFoto; with tellFailure off, a photo that will not show stops it without a word.
-    void moveBy(int step, bool focusName, bool tellFailure);
-    // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
-    // ready to be typed over.
-    void applyRename(const kez::RenameOutcome &outcome);
-    // A list loaded has replaced the list: its first photo comes on view.
-    void showLoadedList();
-    // Selects the list's first photo and shows it.
-    void showFirstPhoto();
     // Turns off what waits for a read of the list (see loadList), or back on.
     void enableListCommands(bool enabled);
 
@@ -165,6 +155,7 @@ private:
     ViewPictures *m_pictures = nullptr; // owned as a child
 
     std::unique_ptr<NameBoxes> m_names;
+    std::unique_ptr<PhotoNavigation> m_navigation;
     // After the session, so that it goes first: a read under way stops before the list goes.
     std::unique_ptr<ListReading> m_reading;
     // After the session too: a job under way is waited for before the session goes.
