@@ -168,8 +168,10 @@ void TfrmKezRenomeia::MenuItem17Click()
     // Written on a worker as the list stands now; a failure is told when it comes.
     if (!chosen.isEmpty())
         m_saver.save(chosen, m_session.list().snapshot(), [this](const std::optional<kez::Failure> &failure) {
-            if (failure)
-                ApplicationProperties1Exception(failure->message(), failure->details());
+            guard([&] {
+                if (failure)
+                    throw *failure;
+            });
         });
 }
 
