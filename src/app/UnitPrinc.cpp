@@ -250,16 +250,6 @@ void TfrmKezRenomeia::menuRedoRenameClick()
     m_renames->redo(m_options.dropRenamed);
 }
 
-bool TfrmKezRenomeia::renaming() const
-{
-    return m_renames->busy();
-}
-
-bool TfrmKezRenomeia::listLoading() const
-{
-    return m_reading->loading();
-}
-
 void TfrmKezRenomeia::setSelectionIndex(qsizetype position)
 {
     m_navigation->select(position);

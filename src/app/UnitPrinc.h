@@ -2,9 +2,11 @@
 
 #include "dialogs.h"
 #include "fileoperations.h"
+#include "listreading.h"
 #include "listsaver.h"
 #include "optionitems.h"
 #include "picturepreloader.h"
+#include "renamecommands.h"
 #include "renamingsession.h"
 #include "windowfiledialogs.h"
 
@@ -19,10 +21,8 @@ namespace Ui {
 class TfrmKezRenomeia;
 }
 class TFormSobre;
-class ListReading;
 class NameBoxes;
 class PhotoNavigation;
-class RenameCommands;
 class ViewPictures;
 
 // The main window: the photo drawn large on the left, the photo list on the right, and below
@@ -49,11 +49,11 @@ public:
     // True while the view waits for a worker to decode the current photo.
     [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
     // True while a worker reads a list file that is to replace the list.
-    [[nodiscard]] bool listLoading() const;
+    [[nodiscard]] bool listLoading() const { return m_reading->loading(); }
     // True while a worker writes a list saved.
     [[nodiscard]] bool savingList() const { return m_saver.saving(); }
     // True while a worker moves the files of a rename, an undo or a redo.
-    [[nodiscard]] bool renaming() const;
+    [[nodiscard]] bool renaming() const { return m_renames->busy(); }
 
     // The handlers, public so that tests drive the window as its controls do.
     void MenuItem13Click(); // "Add images..."
