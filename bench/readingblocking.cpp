@@ -48,6 +48,11 @@ void measureList(const QDir &work, qsizetype entries, ReadingBlocking &result)
                      .arg(window.photos().count())
                      .arg(entries)
                      .arg(shown.dialogs.errors.join(u' ')));
+        // "Save list..." writes it back over the same file.
+        std::tie(result.saveBlockedMs, result.saveMs) =
+            watchUntil([&] { window.MenuItem17Click(); }, [&] { return !window.savingList(); });
+        if (!shown.dialogs.errors.isEmpty())
+            fail(QStringLiteral("saving the list failed: %1").arg(shown.dialogs.errors.join(u' ')));
     }
     folder.removeRecursively();
 }

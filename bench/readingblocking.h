@@ -5,13 +5,17 @@
 namespace bench {
 
 // The longest times the window's event loop was kept from running, in milliseconds, while a long
-// list file was loaded through "Load list..." and while a folder of many photos named on the
-// command line was opened, each until the whole list stood in the window; and how long that took.
+// list file was loaded through "Load list..." until the whole list stood in the window, while it
+// was saved again through "Save list..." until the file was written, and while a folder of many
+// photos named on the command line was opened until the whole list stood in the window; and how
+// long each took.
 struct ReadingBlocking
 {
     qsizetype listEntries = 0;
     double listBlockedMs = 0;
     double listLoadMs = 0;
+    double saveBlockedMs = 0;
+    double saveMs = 0;
     qsizetype folderPhotos = 0;
     double folderBlockedMs = 0;
     double folderLoadMs = 0;

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include <QStringList>
+
 #include <cstdio>
 
 namespace bench {
@@ -21,6 +23,15 @@ QString spread(const Timings &timings)
     return QStringLiteral("median %1 ms (min %2, max %3, n=%4)")
         .arg(number(timings.median()), number(timings.min()), number(timings.max()))
         .arg(timings.samples.size());
+}
+
+// Every sample in the order taken, so that one odd sample in a run can be told from a shift of all.
+QString inTurn(const Timings &timings)
+{
+    QStringList numbers;
+    for (const double sample : timings.samples)
+        numbers.append(number(sample));
+    return numbers.join(u' ');
 }
 
 QString mib(const std::optional<double> &value)
@@ -54,6 +65,7 @@ void printDetails(const KindResult &result)
         spread(window.miss) + QStringLiteral(" = %1 scaled decode beside it, %2 in a row, %3 full decode")
                                   .arg(times(miss, window.scaledBeside.median()),
                                        times(miss, refs.scaled.median()), times(miss, refs.full.median())));
+    row("", QStringLiteral("in turn: hits %1; misses %2").arg(inTurn(window.hit), inTurn(window.miss)));
     row("sharpness", QStringLiteral("%1 dB to a Lanczos resize of the whole photo (decoded for the screen, "
                                      "then scaled for the view: %2 dB)")
                          .arg(number(result.sharpness.shown), number(result.sharpness.screenThenView)));
@@ -104,10 +116,12 @@ QString stalledReturnLine(const StalledReturn &stalled)
 QString readingLine(const ReadingBlocking &reading)
 {
     return QStringLiteral("event loop blocked while reading: at most %1 ms loading a list of %2 entries (all in "
-                          "%3 ms), %4 ms opening a folder of %5 photos (all in %6 ms); target under 50 ms")
+                          "%3 ms), %4 ms saving it (all in %5 ms), %6 ms opening a folder of %7 photos (all in "
+                          "%8 ms); target under 50 ms")
         .arg(number(reading.listBlockedMs))
         .arg(reading.listEntries)
-        .arg(number(reading.listLoadMs), number(reading.folderBlockedMs))
+        .arg(number(reading.listLoadMs), number(reading.saveBlockedMs), number(reading.saveMs),
+             number(reading.folderBlockedMs))
         .arg(reading.folderPhotos)
         .arg(number(reading.folderLoadMs));
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace bench {
@@ -39,6 +40,20 @@ struct ShownWindow
     {
         const auto *pictures = window.findChild<kez::PicturePreloader *>();
         while (window.listLoading() || window.renaming() || window.pictureAwaited() || pictures->checking())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    // Waits until the photo on view and those decoded ahead for it are decoded: the user has
+    // looked at the photo for as long as that takes.
+    void waitForDecodesAhead() const
+    {
+        const auto *pictures = window.findChild<kez::PicturePreloader *>();
+        const auto decoded = [&] {
+            const QStringList paths = window.photos().neighbours();
+            return std::all_of(paths.begin(), paths.end(),
+                               [&](const QString &path) { return pictures->ready(path).has_value(); });
+        };
+        while (!decoded())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 

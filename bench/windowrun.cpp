@@ -124,7 +124,12 @@ WindowRunResult runWindow(const QString &photo, const QString &shownFile, const 
     window.MenuItem16Click();
     img->repaint();
     for (int i = 0; i < copies.size(); ++i) {
+        // A hit is a Return whose next photo was decoded ahead, and a miss one whose next photo
+        // changed after it was: a decode ahead still under way would be waited for at a hit, and
+        // at a miss be waited for too or read the changed file already, while it took the cores
+        // from the reference decode timed beside the miss.
         processEventsFor(settings.waitMs);
+        shown.waitForDecodesAhead();
         const bool last = i + 1 == copies.size();
         const bool miss = i % 2 == 1;
         if (miss && !last) {

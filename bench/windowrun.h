@@ -16,7 +16,7 @@ namespace bench {
 struct WindowRunSettings
 {
     int copies = 9;   // photos renamed in turn; every Return but the last brings up a photo
-    int waitMs = 600; // how long the user looks at a photo before pressing Return
+    int waitMs = 600; // how long the user looks at a photo at least, before pressing Return
     int floorRuns = 9;
 };
 
@@ -24,8 +24,8 @@ struct WindowRunResult
 {
     QSize decodeSize; // the device pixels the view draws the photo on, which the window decodes it at
     QImage shown;     // the picture the view held after a Return that found the photo preloaded
-    Timings hit;  // Return with the next photo left as it was while the user looked
-    Timings miss; // Return right after the next photo's file changed
+    Timings hit;  // Return with the next photo decoded ahead and left as it was
+    Timings miss; // Return right after the file of the next photo, decoded ahead, changed
     // The reference scaled decode (see decoding.h) from memory at decodeSize, timed just before each miss in the same state
     // of the process; a tight loop of decodes reuses warm memory that a real display does not find.
     Timings scaledBeside;

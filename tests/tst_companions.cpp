@@ -255,37 +255,49 @@ void TestCompanions::companionsAreOnlyCountedWhenTheyStay()
 
 namespace {
 
-// Another program takes the new name of the group's last member just before the group's first
-// move, once.
+// Another program takes names just before given moves: the group's last new name before the
+// first move, say, and the name the photo left before the next.
 class RivalFiles final : public SystemFileOperations
 {
 public:
-    QString rivalTakes;
+    QMap<int, QString> takesBeforeMove;
 
     RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
     {
-        if (!rivalTakes.isEmpty()) {
-            fixtures::writeBytes(rivalTakes, "the rival's");
-            rivalTakes.clear();
-        }
+        if (const QString taken = takesBeforeMove.take(m_moves++); !taken.isEmpty())
+            fixtures::writeBytes(taken, "the rival's");
         return SystemFileOperations::renameNoReplace(from, to, form);
     }
+
+private:
+    int m_moves = 0;
 };
 
 } // namespace
 
 void TestCompanions::targetTakenAtTheLastMomentMovesTheWholeGroupOn()
 {
+    // Taking back the moves made would find the photo's former name taken as well: the files
+    // already moved go on to the next counter from where they stand instead.
     lay({"IMG.jpg", "IMG.cr3", "IMG.xmp"});
     RivalFiles files;
-    files.rivalTakes = path("beach.xmp");
+    files.takesBeforeMove = {{0, path("beach.xmp")}, {1, path("IMG.jpg")}};
 
     const MovesResult result =
         renamePhoto(files, path("IMG.jpg"), {"", "beach", "", ".jpg"}, std::nullopt, CompanionFiles::Moved);
 
-    QVERIFY(result.done());
+    QVERIFY2(result.done(), qPrintable(result.reason));
     QCOMPARE(result.newPath(), path("beach_1.jpg"));
-    const QMap<QString, QByteArray> expected{{"beach.xmp", hashOf("the rival's")},
+    const QList<FileMove> made{{path("IMG.jpg"), path("beach_1.jpg"), {}},
+                               {path("IMG.cr3"), path("beach_1.cr3"), {}},
+                               {path("IMG.xmp"), path("beach_1.xmp"), {}}};
+    QCOMPARE(result.made.size(), made.size());
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        QCOMPARE(result.made[i].from, made[i].from);
+        QCOMPARE(result.made[i].to, made[i].to);
+    }
+    const QMap<QString, QByteArray> expected{{"IMG.jpg", hashOf("the rival's")},
+                                             {"beach.xmp", hashOf("the rival's")},
                                              {"beach_1.jpg", hashOf(contentOf("IMG.jpg"))},
                                              {"beach_1.cr3", hashOf(contentOf("IMG.cr3"))},
                                              {"beach_1.xmp", hashOf(contentOf("IMG.xmp"))}};

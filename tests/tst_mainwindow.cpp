@@ -349,6 +349,7 @@ void TestMainWindow::saveAndLoadGiveTheSameList()
     const QString listFile = file("list.txt");
     m_dialogs->fileAnswers.enqueue({listFile});
     find<QAction>("MenuItem17")->trigger();
+    waitForSave();
     QCOMPARE(m_dialogs->fileDialogs.last().mode, FileDialogOptions::Mode::Save);
     QCOMPARE(m_dialogs->fileDialogs.last().filter, "Text files (*.txt)|*.txt|All files (*)|*");
     QCOMPARE(m_dialogs->fileDialogs.last().defaultSuffix, "txt");
@@ -372,6 +373,7 @@ void TestMainWindow::saveAndLoadGiveTheSameList()
     find<QAction>("MenuItem8")->trigger();
     m_dialogs->fileAnswers.enqueue({listFile});
     find<QAction>("MenuItem17")->trigger();
+    waitForSave();
     QCOMPARE(QFile(listFile).size(), 0);
 }
 
@@ -409,6 +411,7 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     const QString unwritable = file("no-such-folder/list.txt");
     m_dialogs->fileAnswers.enqueue({unwritable});
     find<QAction>("MenuItem17")->trigger();
+    waitForSave();
     QCOMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages[1].text, QString("Unable to create file \"%1\"").arg(unwritable));
     QCOMPARE(m_dialogs->messages[1].details, "No such file or directory");

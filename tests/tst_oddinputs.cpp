@@ -295,6 +295,7 @@ void TestOddInputs::linesNamingNoFileAreKeptAsTheyWere()
     const QString saved = file("saved.txt");
     m_dialogs->fileAnswers.enqueue({saved});
     find<QAction>("MenuItem17")->trigger();
+    waitForSave();
     QFile savedFile(saved);
     QVERIFY(savedFile.open(QIODevice::ReadOnly));
     QCOMPARE(savedFile.readAll(), bytes);
@@ -317,6 +318,7 @@ void TestOddInputs::aNameWithALineBreakIsNotSaved()
     setEntries({a, broken});
     m_dialogs->fileAnswers.enqueue({list});
     find<QAction>("MenuItem17")->trigger();
+    waitForSave();
     QCOMPARE(messageTexts(), QStringList{QString("Unable to create file \"%1\"").arg(list)});
     QCOMPARE(m_dialogs->messages[0].details,
              "Entry 2, \"" + file("trip") + QChar(0x240A) +
@@ -336,6 +338,7 @@ void TestOddInputs::savingOnAFullDiskSaysWhy()
         QVERIFY(full.isSet());
         m_dialogs->fileAnswers.enqueue({list});
         find<QAction>("MenuItem17")->trigger();
+        waitForSave();
     }
 
     QCOMPARE(messageTexts(), QStringList{QString("Unable to create file \"%1\"").arg(list)});
@@ -360,6 +363,7 @@ void TestOddInputs::listsAreSavedOnlyOntoRegularFiles()
         const Watchdog watchdog("saving the list");
         m_dialogs->fileAnswers.enqueue({file(name)});
         find<QAction>("MenuItem17")->trigger();
+        waitForSave();
         QCOMPARE(m_dialogs->messages.last().text, QString("Unable to create file \"%1\"").arg(file(name)));
     }
     QCOMPARE(contentsOf(m_dir->path()), before);
@@ -367,6 +371,7 @@ void TestOddInputs::listsAreSavedOnlyOntoRegularFiles()
     // Through a link, the file it points at gets the list, and the link stays a link.
     m_dialogs->fileAnswers.enqueue({file("to-kept.txt")});
     find<QAction>("MenuItem17")->trigger();
+    waitForSave();
     QCOMPARE(m_dialogs->messages.size(), 2);
     QVERIFY(QFileInfo(file("to-kept.txt")).isSymLink());
     QFile kept(file("kept.txt"));

@@ -194,9 +194,24 @@ void TestPhotoList::listFilesLoadAndSave()
 
     // Lines that name no file go back as they were, not as the texts they are shown by.
     const QString saved = dir.filePath("saved.txt");
-    list.saveListFile(saved);
-    QCOMPARE(contentsOf(saved), "/f/a.jpg\r\n" + dir.path().toUtf8() + "/b.jpg\r\n/f/c\xFF.jpg\r\n" +
-                                    longLine + "\r\n/f/a.jpg\r\n");
+    const QByteArray all =
+        "/f/a.jpg\r\n" + dir.path().toUtf8() + "/b.jpg\r\n/f/c\xFF.jpg\r\n" + longLine + "\r\n/f/a.jpg\r\n";
+    list.snapshot().save(saved);
+    QCOMPARE(contentsOf(saved), all);
+
+    // A snapshot keeps the entries as they stood, whatever the list does afterwards; an entry
+    // taken out is not in the next one.
+    PhotoList changing = list;
+    const ListSnapshot before = changing.snapshot();
+    QVERIFY(changing.removeRenamed(changing.firstEntry(u"/f/a.jpg")).removed);
+    changing.append({"/f/d.jpg"});
+    const ListSnapshot after = changing.snapshot();
+    changing.clear();
+    changing.append({"/f/e.jpg"});
+    before.save(saved);
+    QCOMPARE(contentsOf(saved), all);
+    after.save(saved);
+    QCOMPARE(contentsOf(saved), all.mid(QByteArray("/f/a.jpg\r\n").size()) + "/f/d.jpg\r\n");
 
     const QString missing = dir.filePath("missing.txt");
     QCOMPARE(fixtures::failureOf([&] { return PhotoList::fromListFile(missing); }),

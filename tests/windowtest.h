@@ -71,6 +71,8 @@ protected:
     }
     // Waits until a list being loaded has replaced the list, or its failure was told.
     void waitForList() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading(), 10000); }
+    // Waits until a worker has written the lists saved, and their failures were told.
+    void waitForSave() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->savingList(), 10000); }
     // Waits until a worker has moved the files of a rename, an undo or a redo, and the window has
     // shown what came of it.
     void waitForRename() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->renaming(), 10000); }

@@ -7,6 +7,7 @@
 #include "nameboxes.h"
 #include "nameboxkeys.h"
 #include "photolistview.h"
+#include "photonavigation.h"
 #include "programinfo.h"
 #include "renamecommands.h"
 #include "ui_UnitPrinc.h"
@@ -40,6 +41,9 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     m_pictures = new ViewPictures(
         ui->img, m_session, std::move(readPhoto), guardHandler,
         [this](const kez::UserMessage &message) { tell(message); }, this);
+    m_navigation = std::make_unique<PhotoNavigation>(
+        ui->lista, ui->nome, ui->img, m_session, *m_names, *m_pictures, guardHandler,
+        [this](const kez::UserMessage &message) { tell(message); }, [this] { PerguntaSeQuerAbrirPasta(); });
     m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler);
     m_renames = std::make_unique<RenameCommands>(m_session, files, this, ui->menuUndoRename,
                                                  ui->menuRedoRename, guardHandler);
@@ -90,26 +94,12 @@ void TfrmKezRenomeia::wire()
     };
     for (const auto &[button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, guarded(handler));
-    // The named photos, as "Add images..." goes, bring the list's first photo on view ready to
-    // be named; the name box is made ready for the list's first name when none was found.
-    const std::pair<void (ListReading::*)(), Handler> reading[] = {
-        {&ListReading::listReplaced, &TfrmKezRenomeia::showLoadedList},
-        {&ListReading::namedPhotosCame, &TfrmKezRenomeia::showFirstPhoto},
-        {&ListReading::namedPhotosCame, &TfrmKezRenomeia::prepareNameBox},
-        {&ListReading::noNamedPhotos, &TfrmKezRenomeia::prepareNameBox},
-    };
-    for (const auto &[signal, handler] : reading)
-        connect(m_reading.get(), signal, this, guarded(handler));
+    m_navigation->follow(*m_reading, *m_renames);
     connect(m_reading.get(), &ListReading::listCommandsEnabled, this, &TfrmKezRenomeia::enableListCommands);
     new NameBoxKeys(
         ui->nome, ui->menuUndoRename, ui->menuRedoRename,
         [this](int key) { guard([&] { nomeKeyDown(key); }); },
         [this](QChar typed) { return nomeKeyPress(typed); });
-    // The rename commands run guarded already.
-    connect(m_renames.get(), &RenameCommands::finished, this, &TfrmKezRenomeia::applyRename);
-    connect(m_renames.get(), &RenameCommands::finalNameChanged, this,
-            [this] { m_names->refreshFinalName(); });
-    connect(m_renames.get(), &RenameCommands::lookAgain, m_pictures, &ViewPictures::show);
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {
@@ -158,7 +148,7 @@ void TfrmKezRenomeia::addImages(const QStringList &chosen)
 {
     m_session.add(chosen);
     // Back to the first photo of the whole list, even when nothing new was added.
-    showFirstPhoto();
+    m_navigation->showFirst();
 }
 
 void TfrmKezRenomeia::FormDropFiles(const QStringList &fileNames)
@@ -177,8 +167,14 @@ void TfrmKezRenomeia::MenuItem8Click()
 void TfrmKezRenomeia::MenuItem17Click()
 {
     const QString chosen = m_fileDialogs.listToSave(currentPhotoPath());
+    // Written on a worker as the list stands now; a failure is told when it comes.
     if (!chosen.isEmpty())
-        m_session.list().saveListFile(chosen);
+        m_saver.save(chosen, m_session.list().snapshot(), [this](const std::optional<kez::Failure> &failure) {
+            guard([&] {
+                if (failure)
+                    throw *failure;
+            });
+        });
 }
 
 void TfrmKezRenomeia::MenuItem16Click()
@@ -193,20 +189,6 @@ void TfrmKezRenomeia::loadList(const QString &fileName, const std::function<void
     m_reading->loadList(fileName, then);
 }
 
-void TfrmKezRenomeia::showLoadedList()
-{
-    if (m_session.list().isEmpty())
-        m_pictures->preloadNeighbours();
-    else
-        showFirstPhoto();
-}
-
-void TfrmKezRenomeia::showFirstPhoto()
-{
-    setSelectionIndex(0);
-    listaClick();
-}
-
 void TfrmKezRenomeia::enableListCommands(bool enabled)
 {
     for (QAction *item : {ui->MenuItem13, ui->MenuItem17})
@@ -217,15 +199,7 @@ void TfrmKezRenomeia::enableListCommands(bool enabled)
 
 void TfrmKezRenomeia::listaClick()
 {
-    showPhoto(m_session.bringUpSelected(true));
-}
-
-void TfrmKezRenomeia::showPhoto(const std::optional<kez::PhotoOnView> &photo)
-{
-    if (!photo)
-        return;
-    m_names->fill(photo->baseName, photo->extension);
-    m_pictures->show(photo->view);
+    m_navigation->showSelected();
 }
 
 void TfrmKezRenomeia::tell(const kez::UserMessage &message)
@@ -245,28 +219,12 @@ void TfrmKezRenomeia::btNextClick()
 
 void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
 {
-    moveBy(step, focusName, true);
-}
-
-void TfrmKezRenomeia::moveBy(int step, bool focusName, bool tellFailure)
-{
-    const std::optional<kez::PhotoList::Move> move = m_session.planStep(step);
-    if (!move)
-        return;
-    if (move->reachedEnd)
-        PerguntaSeQuerAbrirPasta();
-    const std::optional<kez::PhotoOnView> photo = m_session.takeStep(*move, tellFailure);
-    ui->lista->selectRow(int(selectionIndex()));
-    showPhoto(photo);
-    // The name is made ready to be typed over only for a photo that can be looked at.
-    if (focusName && !(photo && photo->view.holds == kez::ViewOutcome::Holds::Notice))
-        prepareNameBox();
+    m_navigation->moveBy(step, focusName, true);
 }
 
 void TfrmKezRenomeia::prepareNameBox()
 {
-    ui->nome->selectAll();
-    ui->nome->setFocus();
+    m_navigation->prepareNameBox();
 }
 
 void TfrmKezRenomeia::openFromCommandLine(const QByteArray &listFile, const QList<QByteArray> &paths)
@@ -285,25 +243,6 @@ void TfrmKezRenomeia::btVaiClick()
                       m_options.companions ? kez::CompanionFiles::Moved : kez::CompanionFiles::Ignored);
 }
 
-void TfrmKezRenomeia::applyRename(const kez::RenameOutcome &outcome)
-{
-    using Outcome = kez::RenameOutcome;
-    if (outcome.kind == Outcome::Kind::Nothing)
-        return;
-    if (const std::optional<kez::UserMessage> &message = outcome.message) {
-        tell(*message);
-        return;
-    }
-    if (outcome.moveOn == Outcome::MoveOn::Clear) {
-        LimpaTudo();
-        PerguntaSeQuerAbrirPasta();
-        return;
-    }
-    ui->lista->selectRow(int(selectionIndex()));
-    if (outcome.moveOn == Outcome::MoveOn::Step)
-        moveBy(outcome.step, true, !outcome.quiet);
-}
-
 void TfrmKezRenomeia::menuUndoRenameClick()
 {
     m_renames->undo();
@@ -314,25 +253,9 @@ void TfrmKezRenomeia::menuRedoRenameClick()
     m_renames->redo(m_options.dropRenamed);
 }
 
-bool TfrmKezRenomeia::renaming() const
-{
-    return m_renames->busy();
-}
-
-bool TfrmKezRenomeia::listLoading() const
-{
-    return m_reading->loading();
-}
-
-qsizetype TfrmKezRenomeia::selectionIndex() const
-{
-    return m_session.list().selection();
-}
-
 void TfrmKezRenomeia::setSelectionIndex(qsizetype position)
 {
-    m_session.select(position);
-    ui->lista->selectRow(int(selectionIndex()));
+    m_navigation->select(position);
 }
 
 void TfrmKezRenomeia::nomeKeyDown(int key)
@@ -348,10 +271,7 @@ QChar TfrmKezRenomeia::nomeKeyPress(QChar key) const
 
 void TfrmKezRenomeia::LimpaTudo()
 {
-    ui->img->clearPicture();
-    m_session.forgetCurrent();
-    m_names->fill({}, {});
-    m_pictures->preloadNeighbours();
+    m_navigation->clear();
 }
 
 // The view is redrawn at once by the new rule. The pictures are then decoded again for it on

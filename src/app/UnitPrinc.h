@@ -2,8 +2,11 @@
 
 #include "dialogs.h"
 #include "fileoperations.h"
+#include "listreading.h"
+#include "listsaver.h"
 #include "optionitems.h"
 #include "picturepreloader.h"
+#include "renamecommands.h"
 #include "renamingsession.h"
 #include "windowfiledialogs.h"
 
@@ -18,9 +21,8 @@ namespace Ui {
 class TfrmKezRenomeia;
 }
 class TFormSobre;
-class ListReading;
 class NameBoxes;
-class RenameCommands;
+class PhotoNavigation;
 class ViewPictures;
 
 // The main window: the photo drawn large on the left, the photo list on the right, and below
@@ -39,7 +41,7 @@ public:
     // The photo list: its entries and the selected one, which the list box shows.
     [[nodiscard]] const kez::PhotoList &photos() const { return m_session.list(); }
     // -1 when no entry is selected.
-    [[nodiscard]] qsizetype selectionIndex() const;
+    [[nodiscard]] qsizetype selectionIndex() const { return m_session.list().selection(); }
     // Selects an entry, none for a position outside the list, without showing it.
     void setSelectionIndex(qsizetype position);
     // The photo whose names stand in the name and extension boxes; empty when none.
@@ -47,13 +49,17 @@ public:
     // True while the view waits for a worker to decode the current photo.
     [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
     // True while a worker reads a list file that is to replace the list.
-    [[nodiscard]] bool listLoading() const;
+    [[nodiscard]] bool listLoading() const { return m_reading->loading(); }
+    // True while a worker writes a list saved.
+    [[nodiscard]] bool savingList() const { return m_saver.saving(); }
     // True while a worker moves the files of a rename, an undo or a redo.
-    [[nodiscard]] bool renaming() const;
+    [[nodiscard]] bool renaming() const { return m_renames->busy(); }
 
     // The handlers, public so that tests drive the window as its controls do.
     void MenuItem13Click(); // "Add images..."
-    void MenuItem17Click(); // "Save list..."
+    // "Save list...": a worker writes the list as it stands when the file is chosen, while the
+    // window answers and the list may change. A second save is written after the first.
+    void MenuItem17Click();
     void MenuItem16Click(); // "Load list..."
     // What "Add images..." does with the files chosen.
     void addImages(const QStringList &chosen);
@@ -131,19 +137,8 @@ private:
     void wire();
     template <typename Handler> auto guarded(Handler handler);
 
-    // Puts a photo brought up into the boxes and the view; none changes nothing.
-    void showPhoto(const std::optional<kez::PhotoOnView> &photo);
     // An error box with the message's caption, text and details.
     void tell(const kez::UserMessage &message);
-    // VaiPraFoto; with tellFailure off, a photo that will not show stops it without a word.
-    void moveBy(int step, bool focusName, bool tellFailure);
-    // Tells a rename, an undo or a redo refused, or brings up the photo to name next, its name
-    // ready to be typed over.
-    void applyRename(const kez::RenameOutcome &outcome);
-    // A list loaded has replaced the list: its first photo comes on view.
-    void showLoadedList();
-    // Selects the list's first photo and shows it.
-    void showFirstPhoto();
     // Turns off what waits for a read of the list (see loadList), or back on.
     void enableListCommands(bool enabled);
 
@@ -161,8 +156,10 @@ private:
     ViewPictures *m_pictures = nullptr; // owned as a child
 
     std::unique_ptr<NameBoxes> m_names;
+    std::unique_ptr<PhotoNavigation> m_navigation;
     // After the session, so that it goes first: a read under way stops before the list goes.
     std::unique_ptr<ListReading> m_reading;
     // After the session too: a job under way is waited for before the session goes.
     std::unique_ptr<RenameCommands> m_renames;
+    kez::ListSaver m_saver;
 };

@@ -92,9 +92,21 @@ PhotoList PhotoList::fromListFile(const QString &fileName, std::stop_token stop,
     return list;
 }
 
-void PhotoList::saveListFile(const QString &fileName) const
+void ListSnapshot::save(const QString &fileName) const
 {
-    writeListFile(fileName, m_count, [this](qsizetype i) { return bytesOf(m_alive.slotOf(i)); });
+    writeListFile(fileName, count(), [this](qsizetype i) { return bytes(i); });
+}
+
+ListSnapshot PhotoList::snapshot() const
+{
+    ListSnapshot entries;
+    entries.m_bytes = m_bytes;
+    entries.m_spans.reserve(m_count);
+    for (quint32 slot = 0; slot < m_slots.size(); ++slot) {
+        if (isAlive(slot))
+            entries.m_spans.push_back({m_slots[slot].start, bytesOf(slot).size()});
+    }
+    return entries;
 }
 
 QString PhotoList::text(qsizetype position) const

@@ -59,6 +59,33 @@ private:
     EntryHandle m_handle;
 };
 
+// The entries of a PhotoList as they stood when it was taken, in order, for a worker to write
+// while the list goes on changing. The list's bytes are shared, not copied, until the list
+// changes them.
+class ListSnapshot
+{
+public:
+    [[nodiscard]] qsizetype count() const { return qsizetype(m_spans.size()); }
+    // Entry i's bytes (see ListEntry::bytes).
+    [[nodiscard]] QByteArrayView bytes(qsizetype i) const
+    {
+        return QByteArrayView(m_bytes.constData() + m_spans[i].start, m_spans[i].size);
+    }
+    // Writes the entries in order to a list file, those that name no file with their line's own
+    // bytes; throws as writeListFile does.
+    void save(const QString &fileName) const;
+
+private:
+    friend class PhotoList;
+    struct Span
+    {
+        qsizetype start;
+        qsizetype size;
+    };
+    QByteArray m_bytes;
+    std::vector<Span> m_spans;
+};
+
 // The photo list: the photos in the order the user works through them, the selected one, and
 // the rules for moving through them. Entries are only ever added at the end, and the same path
 // may stand more than once. Lists of a million entries stay cheap: the entries are kept as UTF-8
@@ -77,9 +104,8 @@ public:
     [[nodiscard]] static PhotoList fromListFile(const QString &fileName, std::stop_token stop = {},
                                                 LetterCase letterCase = platformLetterCase());
 
-    // Writes the entries in order to a list file, those that name no file with their line's own
-    // bytes; throws as writeListFile does.
-    void saveListFile(const QString &fileName) const;
+    // The entries as they stand now, to be saved (see ListSnapshot::save).
+    [[nodiscard]] ListSnapshot snapshot() const;
 
     [[nodiscard]] qsizetype count() const { return m_count; }
     [[nodiscard]] bool isEmpty() const { return m_count == 0; }

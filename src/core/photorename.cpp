@@ -254,6 +254,26 @@ QString newBase(const NewName &newName, int counter)
     return targetPath({}, {newName.prefix, newName.name, newName.suffix, {}}, counter);
 }
 
+// The group of a plan whose target was taken, with the folder listed again: the same members,
+// each to take the same tail after the next base, since some may already stand under the base
+// found taken, where a new look for the photo's companions would no longer find them.
+std::optional<Group> carriedOver(const FileOperations &files, const RenamePlan &taken, const NewName &newName)
+{
+    const QString folder = folderPart(taken.moves.first().from);
+    const std::optional<QList<FolderEntry>> entries = files.folderEntries(folder);
+    if (!entries)
+        return std::nullopt;
+    Group group;
+    const qsizetype baseEnd = folder.size() + newBase(newName, taken.counter).size();
+    for (qsizetype i = 1; i < taken.moves.size(); ++i) {
+        const FileMove &member = taken.moves[i];
+        group.members.append({fileNamePart(member.from), member.to.sliced(baseEnd), false});
+    }
+    for (const FolderEntry &entry : *entries)
+        group.names.insert(comparedName(entry.name));
+    return group;
+}
+
 // The new file names of the group's members at a counter, the photo's first.
 QStringList groupNames(const Group &group, const NewName &newName, int counter)
 {
@@ -369,7 +389,7 @@ RenamePlan planAfterTaken(const FileOperations &files, const RenamePlan &taken, 
     const Search search{folderPart(photo.from), taken.testForm, taken.longestName, {}, EntryKind::Missing};
     std::optional<Group> group;
     if (taken.companions == CompanionFiles::Moved) {
-        group = groupOf(files, photo.from);
+        group = carriedOver(files, taken, newName);
         if (!group)
             return {{}, 0, unlistedFolder(), search.testForm, search.longestName, taken.companions};
     }
@@ -388,31 +408,59 @@ QList<FileMove> reversed(const QList<FileMove> &moves)
     return back;
 }
 
-MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves)
+namespace {
+
+// The moves made in order up to the first that fails, and that failure with the file whose move it
+// was; none of them taken back.
+struct Progress
 {
     QList<FileMove> made;
+    std::optional<MovesResult> failure;
+    QString failedFrom;
+};
+
+Progress makeInOrder(FileOperations &files, const QList<FileMove> &moves)
+{
+    Progress progress;
     for (const FileMove &move : moves) {
         MovesResult moved = makeMove(files, move);
-        if (moved.done()) {
-            made.append(moved.made);
-            continue;
+        if (!moved.done()) {
+            progress.failure = std::move(moved);
+            progress.failedFrom = move.from;
+            break;
         }
-        // What was moved goes back; a move back that fails too is told, since the user must then
-        // put that file back by hand, and no other counter can mend it.
-        QStringList reasons{moved.reason};
-        QList<FileMove> stranded;
-        for (const FileMove &back : reversed(made)) {
-            const MovesResult undone = makeMove(files, back);
-            if (!undone.done()) {
-                moved.kind = MovesResult::Kind::Failed;
-                reasons.append(QStringLiteral("%1 could not be moved back to %2: %3")
-                                   .arg(back.from, back.to, undone.reason));
-                stranded.prepend({back.to, back.from, back.identity});
-            }
-        }
-        return {moved.kind, {}, reasons.join(u'\n'), move.from, stranded};
+        progress.made.append(moved.made);
     }
-    return {MovesResult::Kind::Made, made, {}};
+    return progress;
+}
+
+// Takes back the moves made before a failure, the last first. A move back that fails too is told,
+// since the user must then put that file back by hand, and no other counter can mend it.
+MovesResult takenBack(FileOperations &files, const QList<FileMove> &made, MovesResult failure,
+                      const QString &refusedBy)
+{
+    QStringList reasons{failure.reason};
+    QList<FileMove> stranded;
+    for (const FileMove &back : reversed(made)) {
+        const MovesResult undone = makeMove(files, back);
+        if (!undone.done()) {
+            failure.kind = MovesResult::Kind::Failed;
+            reasons.append(
+                QStringLiteral("%1 could not be moved back to %2: %3").arg(back.from, back.to, undone.reason));
+            stranded.prepend({back.to, back.from, back.identity});
+        }
+    }
+    return {failure.kind, {}, reasons.join(u'\n'), refusedBy, stranded};
+}
+
+} // namespace
+
+MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves)
+{
+    Progress progress = makeInOrder(files, moves);
+    if (!progress.failure)
+        return {MovesResult::Kind::Made, progress.made, {}};
+    return takenBack(files, progress.made, std::move(*progress.failure), progress.failedFrom);
 }
 
 MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
@@ -426,12 +474,33 @@ MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const N
         if (now && now != shown)
             return anotherFile();
     }
+    // Each file moved so far, from its former path to where it stands now, the photo's first. A
+    // target taken at the last moment sends the files already moved on to the next counter rather
+    // than back: the names they left may be taken by then too, and the group would end split.
+    QList<FileMove> made;
     for (;;) {
-        if (plan.refused())
-            return {MovesResult::Kind::Failed, {}, plan.refusal};
-        MovesResult committed = commitMoves(files, plan.moves);
-        if (committed.kind != MovesResult::Kind::TargetTaken)
-            return committed;
+        if (plan.refused()) {
+            MovesResult refused{MovesResult::Kind::Failed, {}, plan.refusal};
+            return made.isEmpty() ? refused : takenBack(files, made, std::move(refused), {});
+        }
+        QList<FileMove> moves = plan.moves;
+        for (FileMove &move : moves) {
+            const auto moved = std::ranges::find(made, move.from, &FileMove::from);
+            if (moved != made.end())
+                move = {moved->to, move.to, moved->identity};
+        }
+        Progress step = makeInOrder(files, moves);
+        for (const FileMove &move : std::as_const(step.made)) {
+            const auto earlier = std::ranges::find(made, move.from, &FileMove::to);
+            if (earlier != made.end())
+                *earlier = {earlier->from, move.to, move.identity};
+            else
+                made.append(move);
+        }
+        if (!step.failure)
+            return {MovesResult::Kind::Made, made, {}};
+        if (step.failure->kind != MovesResult::Kind::TargetTaken)
+            return takenBack(files, made, std::move(*step.failure), step.failedFrom);
         plan = planAfterTaken(files, plan, newName);
     }
 }

@@ -108,8 +108,9 @@ struct RenamePlan
                                     LongestName longestName = LongestName::Ask,
                                     CompanionFiles companions = CompanionFiles::Ignored);
 // The plan once a target of taken was found taken at the commit: the search goes on from the
-// next counter, within the same bound, as if that file had been there from the start. A group's
-// folder is listed again, since the name was taken by a file the listing did not hold.
+// next counter, within the same bound, as if that file had been there from the start. A group
+// keeps its members; its folder is listed again, since the name was taken by a file the listing
+// did not hold.
 [[nodiscard]] RenamePlan planAfterTaken(const FileOperations &files, const RenamePlan &taken,
                                         const NewName &newName);
 
@@ -142,7 +143,8 @@ struct MovesResult
 [[nodiscard]] MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves);
 
 // Plans the rename and commits it; a target taken at the commit gives a new plan at the next
-// counter. Fails as the plan is refused, or as the commit fails.
+// counter, to which the files of the group already moved go on from where they stand. Fails as
+// the plan is refused, or as the commit fails, with every file moved taken back.
 [[nodiscard]] MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
                                       const std::optional<FileIdentity> &shown = std::nullopt,
                                       CompanionFiles companions = CompanionFiles::Ignored);
