@@ -22,22 +22,7 @@ printf '<x:xmpmeta>one</x:xmpmeta>\n' >"$photos/IMG_1.xmp"
 printf '<x:xmpmeta>two</x:xmpmeta>\n' >"$photos/IMG_2.CR3.xmp"
 printf '<x:xmpmeta>three</x:xmpmeta>\n' >"$photos/IMG_3.JPG.xmp"
 
-sum_of() { sha256sum <"$photos/$1" | cut -d' ' -f1; }
-declare -A sums
 for name in $(cd "$photos" && ls); do sums[$name]=$(sum_of "$name"); done
-
-listing() { (cd "$photos" && ls -1 | tr '\n' ' ' | sed 's/ $//'); }
-# expect_files DESCRIPTION "NAME=ORIGINAL ...": the folder holds exactly these, each with the
-# contents of the original file named.
-expect_files() {
-    local what=$1 pair names=()
-    for pair in $2; do names+=("${pair%%=*}"); done
-    files_are() { [[ "$(listing)" == "$(printf '%s\n' "${names[@]}" | sort | tr '\n' ' ' | sed 's/ $//')" ]]; }
-    wait_for 10 "$what (folder: $(listing))" files_are
-    for pair in $2; do
-        [[ "$(sum_of "${pair%%=*}")" == "${sums[${pair#*=}]}" ]] || fail "$what: ${pair%%=*} is not the former ${pair#*=}"
-    done
-}
 
 # shown R,G,B: the photo of that colour (each channel 0 or 255) is drawn in the middle of the view,
 # so its name stands selected in the focused name box. JPEG moves a channel by a few steps.

@@ -73,6 +73,24 @@ wait_for() {
     done
 }
 
+# The photos' folder, $photos, checked on disk: a file's checksum, the folder's listing, and
+# expect_files, which waits until the folder holds exactly the names given, each with the contents
+# a file had at the start (kept in the array sums by the test, by name).
+sum_of() { sha256sum <"$photos/$1" | cut -d' ' -f1; }
+declare -A sums
+listing() { (cd "$photos" && ls -1 | tr '\n' ' ' | sed 's/ $//'); }
+# expect_files DESCRIPTION "NAME=ORIGINAL ...": the folder holds exactly these, each with the
+# contents of the original file named.
+expect_files() {
+    local what=$1 pair names=()
+    for pair in $2; do names+=("${pair%%=*}"); done
+    files_are() { [[ "$(listing)" == "$(printf '%s\n' "${names[@]}" | sort | tr '\n' ' ' | sed 's/ $//')" ]]; }
+    wait_for 10 "$what (folder: $(listing))" files_are
+    for pair in $2; do
+        [[ "$(sum_of "${pair%%=*}")" == "${sums[${pair#*=}]}" ]] || fail "$what: ${pair%%=*} is not the former ${pair#*=}"
+    done
+}
+
 # rgb_at X Y: "R,G,B" of the last screenshot at window-relative X,Y.
 rgb_at() {
     local x=$((win_x + $1)) y=$((win_y + $2))

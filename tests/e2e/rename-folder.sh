@@ -24,22 +24,7 @@ for i in 1 2 3 4 5; do
     convert -size 320x240 "xc:${colours[i - 1]}" "$photos/IMG_$i.jpg"
     printf '%s\r\n' "$photos/IMG_$i.jpg"
 done >"$tmp/list.txt"
-sum_of() { sha256sum <"$photos/$1" | cut -d' ' -f1; }
-declare -A sums
 for i in 1 2 3 4 5; do sums[IMG_$i.jpg]=$(sum_of "IMG_$i.jpg"); done
-
-listing() { (cd "$photos" && ls -1 | tr '\n' ' ' | sed 's/ $//'); }
-# expect_files DESCRIPTION "NAME=ORIGINAL ...": the folder holds exactly these, each with the
-# contents of the original photo named.
-expect_files() {
-    local what=$1 pair names=()
-    for pair in $2; do names+=("${pair%%=*}"); done
-    files_are() { [[ "$(listing)" == "$(printf '%s\n' "${names[@]}" | sort | tr '\n' ' ' | sed 's/ $//')" ]]; }
-    wait_for 10 "$what (folder: $(listing))" files_are
-    for pair in $2; do
-        [[ "$(sum_of "${pair%%=*}")" == "${sums[${pair#*=}]}" ]] || fail "$what: ${pair%%=*} is not the former ${pair#*=}"
-    done
-}
 
 click_at() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 # type_name TEXT: types over the name box's selected text, then Return.
