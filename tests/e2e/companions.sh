@@ -34,17 +34,6 @@ shown() {
     IFS=, read -ra got <<<"$(rgb_at $view_x $view_y)"
     for i in 0 1 2; do ((got[i] - want[i] < 40 && want[i] - got[i] < 40)) || return 1; done
 }
-type_name() {
-    xdotool type --delay 20 -- "$1"
-    xdotool key Return
-}
-box_up() {
-    local w
-    for w in $(app_windows); do
-        [[ "$w" != "$win" && "$(xdotool getwindowname "$w")" == "$1" ]] && return 0
-    done
-    return 1
-}
 
 start_xvfb
 start_app --companions "$photos/IMG_1.JPG" "$photos/IMG_2.JPG" "$photos/IMG_3.JPG"

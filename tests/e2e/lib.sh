@@ -161,6 +161,21 @@ app_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || tru
 visible_windows() { app_windows | wc -l; }
 only_main_window() { [[ "$(app_windows)" == "$win" ]]; }
 
+# type_name TEXT: types over the name box's selected text, then Return.
+type_name() {
+    xdotool type --delay 20 -- "$1"
+    xdotool key Return
+}
+
+# box_up TITLE: a window of the program other than the main one, with this title, is shown.
+box_up() {
+    local w
+    for w in $(app_windows); do
+        [[ "$w" != "$win" && "$(xdotool getwindowname "$w")" == "$1" ]] && return 0
+    done
+    return 1
+}
+
 # A window of the program other than the main one has the keyboard focus.
 other_window_focused() {
     local f

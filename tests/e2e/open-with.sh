@@ -12,19 +12,11 @@ photos="$tmp/trip"
 mkdir "$photos"
 for name in IMG_10 IMG_2 IMG_1; do convert -size 160x120 xc:gray "$photos/$name.jpg"; done
 : >"$photos/notes.txt"
-listing() { (cd "$photos" && ls -1 | tr '\n' ' ' | sed 's/ $//'); }
 
 start_xvfb
 start_app "$photos" "$tmp/missing.jpg"
 
-box_up() {
-    local w
-    for w in $(app_windows); do
-        [[ "$w" != "$win" && "$(xdotool getwindowname "$w")" == "Ops..." ]] && return 0
-    done
-    return 1
-}
-wait_for 10 "the box naming the missing path" box_up
+wait_for 10 "the box naming the missing path" box_up "Ops..."
 grep -q "missing.jpg: No such file or folder" "$tmp/app.log" || fail "the missing path is not on standard error"
 xdotool key Return
 wait_for 10 "the box to close" only_main_window

@@ -27,20 +27,6 @@ done >"$tmp/list.txt"
 for i in 1 2 3 4 5; do sums[IMG_$i.jpg]=$(sum_of "IMG_$i.jpg"); done
 
 click_at() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
-# type_name TEXT: types over the name box's selected text, then Return.
-type_name() {
-    xdotool type --delay 20 -- "$1"
-    xdotool key Return
-}
-
-# box_up TITLE: a window of the program other than the main one, with this title, is shown.
-box_up() {
-    local w
-    for w in $(app_windows); do
-        [[ "$w" != "$win" && "$(xdotool getwindowname "$w")" == "$1" ]] && return 0
-    done
-    return 1
-}
 close_box() {
     xdotool key Return
     wait_for 10 "the box to close" only_main_window
