@@ -66,14 +66,21 @@ QString comparedName(const QString &name, LetterCase letterCase)
 QList<Companion> companionsOf(const QString &photoName, const QList<FolderEntry> &entries,
                               LetterCase letterCase)
 {
+    const qsizetype dot = photoName.lastIndexOf(u'.');
+    const QString stem = dot < 0 ? photoName : photoName.first(dot);
+    // Every member's name is the stem, a dot and more: only those are sorted and looked at, so
+    // that a folder of thousands costs one pass over its names.
+    const QString namesStart = comparedName(stem + u'.', letterCase);
+    const QString photo = comparedName(photoName, letterCase);
     QStringList files;
     for (const FolderEntry &entry : entries) {
-        if (entry.regularFile && comparedName(entry.name, letterCase) != comparedName(photoName, letterCase))
+        if (!entry.regularFile)
+            continue;
+        const QString compared = comparedName(entry.name, letterCase);
+        if (compared.startsWith(namesStart) && compared != photo)
             files.append(entry.name);
     }
     std::ranges::sort(files);
-    const qsizetype dot = photoName.lastIndexOf(u'.');
-    const QString stem = dot < 0 ? photoName : photoName.first(dot);
 
     QList<Companion> companions;
     QSet<QString> taken;
