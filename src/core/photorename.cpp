@@ -236,15 +236,18 @@ struct Group
     QSet<QString> names;
 };
 
-// One listing of the photo's folder; none when it cannot be read.
-std::optional<Group> groupOf(const FileOperations &files, const QString &photoPath)
+// One listing of the photo's folder; none when it cannot be read. The names taken are wanted only
+// when the companions are to move.
+std::optional<Group> groupOf(const FileOperations &files, const QString &photoPath, CompanionFiles companions)
 {
     const std::optional<QList<FolderEntry>> entries = files.folderEntries(folderPart(photoPath));
     if (!entries)
         return std::nullopt;
     Group group{companionsOf(fileNamePart(photoPath), *entries), {}};
-    for (const FolderEntry &entry : *entries)
-        group.names.insert(comparedName(entry.name));
+    if (companions == CompanionFiles::Moved) {
+        for (const FolderEntry &entry : *entries)
+            group.names.insert(comparedName(entry.name));
+    }
     return group;
 }
 
@@ -367,7 +370,7 @@ RenamePlan planRename(const FileOperations &files, const QString &photoPath, con
     const Search search = searchFor(files, photoPath, newName, longestName);
     std::optional<Group> group;
     if (companions != CompanionFiles::Ignored)
-        group = groupOf(files, photoPath);
+        group = groupOf(files, photoPath, companions);
     const bool moved = companions == CompanionFiles::Moved;
     RenamePlan plan;
     if (moved && !group)
