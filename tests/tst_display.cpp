@@ -23,7 +23,7 @@ class TestDisplay : public WindowTest
 
 private slots:
     void aPhotoChangedAfterItsPreloadShowsAsItIsNow();
-    void aPhotoDeletedAfterItsPreloadFailsAsBefore();
+    void aPhotoDeletedAfterItsPreloadFailsUntilItIsBack();
     void clearingOrLoadingWhilePreloadsRunShowsTheRightPhoto();
     void aTurnedPhotoIsShownUpright();
     void a45MegapixelPhotoShows();
@@ -78,7 +78,7 @@ void TestDisplay::aPhotoChangedAfterItsPreloadShowsAsItIsNow()
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
-void TestDisplay::aPhotoDeletedAfterItsPreloadFailsAsBefore()
+void TestDisplay::aPhotoDeletedAfterItsPreloadFailsUntilItIsBack()
 {
     const QString b = photo("b.png", {40, 30}, Qt::green);
     addAndPreload({photo("a.png", {40, 30}, Qt::red), b, photo("c.png", {40, 30}, Qt::blue)});
@@ -93,6 +93,15 @@ void TestDisplay::aPhotoDeletedAfterItsPreloadFailsAsBefore()
     QCOMPARE(img()->notice(), "This photo cannot be shown");
     QCOMPARE(nome()->text(), "b");
     QCOMPARE(m_window->currentPhotoPath(), b);
+
+    // Back in its folder (an undo elsewhere, a copy ended), it shows when next brought up, and the
+    // failure found while it was away is not told again.
+    find<QPushButton>("btPrev")->click();
+    waitForPicture();
+    photo("b.png", {40, 30}, Qt::yellow);
+    clickNext();
+    QCOMPARE(shownColour(), QColor(Qt::yellow));
+    QCOMPARE(m_dialogs->messages.size(), 1);
 }
 
 void TestDisplay::clearingOrLoadingWhilePreloadsRunShowsTheRightPhoto()

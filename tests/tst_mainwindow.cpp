@@ -617,12 +617,15 @@ void TestMainWindow::displayFailureStillFillsTheBoxes()
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(missing));
 
-    // After a photo, the same; the failure is known at once now.
+    // After a photo, the same once a worker has found the file still missing; meanwhile no
+    // picture of the other photo stands beside its name.
     display(1);
     QCOMPARE(img()->pictureSize(), QSize(20, 20));
     QVERIFY(img()->notice().isEmpty());
     m_window->setSelectionIndex(0);
     m_window->listaClick();
+    QVERIFY(!img()->hasPicture());
+    waitForPicture();
     QCOMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages[1].text, QString("Unable to open file \"%1\"").arg(missing));
     QVERIFY(!img()->hasPicture());

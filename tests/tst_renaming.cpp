@@ -186,7 +186,7 @@ void TestRenaming::returnRenamesEachPhotoInTurn()
     pressReturn(Qt::ShiftModifier);
     QVERIFY(nameReadyForTyping());
     QTest::keyClicks(nome(), "beach");
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
     pressReturn(Qt::KeypadModifier, Qt::Key_Enter);
 
     QCOMPARE(filesOnDisk(), (QStringList{"beach.png", "beach_1.png", "beach_2.png"}));
@@ -306,7 +306,7 @@ void TestRenaming::noSelectionOrEmptyNameDoesNothing()
     QVERIFY(!m_window->renaming());
 
     QCOMPARE(filesOnDisk(), QStringList{"a.png"});
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
     QCOMPARE(entries(), QStringList{a});
 }
 
@@ -367,7 +367,7 @@ void TestRenaming::sameEntryTwiceDropsTheFirstAndIgnoresWhatFollows()
     QCOMPARE(entries(), QStringList{a});
     QCOMPARE(m_window->selectionIndex(), 0);
     waitForPicture();
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
     // The boxes name the entry, and the view shows that it cannot be shown.
     QCOMPARE(nome()->text(), QStringLiteral("a"));
     QCOMPARE(m_window->currentPhotoPath(), a);
@@ -609,7 +609,7 @@ void TestRenaming::undoPutsThePhotoBackWhereItWas()
     QCOMPARE(entries(), (QStringList{a, b, c}));
     QCOMPARE(m_window->selectionIndex(), 0);
     QCOMPARE(nome()->text(), QStringLiteral("a"));
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
 }
 
 void TestRenaming::undoLeavesAChangedFolderAlone_data()
@@ -689,7 +689,7 @@ void TestRenaming::aHeldRenameLeavesTheWindowAnswering()
     QVERIFY(nameReadyForTyping());
     QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(undo->text(), QStringLiteral("Undo rename of sea.png"));
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
 }
 
 void TestRenaming::theListMayChangeWhileARenameIsHeld_data()
@@ -753,7 +753,7 @@ void TestRenaming::theListMayChangeWhileARenameIsHeld()
     QCOMPARE(m_window->selectionIndex(), onView.isEmpty() ? -1 : listed.indexOf(onView));
     QCOMPARE(lista()->selectedRow(), int(m_window->selectionIndex()));
     QCOMPARE(nome()->text(), onView.section(u'.', 0, 0));
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
 
     // Undone, the photo is back under its name, and its entry on view.
     m_window->menuUndoRenameClick();
@@ -762,7 +762,7 @@ void TestRenaming::theListMayChangeWhileARenameIsHeld()
     QCOMPARE(names(), undone);
     QCOMPARE(m_window->currentPhotoPath(), a);
     QCOMPARE(m_window->selectionIndex(), undone.indexOf("a.png"));
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
 }
 
 QTEST_MAIN(TestRenaming)

@@ -769,9 +769,10 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded_data()
     const QString unreadable = "Unknown picture format";
     QTest::newRow("decoded") << "picture" << true << true << ViewOutcome::Holds::Picture << "";
     QTest::newRow("not decoded yet") << "" << true << true << ViewOutcome::Holds::Awaited << "";
-    QTest::newRow("cannot be shown") << "failure" << true << true << ViewOutcome::Holds::Notice << unreadable;
+    // An earlier failure is told once the decode is announced again, after a worker's look.
+    QTest::newRow("cannot be shown") << "failure" << true << true << ViewOutcome::Holds::Awaited << unreadable;
     QTest::newRow("cannot be shown, quietly")
-        << "failure" << true << false << ViewOutcome::Holds::Notice << "";
+        << "failure" << true << false << ViewOutcome::Holds::Awaited << "";
     QTest::newRow("its list line names no file")
         << "picture" << false << true << ViewOutcome::Holds::Notice << "Unable to open file \"%1\"";
 }
@@ -783,14 +784,14 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
     QFETCH(bool, tellFailure);
     QFETCH(QString, told);
     const QString a = fixtures::writeBytes(path("a.jpg"), "a");
+    const QString unreadable = QStringLiteral("Unknown picture format");
     QStringList lookedUp;
     m_session =
         std::make_unique<RenamingSession>(m_files, [&](const QString &photo) -> std::optional<Decoded> {
             lookedUp.append(photo);
             if (decoded.isEmpty())
                 return std::nullopt;
-            return decodedAs(photo,
-                             decoded == "failure" ? QStringLiteral("Unknown picture format") : QString());
+            return decodedAs(photo, decoded == "failure" ? unreadable : QString());
         });
     m_session->photos().append({a, namesFile, QFile::encodeName(a)});
     m_session->select(0);
@@ -806,15 +807,23 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
     QCOMPARE(m_session->pictureAwaited(), photo->view.holds == ViewOutcome::Holds::Awaited);
     QCOMPARE(photo->view.picture.image.isNull(), photo->view.holds != ViewOutcome::Holds::Picture);
     QCOMPARE(lookedUp, namesFile ? QStringList{a} : QStringList{});
+    ViewOutcome view = photo->view;
+    if (decoded == "failure") {
+        QVERIFY(!view.failure);
+        const DecodedOutcome again = m_session->pictureDecoded(a, decodedAs(a, unreadable), {});
+        QCOMPARE(again.use, DecodedOutcome::Use::ForView);
+        QCOMPARE(again.view.holds, ViewOutcome::Holds::Notice);
+        view = again.view;
+    }
     if (told.isEmpty()) {
-        QVERIFY(!photo->view.failure);
+        QVERIFY(!view.failure);
         return;
     }
-    QVERIFY(photo->view.failure);
-    QCOMPARE(photo->view.failure->caption, "Ops...");
-    QCOMPARE(photo->view.failure->text, told.contains("%1") ? told.arg(a) : told);
+    QVERIFY(view.failure);
+    QCOMPARE(view.failure->caption, "Ops...");
+    QCOMPARE(view.failure->text, told.contains("%1") ? told.arg(a) : told);
     // The file is named below a message that does not name it.
-    QCOMPARE(photo->view.failure->details, told.contains("%1") ? QString() : a);
+    QCOMPARE(view.failure->details, told.contains("%1") ? QString() : a);
 }
 
 void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()

@@ -47,7 +47,10 @@ ViewOutcome RenamingSession::putUpCurrent(bool tellFailure)
     // Whatever file bears the entry's text, it is not the one its list line named.
     if (!m_current.namesFile)
         return present({{}, std::nullopt, {}, unableToOpen(path)}, tellFailure);
-    if (const std::optional<Decoded> ready = m_ready ? m_ready(path) : std::nullopt)
+    // A picture decoded earlier goes up at once, and a worker then looks whether its file changed.
+    // A failure waits for that look instead: the file may be back since (an undo, a copy ended),
+    // and the user is never told that a photo back in its folder cannot be opened.
+    if (const std::optional<Decoded> ready = m_ready ? m_ready(path) : std::nullopt; ready && ready->shows())
         return present(*ready, tellFailure);
     // Nothing is on view meanwhile, so that no picture of another photo stands beside its name.
     awaitPicture(tellFailure);
