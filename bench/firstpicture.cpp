@@ -40,7 +40,9 @@ FirstPicture measureFirstPicture(const QString &photo, const QString &folderPath
     shown.waitForPicture();
     FirstPicture result;
     for (int jump = 1; jump <= jumps; ++jump) {
+        // As at Return: decodes ahead still under way would share the cores with the photo clicked.
         processEventsFor(waitMs);
+        shown.waitForDecodesAhead();
         QElapsedTimer timer;
         timer.start();
         window.setSelectionIndex(jump * stride);
