@@ -62,13 +62,12 @@ FirstPicture measureFirstPicture(const QString &photo, const QString &folderPath
     return result;
 }
 
-QString firstPictureLine(const QString &kind, const FirstPicture &result)
+QString firstPictureLine(const QString &kind, const FirstPicture &result, double missMs)
 {
     const double first = result.first.median();
-    const double sharp = result.sharp.median();
-    return QStringLiteral("%1: first %2 ms = %3x sharp %4 ms (n=%5) clicking a photo not decoded ahead")
-        .arg(kind, QString::number(first, 'g', 3), QString::number(first / sharp, 'g', 2),
-             QString::number(sharp, 'g', 3))
+    return QStringLiteral("%1: first %2 ms = %3x miss %4 ms; sharp %5 ms (n=%6) clicking a photo not decoded ahead")
+        .arg(kind, QString::number(first, 'g', 3), QString::number(first / missMs, 'g', 2),
+             QString::number(missMs, 'g', 3), QString::number(result.sharp.median(), 'g', 3))
         .arg(result.first.samples.size());
 }
 

@@ -16,11 +16,12 @@ struct FirstPicture
 
 // Opens the real main window on a list of copies of photo in folder and clicks, one after
 // another, entries far enough down the list that none was decoded ahead, waiting waitMs at
-// each photo as a user looking at it does.
+// each photo as a user looking at it does, and until the photos decoded ahead for it are.
 [[nodiscard]] FirstPicture measureFirstPicture(const QString &photo, const QString &folder, int jumps,
                                                int waitMs);
 
-// "24MP-jpeg: first 9.1 ms = 0.1x sharp 92 ms (n=5) clicking a photo not decoded ahead"
-[[nodiscard]] QString firstPictureLine(const QString &kind, const FirstPicture &result);
+// "24MP-jpeg-mpf: first 6.8 ms = 0.076x miss 89 ms; sharp 95 ms (n=5) clicking a photo not
+// decoded ahead", missMs being the kind's miss at Return.
+[[nodiscard]] QString firstPictureLine(const QString &kind, const FirstPicture &result, double missMs);
 
 } // namespace bench

@@ -117,7 +117,7 @@ int run(const QDir &work, const Settings &settings)
         const bench::FirstPicture first =
             bench::measureFirstPicture(photos[i], folder, settings.quick ? 2 : 5, settings.window.waitMs);
         QDir(folder).removeRecursively();
-        firstLines.append(bench::firstPictureLine(result.name, first));
+        firstLines.append(bench::firstPictureLine(result.name, first, result.window.miss.median()));
         result.references = bench::measureReferences(shown, result.window.decodeSize, settings.referenceRuns);
         result.sharpness = bench::measureSharpness(bench::readFile(shown), result.window.shown, screen);
         std::printf("\n");
