@@ -130,6 +130,9 @@ int main(int argc, char *argv[])
                kez::PhotoList list = shortLoaded;
                return timeAdding(list, round);
            }));
+    // What "Save list..." takes on the UI thread before a worker writes the file.
+    report("snapshot for saving", best(rounds, [&](int) { return bench::timeMs([&] { (void)longLoaded.snapshot(); }); }),
+           best(rounds, [&](int) { return bench::timeMs([&] { (void)shortLoaded.snapshot(); }); }));
     if (beforeLoad && peakAfterLoad)
         std::printf("resident memory: %.1f MiB before loading; peak %.1f MiB after loading, %.1f MiB at the "
                     "end\n",

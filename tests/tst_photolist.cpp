@@ -212,6 +212,14 @@ void TestPhotoList::listFilesLoadAndSave()
     QCOMPARE(contentsOf(saved), all);
     after.save(saved);
     QCOMPARE(contentsOf(saved), all.mid(QByteArray("/f/a.jpg\r\n").size()) + "/f/d.jpg\r\n");
+    // Entries taken out side by side, between others and at the end leave the rest in order.
+    PhotoList holes;
+    for (int i = 0; i < 8; ++i)
+        holes.append({QStringLiteral("/f/%1.jpg").arg(i)});
+    for (int i : {1, 2, 5, 7})
+        QVERIFY(holes.removeRenamed(holes.firstEntry(QStringLiteral("/f/%1.jpg").arg(i))).removed);
+    holes.snapshot().save(saved);
+    QCOMPARE(contentsOf(saved), "/f/0.jpg\r\n/f/3.jpg\r\n/f/4.jpg\r\n/f/6.jpg\r\n");
 
     const QString missing = dir.filePath("missing.txt");
     QCOMPARE(fixtures::failureOf([&] { return PhotoList::fromListFile(missing); }),

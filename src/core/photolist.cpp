@@ -97,14 +97,33 @@ void ListSnapshot::save(const QString &fileName) const
     writeListFile(fileName, count(), [this](qsizetype i) { return bytes(i); });
 }
 
+QByteArrayView ListSnapshot::bytes(qsizetype i) const
+{
+    // Entry i sits in slot i + k, k being the slots taken out before it: those whose slot less
+    // their rank among the slots taken out is at most i, a count that grows with the rank.
+    qsizetype low = 0;
+    qsizetype high = qsizetype(m_out.size());
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (qsizetype(m_out[size_t(middle)]) - middle <= i)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const qsizetype slot = i + low;
+    const qsizetype start = m_starts[slot];
+    const qsizetype end = slot + 1 < m_starts.size() ? m_starts[slot + 1] : m_bytes.size();
+    return QByteArrayView(m_bytes.constData() + start, end - start);
+}
+
 ListSnapshot PhotoList::snapshot() const
 {
     ListSnapshot entries;
     entries.m_bytes = m_bytes;
-    entries.m_spans.reserve(m_count);
-    for (quint32 slot = 0; slot < m_slots.size(); ++slot) {
-        if (isAlive(slot))
-            entries.m_spans.push_back({m_slots[slot].start, bytesOf(slot).size()});
+    entries.m_starts = m_starts;
+    for (quint32 slot = 0; slot < m_flags.size(); ++slot) {
+        if (!isAlive(slot))
+            entries.m_out.push_back(slot);
     }
     return entries;
 }
@@ -159,7 +178,7 @@ PhotoList PhotoList::notListed(const PhotoList &more) const
     const auto listed = [](const PhotoList &list, QByteArrayView utf8) {
         return list.m_buckets[list.bucketOf(utf8, list.hashOf(utf8))].firstAlive != noSlot;
     };
-    for (quint32 slot = 0; slot < more.m_slots.size(); ++slot) {
+    for (quint32 slot = 0; slot < more.m_flags.size(); ++slot) {
         const QByteArrayView utf8 = more.bytesOf(slot);
         if (more.isAlive(slot) && !listed(*this, utf8) && !listed(fresh, utf8))
             fresh.appendBytes(utf8, more.m_flags[slot] & NamesFile);
@@ -169,7 +188,7 @@ PhotoList PhotoList::notListed(const PhotoList &more) const
 
 void PhotoList::append(const PhotoList &more)
 {
-    for (quint32 slot = 0; slot < more.m_slots.size(); ++slot) {
+    for (quint32 slot = 0; slot < more.m_flags.size(); ++slot) {
         if (more.isAlive(slot))
             appendBytes(more.bytesOf(slot), more.m_flags[slot] & NamesFile);
     }
@@ -183,7 +202,8 @@ void PhotoList::append(const ListEntry &entry)
 void PhotoList::reserve(qsizetype entries, qsizetype bytes)
 {
     m_bytes.reserve(bytes);
-    m_slots.reserve(entries);
+    m_starts.reserve(entries);
+    m_nextSame.reserve(entries);
     m_flags.reserve(entries);
     m_alive.reserve(entries);
     while (entries * 2 > qsizetype(m_buckets.size()))
@@ -195,7 +215,8 @@ void PhotoList::clear()
     m_id = newListId();
     // Assigned afresh rather than emptied, so that the memory of a long list is given back.
     m_bytes = QByteArray();
-    m_slots = std::vector<Slot>();
+    m_starts = QList<qsizetype>();
+    m_nextSame = std::vector<quint32>();
     m_flags = std::vector<quint8>();
     m_alive.clear();
     m_buckets = std::vector<Bucket>(16, Bucket{0, noSlot, noSlot});
@@ -261,7 +282,7 @@ std::optional<RemovedEntry> PhotoList::remove(EntryHandle entry)
 std::optional<qsizetype> PhotoList::restorePosition(const RemovedEntry &removed) const
 {
     const EntryHandle entry = removed.m_handle;
-    if (entry.m_listId != m_id || entry.m_slot >= m_slots.size() || isAlive(entry.m_slot))
+    if (entry.m_listId != m_id || entry.m_slot >= m_flags.size() || isAlive(entry.m_slot))
         return std::nullopt;
     return m_alive.before(entry.m_slot);
 }
@@ -291,8 +312,9 @@ void PhotoList::appendBytes(QByteArrayView bytes, bool namesFile)
 {
     // Slots are numbered in 32 bits: four thousand million entries would take far more memory
     // than any machine has.
-    const auto slot = quint32(m_slots.size());
-    m_slots.push_back({m_bytes.size(), noSlot});
+    const auto slot = quint32(m_flags.size());
+    m_starts.push_back(m_bytes.size());
+    m_nextSame.push_back(noSlot);
     m_bytes.append(bytes);
     m_flags.push_back(Alive | (namesFile ? NamesFile : 0));
     m_alive.appendAlive();
@@ -309,7 +331,7 @@ void PhotoList::appendBytes(QByteArrayView bytes, bool namesFile)
         ++m_paths;
         return;
     }
-    m_slots[bucket.last].nextSame = slot;
+    m_nextSame[bucket.last] = slot;
     bucket.last = slot;
     if (bucket.firstAlive == noSlot)
         bucket.firstAlive = slot;
@@ -317,8 +339,8 @@ void PhotoList::appendBytes(QByteArrayView bytes, bool namesFile)
 
 QByteArrayView PhotoList::bytesOf(quint32 slot) const
 {
-    const qsizetype start = m_slots[slot].start;
-    const qsizetype end = slot + 1 < m_slots.size() ? m_slots[slot + 1].start : m_bytes.size();
+    const qsizetype start = m_starts[slot];
+    const qsizetype end = slot + 1 < m_starts.size() ? m_starts[slot + 1] : m_bytes.size();
     return QByteArrayView(m_bytes.constData() + start, end - start);
 }
 
@@ -340,7 +362,7 @@ quint32 PhotoList::slotAt(qsizetype position) const
 // The entry's slot; noSlot when it is not alive in this list.
 quint32 PhotoList::slotOf(EntryHandle entry) const
 {
-    return entry.m_listId == m_id && entry.m_slot < m_slots.size() && isAlive(entry.m_slot) ? entry.m_slot
+    return entry.m_listId == m_id && entry.m_slot < m_flags.size() && isAlive(entry.m_slot) ? entry.m_slot
                                                                                             : noSlot;
 }
 
@@ -400,9 +422,9 @@ void PhotoList::takeOut(quint32 slot)
         return;
     // The next of the path that is alive. Slots of the path before this one are all out (it
     // was the first alive), so only those after it are looked at.
-    quint32 next = m_slots[slot].nextSame;
+    quint32 next = m_nextSame[slot];
     while (next != noSlot && !isAlive(next))
-        next = m_slots[next].nextSame;
+        next = m_nextSame[next];
     bucket.firstAlive = next;
 }
 

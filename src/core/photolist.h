@@ -65,25 +65,20 @@ private:
 class ListSnapshot
 {
 public:
-    [[nodiscard]] qsizetype count() const { return qsizetype(m_spans.size()); }
+    [[nodiscard]] qsizetype count() const { return m_starts.size() - qsizetype(m_out.size()); }
     // Entry i's bytes (see ListEntry::bytes).
-    [[nodiscard]] QByteArrayView bytes(qsizetype i) const
-    {
-        return QByteArrayView(m_bytes.constData() + m_spans[i].start, m_spans[i].size);
-    }
+    [[nodiscard]] QByteArrayView bytes(qsizetype i) const;
     // Writes the entries in order to a list file, those that name no file with their line's own
     // bytes; throws as writeListFile does.
     void save(const QString &fileName) const;
 
 private:
     friend class PhotoList;
-    struct Span
-    {
-        qsizetype start;
-        qsizetype size;
-    };
+    // The list's own bytes and slot starts, shared rather than copied: taking a snapshot of a
+    // long list costs the UI thread no memory of its own, only the slots taken out, usually few.
     QByteArray m_bytes;
-    std::vector<Span> m_spans;
+    QList<qsizetype> m_starts;
+    std::vector<quint32> m_out; // in order
 };
 
 // The photo list: the photos in the order the user works through them, the selected one, and
@@ -186,13 +181,6 @@ public:
 private:
     static constexpr quint32 noSlot = ~quint32(0);
 
-    // Where an entry's bytes begin in m_bytes (they end where the next slot's begin), and the
-    // next slot, in order, of the same path.
-    struct Slot
-    {
-        qsizetype start;
-        quint32 nextSame;
-    };
     enum SlotFlag : quint8 { Alive = 1, NamesFile = 2 };
 
     // The slots of one path: the first that is alive (noSlot when none is) and the last, which
@@ -237,7 +225,10 @@ private:
     LetterCase m_letterCase;
     quint64 m_id;
     QByteArray m_bytes;
-    std::vector<Slot> m_slots;
+    // For each slot, where its entry's bytes begin in m_bytes (they end where the next slot's
+    // begin), shared with the snapshots being saved, and the next slot, in order, of the same path.
+    QList<qsizetype> m_starts;
+    std::vector<quint32> m_nextSame;
     std::vector<quint8> m_flags;
     AliveCounts m_alive;
     std::vector<Bucket> m_buckets;
