@@ -75,6 +75,22 @@ QByteArray tiffListing(bool little, quint32 jpegAt, quint32 jpegLength, quint32 
 
 using Spans = QList<QPair<qint64, qint64>>;
 
+// A little-endian TIFF structure whose chain of directories lists each of jpegs, stored after
+// the directories.
+QByteArray tiffListing(const QList<QByteArray> &jpegs)
+{
+    const auto directoryAt = [](qsizetype i) { return quint32(8 + i * 30); };
+    QByteArray bytes = tiffListing(true, 0, 0, 0).first(8);
+    QByteArray stored;
+    for (qsizetype i = 0; i < jpegs.size(); ++i) {
+        const quint32 at = directoryAt(jpegs.size()) + quint32(stored.size());
+        const quint32 next = i + 1 < jpegs.size() ? directoryAt(i + 1) : 0;
+        bytes += tiffListing(true, at, quint32(jpegs[i].size()), next).sliced(8, 30);
+        stored += jpegs[i];
+    }
+    return bytes + stored;
+}
+
 } // namespace
 
 class TestCameraRaw : public QObject
@@ -95,6 +111,8 @@ private slots:
     void showsItsThumbnailFirst();
     void listsThePicturesOfItsDirectories_data();
     void listsThePicturesOfItsDirectories();
+    void choosesTheLargestThumbnailBelowThePreview_data();
+    void choosesTheLargestThumbnailBelowThePreview();
 
 private:
     QTemporaryDir m_dir;
@@ -401,6 +419,33 @@ void TestCameraRaw::listsThePicturesOfItsDirectories()
     for (const TiffPicture &picture : tiffPictures(file.size(), read))
         listed.append({picture.offset, picture.length});
     QCOMPARE(listed, pictures);
+}
+
+void TestCameraRaw::choosesTheLargestThumbnailBelowThePreview_data()
+{
+    QTest::addColumn<QList<QByteArray>>("jpegs");
+    QTest::addColumn<qint64>("previewBytes");
+    QTest::addColumn<QSize>("chosen"); // empty for none
+
+    const QByteArray small = fixtures::jpegOf(upright({150, 100}));
+    const QByteArray large = fixtures::jpegOf(upright({300, 200}));
+    QTest::newRow("the larger of two") << QList{small, large} << qint64(0) << QSize(300, 200);
+    QTest::newRow("one as long as the preview passed over")
+        << QList{small, large} << qint64(large.size()) << QSize(150, 100);
+    QTest::newRow("too small to show") << QList{fixtures::jpegOf(upright({90, 60}))} << qint64(0) << QSize();
+}
+
+void TestCameraRaw::choosesTheLargestThumbnailBelowThePreview()
+{
+    QFETCH(QList<QByteArray>, jpegs);
+    QFETCH(qint64, previewBytes);
+    QFETCH(QSize, chosen);
+
+    const QByteArray file = tiffListing(jpegs);
+    const auto read = [&file](qint64 offset, qint64 count) { return file.mid(offset, count); };
+    const std::optional<EmbeddedPreview> thumbnail = findRawThumbnail(
+        file.size(), read, {1500, 1000}, QImageIOHandler::TransformationNone, previewBytes, 0);
+    QCOMPARE(thumbnail ? thumbnail->size : QSize(), chosen);
 }
 
 QTEST_GUILESS_MAIN(TestCameraRaw)

@@ -18,8 +18,10 @@ constexpr qint64 mostEntries = 512;
 constexpr qint64 mostSubDirectories = 8;
 // Strips of a thumbnail: even one strip a row, a 640-row picture.
 constexpr qint64 mostStrips = 640;
-// A thumbnail larger than this is no thumbnail, whatever its directory claims.
-constexpr qint64 largestThumbnailBytes = 2 * 1024 * 1024;
+// A thumbnail larger than this is no thumbnail, whatever its directory claims (a 640 × 480 one
+// in 8-bit RGB is 900 KiB); and no more than twice as much is read of all the thumbnails listed.
+constexpr qint64 largestThumbnailBytes = 1024 * 1024;
+constexpr qint64 thumbnailBytesRead = 2 * largestThumbnailBytes;
 constexpr int smallestThumbnailSide = 100;
 
 enum Tag : quint16 {
@@ -248,12 +250,15 @@ std::optional<EmbeddedPreview> findRawThumbnail(qint64 fileSize, const ReadBytes
     if (area(photo) < minimumPhotoPixels)
         return std::nullopt;
     std::optional<EmbeddedPreview> best;
+    qint64 toRead = thumbnailBytesRead;
     for (const TiffPicture &picture : tiffPictures(fileSize, read)) {
         // The preview the photo is decoded from, or another as large, is no thumbnail.
-        if (picture.length > largestThumbnailBytes || (previewBytes > 0 && picture.length >= previewBytes))
+        if (picture.length > std::min(largestThumbnailBytes, toRead) ||
+            (previewBytes > 0 && picture.length >= previewBytes))
             continue;
         if (!picture.size.isEmpty() && area(picture.size) >= area(photo))
             continue;
+        toRead -= picture.length;
         const QByteArray bytes = read(picture.offset, picture.length);
         if (bytes.size() != picture.length || (picture.jpeg && !wholeJpeg(bytes)))
             continue;
