@@ -234,8 +234,7 @@ bool sameAspect(QSize preview, QSize photo)
 {
     if (preview.isEmpty() || photo.isEmpty())
         return false;
-    const double ratio =
-        (double(preview.width()) / preview.height()) / (double(photo.width()) / photo.height());
+    const double ratio = (double(preview.width()) / preview.height()) / (double(photo.width()) / photo.height());
     return std::abs(ratio - 1) <= 0.01;
 }
 

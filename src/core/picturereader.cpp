@@ -430,16 +430,6 @@ void showEmbeddedPreview(const EmbeddedPreview &preview, const FileStamp &stamp,
         showPreview({std::move(*picture), stamp});
 }
 
-// Hands the preview that a JPEG carries to showPreview, when it has one worth showing.
-void showJpegPreview(int descriptor, const FileStamp &stamp, const DecodeTarget &target,
-                     const ReserveMemory &reserve, const ShowPreview &showPreview)
-{
-    const std::optional<EmbeddedPreview> preview = findJpegPreview(
-        stamp.size, [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); });
-    if (preview)
-        showEmbeddedPreview(*preview, stamp, target, reserve, showPreview);
-}
-
 // Hands the small thumbnail a camera RAW file carries to showPreview, when it has one worth
 // showing beside its preview: the picture stored at that size, turned upright by upright, and
 // previewBytes long. LibRaw tells only the largest preview: the file's directories are read for
@@ -509,6 +499,16 @@ Picture readCameraRaw(int descriptor, const FileStamp &stamp, const QString &pat
     if (drawn != upright)
         image = scaledPicture(image, drawn);
     return {std::move(image), upright};
+}
+
+// Hands the preview that a JPEG carries to showPreview, when it has one worth showing.
+void showJpegPreview(int descriptor, const FileStamp &stamp, const DecodeTarget &target,
+                     const ReserveMemory &reserve, const ShowPreview &showPreview)
+{
+    const std::optional<EmbeddedPreview> preview = findJpegPreview(
+        stamp.size, [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); });
+    if (preview)
+        showEmbeddedPreview(*preview, stamp, target, reserve, showPreview);
 }
 
 } // namespace
