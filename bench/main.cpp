@@ -54,7 +54,8 @@ const PhotoKind kinds[] = {
     {"12MP-heic", {4000, 3000}, {800, 600}, "heic"},
     {"12MP-heic-thumb", {4000, 3000}, {800, 600}, "heic", bench::Previews::Thumbnail},
     {"12MP-avif", {4000, 3000}, {800, 600}, "avif"},
-    // Shown from its 1620 × 1080 JPEG preview, which its references decode.
+    // Shown from its 1620 × 1080 JPEG preview, which its references decode; it carries a 256 × 171
+    // thumbnail too, passed over for a preview that decodes quickly anyway.
     {rawKind, {6000, 4000}, {900, 600}, "dng"},
     // Enlarged to the view: decoded at that size on a worker like the large ones are reduced.
     {smallKind, {64, 48}, {64, 48}, "png"},

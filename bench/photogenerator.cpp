@@ -162,7 +162,13 @@ bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint
         const QImage preview = makePhoto(size * 0.27, seed);
         const QByteArray jpeg = fixtures::jpegOf(preview, 90);
         // The sensor's picture only has to be there, at its size: LibRaw reads the preview.
-        fixtures::writeDng(path, preview.scaled(size), {jpeg, 1});
+        fixtures::DngOptions options(jpeg);
+        // As DNG files carry theirs in their first directory: 256 pixels wide, in 8-bit RGB, and
+        // smaller than the preview beside the small stand-ins of --quick.
+        const int width = std::min(256, preview.width() / 4);
+        options.thumbnailPixels = preview.scaled(width, width * size.height() / size.width(),
+                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fixtures::writeDng(path, preview.scaled(size), options);
         QFile out(rawPreviewPath(path));
         return out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size();
     }

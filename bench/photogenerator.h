@@ -14,9 +14,9 @@ namespace bench {
 
 // Writes a photo-like picture in the given format ("jpg", at quality 90, "png", with libheif
 // "heic" or "avif", at quality 60 as phones save them, or "dng", a camera RAW file of a sensor
-// of that size with a JPEG preview, see rawPreviewPath); false when the file could not be
-// written. Throws std::runtime_error when libheif cannot encode the picture or libtiff cannot
-// write it.
+// of that size with a JPEG preview, see rawPreviewPath, and a thumbnail 256 pixels wide in 8-bit
+// RGB); false when the file could not be written. Throws std::runtime_error when libheif cannot
+// encode the picture or libtiff cannot write it.
 // A JPEG may carry smaller pictures of itself, as camera JPEGs do: a 1620 × 1080 preview (for a
 // 6000 × 4000 photo) in its Multi-Picture Format data and a 160 × 107 Exif thumbnail, or only a
 // 160 × 120 Exif thumbnail with black bands above and below the photo. A HEIC or AVIF photo

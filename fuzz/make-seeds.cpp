@@ -88,6 +88,10 @@ QList<PictureSeed> pictures()
     // Phone photos, small as they can be and still take the encoders' usual paths.
     const QByteArray heic = fixtures::encodeHeif(sample({16, 16}), heif_compression_HEVC);
     const fixtures::HeifOptions turned{50, heif_orientation_rotate_90_cw, fixtures::exifOrientation(6)};
+    // A DNG as most are: a thumbnail in 8-bit RGB in its first directory, the raw picture and the
+    // preview in its sub-directories.
+    fixtures::DngOptions withThumbnail(encoded(sample({8, 8}), "jpeg", 10));
+    withThumbnail.thumbnailPixels = sample({4, 4});
     return {
         {"bmp", encoded(sample({2, 2}), "bmp"), 0},
         {"xpm", encoded(sample({2, 2}), "xpm"), 1},
@@ -113,6 +117,7 @@ QList<PictureSeed> pictures()
         // takes no sensor smaller than 22 pixels a side.
         {"dng", dngOf(sample({24, 24}), {encoded(sample({8, 8}), "jpeg", 10), 1}), 14, 1},
         {"dng-turned-bare", dngOf(sample({32, 24}), {{}, 6}), 14, 2},
+        {"dng-thumbnail", dngOf(sample({24, 24}), withThumbnail), 14, 1},
         {"raf-holding-dng", dngOf(sample({24, 24}), {encoded(sample({4, 4}), "jpeg", 10), 3}), 15},
         {"png-no-extension", fixtures::blackPng({2, 2}), fuzz::noExtension},
         {"gif-no-extension", fixtures::onePixelGif, fuzz::noExtension},

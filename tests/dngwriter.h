@@ -13,6 +13,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Camera RAW files made at run time: DNG files written with libtiff, as a camera writes them in
@@ -21,10 +22,21 @@ namespace fixtures {
 
 struct DngOptions
 {
+    DngOptions(QByteArray preview = {}, quint16 turn = 1)
+        : previewJpeg(std::move(preview))
+        , orientation(turn)
+    {
+    }
+
     // The preview, written as a JPEG at its own size; none when null.
     QByteArray previewJpeg;
     // The file's orientation tag (1 to 8; 6 asks for a quarter turn clockwise).
     quint16 orientation = 1;
+    // A small thumbnail in the first directory, as DNG files carry one, the raw picture and the
+    // preview then in its sub-directories: the JPEG's bytes written as they are, else the
+    // picture's pixels in 8-bit RGB; none when both are null.
+    QByteArray thumbnailJpeg;
+    QImage thumbnailPixels;
 };
 
 // The mosaic a sensor behind a red, green, green, blue filter pattern records of picture, at
@@ -56,9 +68,9 @@ inline QByteArray jpegOf(const QImage &picture, int quality = 90)
 }
 
 // Writes to path a DNG whose raw picture is the mosaic of sensor (see sensorMosaic), as stored,
-// with the orientation tag and the JPEG preview of options. The preview's directory is written
-// before its bytes, as cameras write theirs, so that a file cut off in its preview still tells
-// where the preview lies. Throws std::runtime_error when libtiff cannot write it.
+// with the orientation tag, the JPEG preview and the thumbnail of options. The preview's directory
+// is written before its bytes, as cameras write theirs, so that a file cut off in its preview
+// still tells where the preview lies. Throws std::runtime_error when libtiff cannot write it.
 inline void writeDng(const QString &path, const QImage &sensor, const DngOptions &options = {})
 {
     TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
@@ -68,16 +80,63 @@ inline void writeDng(const QString &path, const QImage &sensor, const DngOptions
         TIFFClose(tiff);
         throw std::runtime_error(std::string("cannot write the DNG's ") + what);
     };
+    // A JPEG or 8-bit RGB picture of the photo, with its directory's tags.
+    const auto setPictureTags = [&](QSize size, bool jpeg) {
+        return TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE) &&
+               TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, size.width()) &&
+               TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, size.height()) &&
+               TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
+               TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+               TIFFSetField(tiff, TIFFTAG_COMPRESSION, jpeg ? COMPRESSION_JPEG : COMPRESSION_NONE) &&
+               TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, jpeg ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB) &&
+               TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, size.height());
+    };
 
-    // The raw picture: a colour filter array of 2 × 2 (red, green; green, blue).
-    const std::vector<quint16> mosaic = sensorMosaic(sensor);
-    const uint16_t patternSize[2] = {2, 2};
-    const uint8_t pattern[4] = {0, 1, 1, 2};
+    // What tells the camera and the file's colours, in the first directory whatever it holds.
     const uint8_t version[4] = {1, 4, 0, 0};
     // sRGB's matrix from XYZ (D65), good enough for a picture of plain colours.
     const float colourMatrix[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f,
                                    0.0415f, 0.0557f,  -0.2040f, 1.0570f};
     const float neutral[3] = {1, 1, 1};
+    const auto setCameraTags = [&] {
+        return TIFFSetField(tiff, TIFFTAG_ORIENTATION, options.orientation) &&
+               TIFFSetField(tiff, TIFFTAG_MAKE, "Kez") && TIFFSetField(tiff, TIFFTAG_MODEL, "Test Camera") &&
+               TIFFSetField(tiff, TIFFTAG_DNGVERSION, version) &&
+               TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Kez Test Camera") &&
+               TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, colourMatrix) &&
+               TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    };
+
+    const bool thumbnail = !options.thumbnailJpeg.isEmpty() || !options.thumbnailPixels.isNull();
+    if (thumbnail) {
+        const bool jpeg = !options.thumbnailJpeg.isEmpty();
+        const QImage pixels = options.thumbnailPixels.convertToFormat(QImage::Format_RGB888);
+        const QSize size = jpeg ? QImage::fromData(options.thumbnailJpeg, "jpeg").size() : pixels.size();
+        // The raw picture, then the preview, as its sub-directories.
+        const uint16_t subDirectories = options.previewJpeg.isEmpty() ? 1 : 2;
+        const toff_t subDirectoryOffsets[2] = {0, 0};
+        if (!setPictureTags(size, jpeg) || !setCameraTags() ||
+            !TIFFSetField(tiff, TIFFTAG_SUBIFD, subDirectories, subDirectoryOffsets))
+            fail("thumbnail's tags");
+        bool written = true;
+        if (jpeg) {
+            const tmsize_t length = tmsize_t(options.thumbnailJpeg.size());
+            written = TIFFWriteRawStrip(tiff, 0, const_cast<char *>(options.thumbnailJpeg.constData()),
+                                        length) == length;
+        } else {
+            for (int y = 0; y < pixels.height() && written; ++y)
+                written =
+                    TIFFWriteScanline(tiff, const_cast<uchar *>(pixels.constScanLine(y)), uint32_t(y)) == 1;
+        }
+        if (!written || !TIFFWriteDirectory(tiff))
+            fail("thumbnail");
+    }
+
+    // The raw picture: a colour filter array of 2 × 2 (red, green; green, blue).
+    const std::vector<quint16> mosaic = sensorMosaic(sensor);
+    const uint16_t patternSize[2] = {2, 2};
+    const uint8_t pattern[4] = {0, 1, 1, 2};
     // libtiff takes the white level as 32 bits whatever type the file stores it in.
     const uint32_t white = 4095;
     bool set = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0) &&
@@ -88,15 +147,9 @@ inline void writeDng(const QString &path, const QImage &sensor, const DngOptions
                TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
                TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803 /* colour filter array */) &&
                TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, sensor.height()) &&
-               TIFFSetField(tiff, TIFFTAG_ORIENTATION, options.orientation) &&
-               TIFFSetField(tiff, TIFFTAG_MAKE, "Kez") && TIFFSetField(tiff, TIFFTAG_MODEL, "Test Camera") &&
-               TIFFSetField(tiff, TIFFTAG_DNGVERSION, version) &&
-               TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Kez Test Camera") &&
+               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, sensor.height()) && (thumbnail || setCameraTags()) &&
                TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, patternSize) &&
                TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern) &&
-               TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, colourMatrix) &&
-               TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, neutral) &&
                TIFFSetField(tiff, TIFFTAG_WHITELEVEL, 1, &white);
     if (!set)
         fail("tags");
@@ -106,17 +159,7 @@ inline void writeDng(const QString &path, const QImage &sensor, const DngOptions
         fail("raw picture");
 
     if (!options.previewJpeg.isEmpty()) {
-        const QImage preview = QImage::fromData(options.previewJpeg, "jpeg");
-        set = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE) &&
-              TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, preview.width()) &&
-              TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, preview.height()) &&
-              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
-              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
-              TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG) &&
-              TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR) &&
-              TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-              TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, preview.height());
-        if (!set)
+        if (!setPictureTags(QImage::fromData(options.previewJpeg, "jpeg").size(), true))
             fail("preview's tags");
         // Its directory first, then its bytes: libtiff then writes the directory again in place.
         const tmsize_t length = tmsize_t(options.previewJpeg.size());

@@ -4,6 +4,7 @@
 #include "picturepreloader.h"
 #include "picturereader.h"
 #include "rawreader.h"
+#include "tiffthumbnail.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -44,6 +45,52 @@ QByteArray jpegWithOrientation(const QImage &picture, quint16 orientation)
 // where it came from.
 constexpr QSize sensorSize{96, 64};
 
+// A TIFF structure in either byte order: its header, then one directory listing a JPEG of
+// jpegLength bytes at jpegAt (tags 513 and 514) and the next directory at next, then the
+// JPEG's place, 16 bytes.
+QByteArray tiffListing(bool little, quint32 jpegAt, quint32 jpegLength, quint32 next)
+{
+    QByteArray bytes;
+    const auto put = [&](auto value) {
+        char at[sizeof value];
+        if (little)
+            qToLittleEndian(value, at);
+        else
+            qToBigEndian(value, at);
+        bytes.append(at, sizeof value);
+    };
+    bytes.append(little ? "II" : "MM");
+    put(quint16(42));
+    put(quint32(8));
+    put(quint16(2));
+    for (const auto &[tag, value] : {std::pair{quint16(513), jpegAt}, std::pair{quint16(514), jpegLength}}) {
+        put(tag);
+        put(quint16(4));
+        put(quint32(1));
+        put(value);
+    }
+    put(next);
+    return bytes + QByteArray(16, '\xAA');
+}
+
+using Spans = QList<QPair<qint64, qint64>>;
+
+// A little-endian TIFF structure whose chain of directories lists each of jpegs, stored after
+// the directories.
+QByteArray tiffListing(const QList<QByteArray> &jpegs)
+{
+    const auto directoryAt = [](qsizetype i) { return quint32(8 + i * 30); };
+    QByteArray bytes = tiffListing(true, 0, 0, 0).first(8);
+    QByteArray stored;
+    for (qsizetype i = 0; i < jpegs.size(); ++i) {
+        const quint32 at = directoryAt(jpegs.size()) + quint32(stored.size());
+        const quint32 next = i + 1 < jpegs.size() ? directoryAt(i + 1) : 0;
+        bytes += tiffListing(true, at, quint32(jpegs[i].size()), next).sliced(8, 30);
+        stored += jpegs[i];
+    }
+    return bytes + stored;
+}
+
 } // namespace
 
 class TestCameraRaw : public QObject
@@ -60,6 +107,12 @@ private slots:
     void findsTheOrientationInAJpegsExif_data();
     void findsTheOrientationInAJpegsExif();
     void preloadsSeveralAtOnce();
+    void showsItsThumbnailFirst_data();
+    void showsItsThumbnailFirst();
+    void listsThePicturesOfItsDirectories_data();
+    void listsThePicturesOfItsDirectories();
+    void choosesTheLargestThumbnailBelowThePreview_data();
+    void choosesTheLargestThumbnailBelowThePreview();
 
 private:
     QTemporaryDir m_dir;
@@ -260,6 +313,139 @@ void TestCameraRaw::preloadsSeveralAtOnce()
         QCOMPARE(result->picture.image.size(), decodeSize(result->picture.size, target));
         QVERIFY(fixtures::redAboveBlue(result->picture.image));
     }
+}
+
+void TestCameraRaw::showsItsThumbnailFirst_data()
+{
+    QTest::addColumn<QByteArray>("thumbnailJpeg");
+    QTest::addColumn<QImage>("thumbnailPixels");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("preview"); // upright
+    QTest::addColumn<bool>("shown");
+
+    // A preview large enough that its decode is worth showing something first.
+    const QSize level{3600, 2400}, held{2400, 3600};
+    const QByteArray jpeg = fixtures::jpegOf(upright({150, 100}));
+    const QByteArray turnedJpeg = fixtures::jpegOf(storedTurned({100, 150}));
+    // clang-format off
+    QTest::newRow("JPEG thumbnail") << jpeg << QImage() << 1 << level << true;
+    QTest::newRow("RGB thumbnail") << QByteArray() << upright({150, 100}) << 1 << level << true;
+    QTest::newRow("no thumbnail") << QByteArray() << QImage() << 1 << level << false;
+    QTest::newRow("thumbnail of another aspect, without bands")
+        << fixtures::jpegOf(upright({160, 120})) << QImage() << 1 << level << false;
+    QTest::newRow("thumbnail too small to show") << fixtures::jpegOf(upright({90, 60})) << QImage() << 1 << level << false;
+    QTest::newRow("turned file, its thumbnail turned with it") << turnedJpeg << QImage() << 6 << held << true;
+    QTest::newRow("turned RGB thumbnail") << QByteArray() << storedTurned({100, 150}) << 6 << held << true;
+    // The thumbnail's own tag describes the same turn: applied once, not twice.
+    QTest::newRow("thumbnail with its own orientation, the same as the file's")
+        << jpegWithOrientation(storedTurned({100, 150}), 6) << QImage() << 6 << held << true;
+    QTest::newRow("cut-off thumbnail") << jpeg.first(jpeg.size() / 2) << QImage() << 1 << level << false;
+    QTest::newRow("preview quick to decode anyway") << jpeg << QImage() << 1 << QSize(1500, 1000) << false;
+    // clang-format on
+}
+
+void TestCameraRaw::showsItsThumbnailFirst()
+{
+    QFETCH(QByteArray, thumbnailJpeg);
+    QFETCH(QImage, thumbnailPixels);
+    QFETCH(int, orientation);
+    QFETCH(QSize, preview);
+    QFETCH(bool, shown);
+
+    const bool turned = orientation == 6;
+    const QString file = path("thumbnail.dng");
+    fixtures::DngOptions options(fixtures::jpegOf(turned ? storedTurned(preview) : upright(preview)),
+                                 quint16(orientation));
+    options.thumbnailJpeg = thumbnailJpeg;
+    options.thumbnailPixels = thumbnailPixels;
+    fixtures::writeDng(file, turned ? storedTurned(sensorSize) : upright(sensorSize), options);
+
+    const DecodeTarget target{{{300, 300}}, {}};
+    std::optional<Picture> first;
+    const LoadedPicture loaded = readPicture(file, target, {}, [&](const LoadedPicture &handed) {
+        QVERIFY2(!first, "handed twice");
+        first = handed.picture;
+    });
+    QCOMPARE(loaded.picture.size, preview);
+    QVERIFY(fixtures::redAboveBlue(loaded.picture.image));
+    QCOMPARE(first.has_value(), shown);
+    if (!first)
+        return;
+    // Where the photo goes, at the size it is decoded at, upright.
+    QCOMPARE(first->size, preview);
+    QCOMPARE(first->image.size(), loaded.picture.image.size());
+    QVERIFY(fixtures::redAboveBlue(first->image));
+}
+
+void TestCameraRaw::listsThePicturesOfItsDirectories_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Spans>("pictures");
+
+    const Spans one{{38, 16}};
+    QTest::newRow("little-endian") << tiffListing(true, 38, 16, 0) << one;
+    QTest::newRow("big-endian") << tiffListing(false, 38, 16, 0) << one;
+    QTest::newRow("loop in the chain of directories") << tiffListing(true, 38, 16, 8) << one;
+    QTest::newRow("next directory past the end") << tiffListing(false, 38, 16, 0xFFFFFFF0) << one;
+    QTest::newRow("picture past the end") << tiffListing(true, 38, 17, 0) << Spans();
+    QTest::newRow("picture at an offset past the end") << tiffListing(false, 0xFFFFFFF8, 16, 0) << Spans();
+    QTest::newRow("cut off in its directory") << tiffListing(true, 38, 16, 0).first(20) << Spans();
+    QTest::newRow("not a TIFF structure") << QByteArray("\xFF\xD8\xFF\xE1").repeated(10) << Spans();
+
+    // A DNG: the thumbnail in the first directory, the raw picture and the preview in its
+    // sub-directories, the raw one not a picture to show.
+    const QString dng = path("listed.dng");
+    const QByteArray thumbnail = fixtures::jpegOf(upright({150, 100}));
+    const QByteArray preview = fixtures::jpegOf(upright({480, 320}));
+    fixtures::DngOptions options(preview);
+    options.thumbnailJpeg = thumbnail;
+    fixtures::writeDng(dng, upright(sensorSize), options);
+    QFile written(dng);
+    if (!written.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(dng));
+    const QByteArray bytes = written.readAll();
+    QTest::newRow("DNG") << bytes
+                         << Spans{{bytes.indexOf(thumbnail), thumbnail.size()},
+                                  {bytes.indexOf(preview), preview.size()}};
+}
+
+void TestCameraRaw::listsThePicturesOfItsDirectories()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Spans, pictures);
+
+    Spans listed;
+    const auto read = [&file](qint64 offset, qint64 count) { return file.mid(offset, count); };
+    for (const TiffPicture &picture : tiffPictures(file.size(), read))
+        listed.append({picture.offset, picture.length});
+    QCOMPARE(listed, pictures);
+}
+
+void TestCameraRaw::choosesTheLargestThumbnailBelowThePreview_data()
+{
+    QTest::addColumn<QList<QByteArray>>("jpegs");
+    QTest::addColumn<qint64>("previewBytes");
+    QTest::addColumn<QSize>("chosen"); // empty for none
+
+    const QByteArray small = fixtures::jpegOf(upright({150, 100}));
+    const QByteArray large = fixtures::jpegOf(upright({300, 200}));
+    QTest::newRow("the larger of two") << QList{small, large} << qint64(0) << QSize(300, 200);
+    QTest::newRow("one as long as the preview passed over")
+        << QList{small, large} << qint64(large.size()) << QSize(150, 100);
+    QTest::newRow("too small to show") << QList{fixtures::jpegOf(upright({90, 60}))} << qint64(0) << QSize();
+}
+
+void TestCameraRaw::choosesTheLargestThumbnailBelowThePreview()
+{
+    QFETCH(QList<QByteArray>, jpegs);
+    QFETCH(qint64, previewBytes);
+    QFETCH(QSize, chosen);
+
+    const QByteArray file = tiffListing(jpegs);
+    const auto read = [&file](qint64 offset, qint64 count) { return file.mid(offset, count); };
+    const std::optional<EmbeddedPreview> thumbnail = findRawThumbnail(
+        file.size(), read, {1500, 1000}, QImageIOHandler::TransformationNone, previewBytes, 0);
+    QCOMPARE(thumbnail ? thumbnail->size : QSize(), chosen);
 }
 
 QTEST_GUILESS_MAIN(TestCameraRaw)

@@ -179,26 +179,24 @@ qint64 area(QSize size)
     return qint64(size.width()) * size.height();
 }
 
-// The preview jpeg as a stand-in for a photo of that upright size, turned as photoOrientation
-// asks unless the preview tells its own orientation; none when it is not the same picture.
-std::optional<EmbeddedPreview> asPreview(QByteArray jpeg, QSize photo, int photoOrientation)
+// The preview, stored at that size and turned upright as its upright asks, as a stand-in for its
+// photo; none when it is not the same picture.
+std::optional<EmbeddedPreview> standIn(EmbeddedPreview preview, QSize stored)
 {
-    const std::optional<JpegHeader> header = jpegHeader(jpeg);
-    if (!header || header->size.isEmpty())
+    const QSize size = uprightSize(stored, preview.upright);
+    const QSize photo = preview.photo;
+    if (stored.isEmpty() || area(size) >= area(photo) || area(size) > largestPreviewPixels)
         return std::nullopt;
-    const QImageIOHandler::Transformations upright =
-        exifTransformation(header->orientation.value_or(photoOrientation));
-    const QSize size = uprightSize(header->size, upright);
-    if (area(size) >= area(photo) || area(size) > largestPreviewPixels)
-        return std::nullopt;
+    preview.size = size;
     if (sameAspect(size, photo))
-        return EmbeddedPreview{std::move(jpeg), upright, size, photo, false};
+        return preview;
     const double ratio = (double(size.width()) / size.height()) / (double(photo.width()) / photo.height());
     // Bands are beside a photo of the same orientation, and cut off at most a third of the preview.
     const bool sameOrientation = (size.width() > size.height()) == (photo.width() > photo.height());
     if (!sameOrientation || ratio < 2.0 / 3 || ratio > 1.5)
         return std::nullopt;
-    return EmbeddedPreview{std::move(jpeg), upright, size, photo, true};
+    preview.banded = true;
+    return preview;
 }
 
 // The part of a preview that shows the photo, its aspect, centred between bands; none when the
@@ -260,7 +258,8 @@ std::optional<EmbeddedPreview> findJpegPreview(qint64 fileSize, const ReadBytes 
         QByteArray jpeg = read(span->offset, span->length);
         if (jpeg.size() != span->length)
             continue;
-        std::optional<EmbeddedPreview> preview = asPreview(std::move(jpeg), photo, orientation);
+        std::optional<EmbeddedPreview> preview =
+            jpegPreview(std::move(jpeg), photo, exifTransformation(orientation));
         if (preview && !preview->banded)
             return preview;
         if (preview && !banded)
@@ -269,24 +268,45 @@ std::optional<EmbeddedPreview> findJpegPreview(qint64 fileSize, const ReadBytes 
     return banded;
 }
 
+std::optional<EmbeddedPreview> jpegPreview(QByteArray jpeg, QSize photo,
+                                           QImageIOHandler::Transformations photoUpright)
+{
+    const std::optional<JpegHeader> header = jpegHeader(jpeg);
+    if (!header)
+        return std::nullopt;
+    const QImageIOHandler::Transformations upright =
+        header->orientation ? exifTransformation(*header->orientation) : photoUpright;
+    return standIn({std::move(jpeg), {}, upright, {}, photo}, header->size);
+}
+
+std::optional<EmbeddedPreview> bitmapPreview(QImage bitmap, QSize photo,
+                                             QImageIOHandler::Transformations photoUpright)
+{
+    const QSize stored = bitmap.size();
+    return standIn({{}, std::move(bitmap), photoUpright, {}, photo}, stored);
+}
+
 std::optional<Picture> previewPicture(const EmbeddedPreview &preview, const DecodeTarget &target)
 {
-    QBuffer buffer;
-    buffer.setData(preview.jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(false);
     const QSize drawn = decodeSize(preview.photo, target);
-    // A preview of the photo's own aspect is decoded at the size it is drawn at already.
-    if (!preview.banded && area(drawn) < area(preview.size)) {
-        const bool turned = preview.upright.testFlag(QImageIOHandler::TransformationRotate90);
-        reader.setScaledSize(turned ? drawn.transposed() : drawn);
+    QImage image = preview.bitmap;
+    if (image.isNull()) {
+        QBuffer buffer;
+        buffer.setData(preview.jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        reader.setDecideFormatFromContent(false);
+        reader.setAutoDetectImageFormat(false);
+        reader.setAutoTransform(false);
+        // A preview of the photo's own aspect is decoded at the size it is drawn at already.
+        if (!preview.banded && area(drawn) < area(preview.size)) {
+            const bool turned = preview.upright.testFlag(QImageIOHandler::TransformationRotate90);
+            reader.setScaledSize(turned ? drawn.transposed() : drawn);
+        }
+        image = reader.read();
+        if (image.isNull())
+            return std::nullopt;
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
     image = transformedPicture(image, preview.upright);
     if (preview.banded) {
         const std::optional<QRect> kept = withoutBands(image, preview.photo);

@@ -4,6 +4,7 @@
 #include "picturereader.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QImageIOHandler>
 #include <QSize>
 
@@ -20,6 +21,8 @@ using ReadBytes = std::function<QByteArray(qint64 offset, qint64 count)>;
 struct EmbeddedPreview
 {
     QByteArray jpeg;
+    // Or, for a preview stored as pixels, those pixels as stored.
+    QImage bitmap;
     QImageIOHandler::Transformations upright; // what makes the preview upright
     QSize size;                               // the preview's upright size
     QSize photo;                              // the photo's upright size
@@ -43,6 +46,16 @@ inline constexpr qint64 previewWorthPixels = 8'000'000;
 // minimumPhotoPixels pixels, and none when the file carries no such picture.
 [[nodiscard]] std::optional<EmbeddedPreview> findJpegPreview(qint64 fileSize, const ReadBytes &read,
                                                              qint64 minimumPhotoPixels = previewWorthPixels);
+
+// The JPEG jpeg as a stand-in for a photo of that upright size: upright as its own orientation
+// tag asks, or else as photoUpright does, and of the photo's aspect within 1 % or with black bands
+// beside it (see findJpegPreview). None when it is not the same picture, or not smaller.
+[[nodiscard]] std::optional<EmbeddedPreview> jpegPreview(QByteArray jpeg, QSize photo,
+                                                         QImageIOHandler::Transformations photoUpright);
+
+// The same for a preview stored as pixels, which tells no orientation of its own.
+[[nodiscard]] std::optional<EmbeddedPreview> bitmapPreview(QImage bitmap, QSize photo,
+                                                           QImageIOHandler::Transformations photoUpright);
 
 // The preview as the view shows it until the photo's picture is decoded: upright, its black
 // bands cut off, at the size the photo is decoded at for target, with the photo's size, so that it

@@ -8,6 +8,7 @@
 #include "pathrules.h"
 #include "pictureformats.h"
 #include "rawreader.h"
+#include "tiffthumbnail.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -416,16 +417,48 @@ Picture readWithQt(QIODevice &device, const QByteArray &qtFormat, const Source &
     return {std::move(image), size};
 }
 
+// Hands a preview the file carries to showPreview, drawn where the photo will be.
+void showEmbeddedPreview(const EmbeddedPreview &preview, const FileStamp &stamp, const DecodeTarget &target,
+                         const ReserveMemory &reserve, const ShowPreview &showPreview)
+{
+    // The preview decoded, turned and cut, beside the picture drawn, at 4 bytes a pixel.
+    const QSize drawn = decodeSize(preview.photo, target);
+    const qint64 pixels =
+        qint64(preview.size.width()) * preview.size.height() * 3 + qint64(drawn.width()) * drawn.height();
+    const DecodingBudget::Reservation memory = reserveMemory(reserve, pixels * 4);
+    if (std::optional<Picture> picture = previewPicture(preview, target))
+        showPreview({std::move(*picture), stamp});
+}
+
+// Hands the small thumbnail a camera RAW file carries to showPreview, when it has one worth
+// showing beside its preview: the picture stored at that size, turned upright by upright, and
+// previewBytes long. LibRaw tells only the largest preview: the file's directories are read for
+// the others, a few KiB, and a thumbnail that is damaged or cut off is passed over.
+void showRawThumbnail(int descriptor, const FileStamp &stamp, QSize stored,
+                      QImageIOHandler::Transformations upright, qint64 previewBytes,
+                      const DecodeTarget &target, const ReserveMemory &reserve,
+                      const ShowPreview &showPreview)
+{
+    const QSize photo =
+        upright.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+    const std::optional<EmbeddedPreview> thumbnail = findRawThumbnail(
+        stamp.size, [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); },
+        photo, upright, previewBytes);
+    if (thumbnail)
+        showEmbeddedPreview(*thumbnail, stamp, target, reserve, showPreview);
+}
+
 // A camera RAW file, shown through the largest preview it embeds, as cameras and their
 // programs show it: the sensor's picture is not developed. A JPEG preview is decoded like any
 // JPEG, at the size the view needs; upright as its own Exif orientation asks when it has one,
 // otherwise as the RAW file's orientation asks, never both (cameras write the preview as stored,
 // and only some give it the tag). Without a usable preview, the picture is developed at half
-// size, all a view needs, within the same cap.
-Picture readCameraRaw(int descriptor, qint64 fileSize, const QString &path, const DecodeTarget &target,
-                      const ReserveMemory &reserve)
+// size, all a view needs, within the same cap. With showPreview, the file's small thumbnail is
+// handed on first, while the preview decodes.
+Picture readCameraRaw(int descriptor, const FileStamp &stamp, const QString &path, const DecodeTarget &target,
+                      const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
-    RawPicture raw(descriptor, fileSize, path);
+    RawPicture raw(descriptor, stamp.size, path);
     // The preview is held before its size is known, as a file's bytes are read: at most as
     // many bytes as the file holds.
     const RawPreview preview = raw.preview();
@@ -436,11 +469,21 @@ Picture readCameraRaw(int descriptor, qint64 fileSize, const QString &path, cons
         const std::optional<int> own = jpegExifOrientation(preview.jpeg);
         const Source source{-1, preview.jpeg.size(), path,
                             own ? std::nullopt : std::optional(raw.orientation()), preview.jpeg.size()};
+        if (showPreview) {
+            showRawThumbnail(descriptor, stamp, QImageReader(&buffer, "jpeg").size(),
+                             own ? exifTransformation(*own) : raw.orientation(), preview.jpeg.size(), target,
+                             reserve, showPreview);
+            buffer.seek(0);
+        }
         return readWithQt(buffer, "jpeg", source, target, reserve);
     }
     QImage image;
     DecodingBudget::Reservation memory;
     if (!preview.bitmap.isNull()) {
+        const QSize stored = preview.bitmap.size();
+        if (showPreview)
+            showRawThumbnail(descriptor, stamp, stored, raw.orientation(),
+                             qint64(stored.width()) * stored.height() * 3, target, reserve, showPreview);
         // Turned whole, then scaled: a copy of each beside the preview.
         memory = reserveMemory(reserve, decodingBytes(preview.bitmap.size(), 3 * 4));
         image = transformedPicture(preview.bitmap, raw.orientation());
@@ -464,15 +507,8 @@ void showJpegPreview(int descriptor, const FileStamp &stamp, const DecodeTarget 
 {
     const std::optional<EmbeddedPreview> preview = findJpegPreview(
         stamp.size, [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); });
-    if (!preview)
-        return;
-    // The preview decoded, turned and cut, beside the picture drawn, at 4 bytes a pixel.
-    const QSize drawn = decodeSize(preview->photo, target);
-    const qint64 pixels = qint64(preview->size.width()) * preview->size.height() * 3 +
-                          qint64(drawn.width()) * drawn.height();
-    const DecodingBudget::Reservation memory = reserveMemory(reserve, pixels * 4);
-    if (std::optional<Picture> picture = previewPicture(*preview, target))
-        showPreview({std::move(*picture), stamp});
+    if (preview)
+        showEmbeddedPreview(*preview, stamp, target, reserve, showPreview);
 }
 
 } // namespace
@@ -500,7 +536,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     if (format.libheif)
         return {readHeif(file, path, target, reserve, *stamp, showPreview), *stamp};
     if (format.cameraRaw)
-        return {readCameraRaw(file.handle(), stamp->size, path, target, reserve), *stamp};
+        return {readCameraRaw(file.handle(), *stamp, path, target, reserve, showPreview), *stamp};
     if (showPreview && format.qtFormat == "jpeg")
         showJpegPreview(file.handle(), *stamp, target, reserve, showPreview);
     Source source;
