@@ -57,6 +57,9 @@ const PhotoKind kinds[] = {
     // Shown from its 1620 × 1080 JPEG preview, which its references decode; it carries a 256 × 171
     // thumbnail too, passed over for a preview that decodes quickly anyway.
     {rawKind, {6000, 4000}, {900, 600}, "dng"},
+    // As many cameras write theirs: a preview as large as the sensor, and a small thumbnail
+    // shown first when it was not decoded ahead.
+    {"24MP-dng-full", {6000, 4000}, {900, 600}, "dng", bench::Previews::FullSize},
     // Enlarged to the view: decoded at that size on a worker like the large ones are reduced.
     {smallKind, {64, 48}, {64, 48}, "png"},
 };

@@ -159,7 +159,7 @@ bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint
         return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
     }
     if (format == "dng") {
-        const QImage preview = makePhoto(size * 0.27, seed);
+        const QImage preview = makePhoto(previews == Previews::FullSize ? size : size * 0.27, seed);
         const QByteArray jpeg = fixtures::jpegOf(preview, 90);
         // The sensor's picture only has to be there, at its size: LibRaw reads the preview.
         fixtures::DngOptions options(jpeg);

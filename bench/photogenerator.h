@@ -20,13 +20,15 @@ namespace bench {
 // A JPEG may carry smaller pictures of itself, as camera JPEGs do: a 1620 × 1080 preview (for a
 // 6000 × 4000 photo) in its Multi-Picture Format data and a 160 × 107 Exif thumbnail, or only a
 // 160 × 120 Exif thumbnail with black bands above and below the photo. A HEIC or AVIF photo
-// may carry a thumbnail of 320 pixels on its longer side, as phones give theirs.
-enum class Previews { None, LargeAndThumbnail, BandedThumbnail, Thumbnail };
+// may carry a thumbnail of 320 pixels on its longer side, as phones give theirs. A DNG's JPEG
+// preview may be as large as its sensor, as many cameras write theirs.
+enum class Previews { None, LargeAndThumbnail, BandedThumbnail, Thumbnail, FullSize };
 [[nodiscard]] bool writePhoto(const QString &path, QSize size, const QByteArray &format, quint32 seed,
                               Previews previews = Previews::None);
 
 // The JPEG that writePhoto writes beside a DNG photo: the very bytes of the preview it embeds,
-// at quality 90, 1620 × 1080 for a sensor of 6000 × 4000, as cameras make theirs.
+// at quality 90, 1620 × 1080 for a sensor of 6000 × 4000, as cameras make theirs, or the
+// sensor's size.
 [[nodiscard]] QString rawPreviewPath(const QString &photo);
 
 } // namespace bench
