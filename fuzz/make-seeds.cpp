@@ -9,6 +9,7 @@
 #include "pictureformats.h"
 #include "pictureinput.h"
 #include "picturereader.h"
+#include "previewjpegs.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -161,6 +162,22 @@ int main(int argc, char **argv)
             continue;
         writeSeed(corpus + "/pictureformats", seed.name, seed.bytes.first(std::min(seed.bytes.size(), headerSize)));
     }
+    // Photos that carry smaller pictures of themselves, as cameras and phones write them.
+    const QImage photo = sample({48, 32});
+    const QImage thumbnail = sample({12, 8});
+    fixtures::DngOptions rgbThumbnail(encoded(sample({24, 16}), "jpeg", 10), 6);
+    rgbThumbnail.thumbnailPixels = thumbnail;
+    fixtures::DngOptions jpegThumbnail(encoded(sample({24, 16}), "jpeg", 10));
+    jpegThumbnail.thumbnailJpeg = encoded(thumbnail, "jpeg", 10);
+    const QList<std::pair<const char *, QByteArray>> previews{
+        {"jpg-preview-and-thumbnail", fixtures::jpegWithPreviews(photo, 0, thumbnail, sample({24, 16}))},
+        {"jpg-turned-thumbnail", fixtures::jpegWithPreviews(photo, 6, thumbnail, {})},
+        {"dng-rgb-thumbnail", dngOf(sample({48, 32}), rgbThumbnail)},
+        {"dng-jpeg-thumbnail", dngOf(sample({48, 32}), jpegThumbnail)},
+    };
+    for (const auto &[name, bytes] : previews)
+        writeSeed(corpus + "/embeddedpreviews", name, bytes);
+
     // The camera RAW files known by their content.
     const QList<std::pair<const char *, QByteArray>> rawHeaders{
         {"cr3", QByteArray("\0\0\0\x18" "ftypcrx \0\0\0\x01" "crx isom", 24)},
