@@ -1,6 +1,7 @@
 #include "embeddedpreview.h"
 
 #include "rawreader.h"
+#include "tiffnumbers.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -33,22 +34,14 @@ class Tiff
 public:
     explicit Tiff(QByteArrayView bytes)
         : m_bytes(bytes)
-        , m_little(bytes.startsWith("II"))
+        , m_order(TiffByteOrder::of(bytes))
     {
     }
 
-    [[nodiscard]] bool valid() const { return m_bytes.size() >= 8 && (m_little || m_bytes.startsWith("MM")); }
+    [[nodiscard]] bool valid() const { return m_order.has_value(); }
     [[nodiscard]] bool has(qint64 at, qint64 count) const { return at >= 0 && at + count <= m_bytes.size(); }
-    [[nodiscard]] quint32 u16(qint64 at) const
-    {
-        const auto *p = reinterpret_cast<const uchar *>(m_bytes.data()) + at;
-        return m_little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
-    }
-    [[nodiscard]] quint32 u32(qint64 at) const
-    {
-        const auto *p = reinterpret_cast<const uchar *>(m_bytes.data()) + at;
-        return m_little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
-    }
+    [[nodiscard]] quint32 u16(qint64 at) const { return m_order->u16(m_bytes, at); }
+    [[nodiscard]] quint32 u32(qint64 at) const { return m_order->u32(m_bytes, at); }
     [[nodiscard]] qint64 firstDirectory() const { return u32(4); }
     // The directory after the one at directory; 0 when none.
     [[nodiscard]] qint64 nextDirectory(qint64 directory) const
@@ -77,7 +70,7 @@ public:
 
 private:
     QByteArrayView m_bytes;
-    bool m_little;
+    std::optional<TiffByteOrder> m_order;
 };
 
 // What the markers before a JPEG's picture data tell: its size as stored, its orientation tag,
@@ -167,11 +160,6 @@ std::optional<Span> exifThumbnail(const JpegHeader &header)
     if (!offset || !length)
         return std::nullopt;
     return Span{header.exifAt + *offset, *length};
-}
-
-QSize uprightSize(QSize stored, QImageIOHandler::Transformations upright)
-{
-    return upright.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
 qint64 area(QSize size)

@@ -88,6 +88,12 @@ QByteArray bytesAt(int descriptor, qint64 offset, qsizetype count)
     return bytes;
 }
 
+// The reads of the file open at descriptor, for the search of the smaller pictures it carries.
+ReadBytes fileBytes(int descriptor)
+{
+    return [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); };
+}
+
 // A GIF is decoded on its whole canvas, whose size its screen descriptor gives, while the reader
 // tells the size of the first frame: with Qt 6.4 a 35-byte GIF with a 16000 × 16000 canvas and a
 // 1 × 1 frame passed as 1 × 1, then took 1 GB and 2.6 s to decode (tst_qtfaults shows whether
@@ -439,11 +445,8 @@ void showRawThumbnail(int descriptor, const FileStamp &stamp, QSize stored,
                       const DecodeTarget &target, const ReserveMemory &reserve,
                       const ShowPreview &showPreview)
 {
-    const QSize photo =
-        upright.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
     const std::optional<EmbeddedPreview> thumbnail = findRawThumbnail(
-        stamp.size, [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); },
-        photo, upright, previewBytes);
+        stamp.size, fileBytes(descriptor), uprightSize(stored, upright), upright, previewBytes);
     if (thumbnail)
         showEmbeddedPreview(*thumbnail, stamp, target, reserve, showPreview);
 }
@@ -505,8 +508,7 @@ Picture readCameraRaw(int descriptor, const FileStamp &stamp, const QString &pat
 void showJpegPreview(int descriptor, const FileStamp &stamp, const DecodeTarget &target,
                      const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
-    const std::optional<EmbeddedPreview> preview = findJpegPreview(
-        stamp.size, [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); });
+    const std::optional<EmbeddedPreview> preview = findJpegPreview(stamp.size, fileBytes(descriptor));
     if (preview)
         showEmbeddedPreview(*preview, stamp, target, reserve, showPreview);
 }

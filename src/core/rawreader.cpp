@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "filemessages.h"
+#include "tiffnumbers.h"
 
 #include <QTransform>
 #include <QtEndian>
@@ -348,26 +349,19 @@ std::optional<int> jpegExifOrientation(QByteArrayView jpeg)
             continue;
         // A TIFF header, then its first directory: a count of 12-byte entries.
         const QByteArrayView tiff = segment.sliced(6);
-        const auto *t = reinterpret_cast<const uchar *>(tiff.data());
-        if (tiff.size() < 8 || !(tiff.startsWith("II") || tiff.startsWith("MM")))
+        const std::optional<TiffByteOrder> order = TiffByteOrder::of(tiff);
+        if (!order)
             return std::nullopt;
-        const bool little = tiff.startsWith("II");
-        const auto get16 = [&](qsizetype i) {
-            return little ? qFromLittleEndian<quint16>(t + i) : qFromBigEndian<quint16>(t + i);
-        };
-        const auto get32 = [&](qsizetype i) {
-            return little ? qFromLittleEndian<quint32>(t + i) : qFromBigEndian<quint32>(t + i);
-        };
-        const quint32 directory = get32(4);
+        const quint32 directory = order->u32(tiff, 4);
         if (directory > quint32(tiff.size()) - 2)
             return std::nullopt;
-        const int entries = get16(directory);
+        const int entries = int(order->u16(tiff, directory));
         for (int e = 0; e < entries; ++e) {
             const qint64 entry = qint64(directory) + 2 + qint64(e) * 12;
             if (entry + 12 > tiff.size())
                 return std::nullopt;
-            if (get16(entry) == 0x0112)
-                return int(get16(entry + 8));
+            if (order->u16(tiff, entry) == 0x0112)
+                return int(order->u16(tiff, entry + 8));
         }
         return std::nullopt;
     }
@@ -394,6 +388,11 @@ QImageIOHandler::Transformations exifTransformation(int orientation)
     default:
         return QImageIOHandler::TransformationNone;
     }
+}
+
+QSize uprightSize(QSize stored, QImageIOHandler::Transformations transformation)
+{
+    return transformation.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
 QImage transformedPicture(const QImage &picture, QImageIOHandler::Transformations transformation)

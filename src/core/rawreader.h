@@ -69,6 +69,9 @@ private:
 // The turn and mirroring an Exif orientation tag (1 to 8) asks for; none for any other value.
 [[nodiscard]] QImageIOHandler::Transformations exifTransformation(int orientation);
 
+// The size of a picture stored at stored once turned and mirrored as transformation asks.
+[[nodiscard]] QSize uprightSize(QSize stored, QImageIOHandler::Transformations transformation);
+
 // The picture turned and mirrored as transformation asks, as Qt's readers do it: mirrored first,
 // then turned.
 [[nodiscard]] QImage transformedPicture(const QImage &picture,

@@ -1,6 +1,6 @@
 #include "tiffthumbnail.h"
 
-#include <QtEndian>
+#include "tiffnumbers.h"
 
 #include <algorithm>
 #include <deque>
@@ -60,9 +60,10 @@ public:
     std::vector<TiffPicture> pictures()
     {
         const QByteArray header = readWithin(0, 8);
-        if (header.size() < 8 || !(header.startsWith("II") || header.startsWith("MM")))
+        const std::optional<TiffByteOrder> order = TiffByteOrder::of(header);
+        if (!order)
             return {};
-        m_little = header.startsWith("II");
+        m_order = *order;
         // TIFF's 42, and the marks some camera makers put there instead (Olympus, Panasonic).
         const quint32 mark = u16(header, 2);
         if (mark != 42 && mark != 0x4F52 && mark != 0x5352 && mark != 0x55)
@@ -97,17 +98,8 @@ private:
         return bytes.size() == count ? bytes : QByteArray();
     }
 
-    quint32 u16(const QByteArray &bytes, qsizetype at) const
-    {
-        const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + at;
-        return m_little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
-    }
-
-    quint32 u32(const QByteArray &bytes, qsizetype at) const
-    {
-        const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + at;
-        return m_little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
-    }
+    quint32 u16(const QByteArray &bytes, qsizetype at) const { return m_order->u16(bytes, at); }
+    quint32 u32(const QByteArray &bytes, qsizetype at) const { return m_order->u32(bytes, at); }
 
     // Reads the entries of the directory at offset at; gives the offset of the next directory
     // (0 when none), or -1 when the directory cannot be read.
@@ -210,7 +202,7 @@ private:
 
     const qint64 m_fileSize;
     const ReadBytes &m_read;
-    bool m_little = true;
+    std::optional<TiffByteOrder> m_order; // once the header is read
 };
 
 qint64 area(QSize size)
