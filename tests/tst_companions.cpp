@@ -121,18 +121,18 @@ void TestCompanions::companionsAreFoundByStemAndWholeName()
     QFETCH(QStringList, companions);
     QList<FolderEntry> entries;
     for (const QString &name : files)
-        entries.append({name, true});
+        entries.append({name, EntryKind::File});
     for (const QString &name : folders)
-        entries.append({name, false});
+        entries.append({name, EntryKind::Folder});
 
     QStringList found;
-    for (const Companion &companion : companionsOf(photo, entries, LetterCase::Exact))
+    for (const Companion &companion : companionsOf(photo, entries, LetterCase::Exact).members)
         found << companion.name << companion.tail << (companion.followsPhoto ? "photo" : "");
     QCOMPARE(found, companions);
 
     // Where letter case is ignored, a stem in other letters is the photo's too.
-    entries.append({"img.arw", true});
-    const QList<Companion> ignoring = companionsOf(photo, entries, LetterCase::IgnoreAscii);
+    entries.append({"img.arw", EntryKind::File});
+    const QList<Companion> ignoring = companionsOf(photo, entries, LetterCase::IgnoreAscii).members;
     QVERIFY(std::ranges::any_of(ignoring, [](const Companion &c) { return c.name == "img.arw"; }));
 }
 

@@ -27,11 +27,12 @@ template <typename Time> qint64 nanoseconds(const Time &time)
 
 #if defined(Q_OS_LINUX)
 // The stamp of the file at path, or of the open file when path is empty.
-std::optional<FileStamp> stampOf(int descriptor, const char *path)
+std::optional<FileStamp> stampOf(int descriptor, const char *path, Links links = Links::Followed)
 {
     const bool open = *path == '\0';
+    const int flags = (open ? AT_EMPTY_PATH : 0) | (links == Links::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0);
     struct statx info = {};
-    if (::statx(descriptor, path, open ? AT_EMPTY_PATH : 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+    if (::statx(descriptor, path, flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return std::nullopt;
     struct statfs system = {};
     const bool inodeLasts = (open ? ::fstatfs(descriptor, &system) : ::statfs(path, &system)) != 0 ||
@@ -44,10 +45,13 @@ std::optional<FileStamp> stampOf(int descriptor, const char *path)
                      info.stx_mask & STATX_BTIME ? nanoseconds(info.stx_btime) : 0};
 }
 #else
-std::optional<FileStamp> stampOf(int descriptor, const char *path)
+std::optional<FileStamp> stampOf(int descriptor, const char *path, Links links = Links::Followed)
 {
     struct stat info = {};
-    if ((*path == '\0' ? ::fstat(descriptor, &info) : ::stat(path, &info)) != 0)
+    const int failed = *path == '\0'                 ? ::fstat(descriptor, &info)
+                       : links == Links::NotFollowed ? ::lstat(path, &info)
+                                                     : ::stat(path, &info);
+    if (failed != 0)
         return std::nullopt;
 #if defined(Q_OS_MACOS)
     const struct timespec &modified = info.st_mtimespec, &changed = info.st_ctimespec;
@@ -88,9 +92,11 @@ std::optional<FileStamp> fileStamp(int descriptor)
     return stampOf(descriptor, "");
 }
 
-std::optional<FileIdentity> fileIdentity(const QString &path)
+std::optional<FileIdentity> fileIdentity(const QString &path, Links links)
 {
-    const std::optional<FileStamp> stamp = fileStamp(path);
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return std::nullopt;
+    const std::optional<FileStamp> stamp = stampOf(AT_FDCWD, QFile::encodeName(path).constData(), links);
     return stamp ? std::optional(stamp->identity()) : std::nullopt;
 }
 

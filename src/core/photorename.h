@@ -47,6 +47,11 @@ struct FreeName
                                                      const std::function<bool(const QString &)> &taken,
                                                      int firstCounter = 0);
 
+// What a move moves: the photo, which only a regular file is, or one of its companions, a
+// regular file or a symbolic link moved as the link itself. A move finds the same kind at its
+// source, or is not made.
+enum class Member { Photo, CompanionFile, CompanionLink };
+
 // One file moved from one path to another. Its identity is that of the file to move: a move
 // leaves alone another file that has taken its place since (none: whatever file stands there).
 struct FileMove
@@ -54,6 +59,7 @@ struct FileMove
     QString from;
     QString to;
     std::optional<FileIdentity> identity;
+    Member member = Member::Photo;
 
     friend bool operator==(const FileMove &, const FileMove &) = default;
 };
@@ -87,6 +93,9 @@ struct RenamePlan
     CompanionFiles companions = CompanionFiles::Ignored;
     // With CompanionFiles::Counted, the companions that stay where they are.
     qsizetype companionsStaying = 0;
+    // With CompanionFiles::Moved, the entries named as companions are that cannot move (a
+    // folder, a FIFO...), which stay where they are.
+    QList<FolderEntry> staying{};
 
     [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
     // The photo's new path; empty when refused.
@@ -121,6 +130,7 @@ struct MovesResult
         Made,
         AnotherFile, // a file to move is another file than the one expected
         TargetTaken, // a target was taken by the time of its move: another counter mends it
+        KindChanged, // a companion is no longer what the plan found: a new plan mends it
         Failed,      // for the reason given
     };
     Kind kind = Kind::Made;
