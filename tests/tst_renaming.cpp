@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // Moving through the list and renaming photos, driven through the buttons and real key presses.
 class TestRenaming : public WindowTest
 {
@@ -35,6 +37,7 @@ private slots:
     void theFinalNameShowsBeforeReturn();
     void theHintSaysWhyReturnWouldFail();
     void companionFilesStayOrMoveWithThePhoto();
+    void companionLinksMoveAndWhatStaysIsNamed();
     void typedTextAlwaysKeepsItsRoom_data();
     void typedTextAlwaysKeepsItsRoom();
     void undoPutsThePhotoBackWhereItWas();
@@ -456,6 +459,37 @@ void TestRenaming::companionFilesStayOrMoveWithThePhoto()
     QCOMPARE(m_window->currentPhotoPath(), file("b.png"));
 }
 
+// A link named like a companion moves with the photo; a folder or a FIFO of such a name stays,
+// which the hint says before Return: by name when one stays, by number and kinds when several do,
+// each one in the tooltip.
+void TestRenaming::companionLinksMoveAndWhatStaysIsNamed()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath("kept"));
+    fixtures::writeBytes(file("kept/a.cr3"), "raw");
+    QVERIFY(QFile::link(file("kept/a.cr3"), file("a.cr3")));
+    QCOMPARE(::mkfifo(QFile::encodeName(file("a.xmp")).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(file("b.cr3")).constData(), 0600), 0);
+    QVERIFY(QDir(m_dir->path()).mkdir("a.mov"));
+    QVERIFY(showList({photo("a.png"), photo("b.png")}, 0));
+    find<QAction>("menuRenomearCompanheiros")->trigger();
+    QVERIFY(m_window->options().companions);
+    const auto hint = [this] { return nome()->accessibleDescription(); };
+
+    nome()->setText("beach");
+    const QString details = QStringLiteral("a.png → beach.png\na.cr3 → beach.cr3\n"
+                                           "a.mov stays: a folder\na.xmp stays: a FIFO");
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach.png +1 · 2 stay: a folder, a FIFO\n") + details);
+    QCOMPARE(nome()->toolTip(), details);
+    pressReturn();
+    QCOMPARE(QFile::symLinkTarget(file("beach.cr3")), file("kept/a.cr3"));
+    QVERIFY(QFileInfo(file("a.mov")).isDir() && !QFileInfo::exists(file("a.cr3")));
+    QCOMPARE(m_window->currentPhotoPath(), file("b.png"));
+
+    nome()->setText("sea");
+    QTRY_COMPARE(hint(),
+                 QStringLiteral("→ sea.png · b.cr3 stays: a FIFO\nb.png → sea.png\nb.cr3 stays: a FIFO"));
+}
+
 void TestRenaming::theHintSaysWhyReturnWouldFail()
 {
     QVERIFY(QDir(m_dir->path()).mkdir("beach.png"));
@@ -616,9 +650,12 @@ void TestRenaming::undoLeavesAChangedFolderAlone_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("former name taken") << "take" << "Another file has taken the name since";
-    QTest::newRow("renamed photo replaced") << "replace" << "Another file has taken the photo's place since";
-    QTest::newRow("renamed photo gone") << "remove" << "The photo no longer exists";
+    QTest::newRow("former name taken") << "take"
+                                       << "Another file has taken the name since";
+    QTest::newRow("renamed photo replaced") << "replace"
+                                            << "Another file has taken the photo's place since";
+    QTest::newRow("renamed photo gone") << "remove"
+                                        << "The photo no longer exists";
 }
 
 void TestRenaming::undoLeavesAChangedFolderAlone()
@@ -695,20 +732,20 @@ void TestRenaming::aHeldRenameLeavesTheWindowAnswering()
 void TestRenaming::theListMayChangeWhileARenameIsHeld_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QStringList>("listed");   // the entries' file names once the rename is done
-    QTest::addColumn<QString>("onView");       // the photo on view then
-    QTest::addColumn<QStringList>("undone");   // the entries once it is undone
+    QTest::addColumn<QStringList>("listed"); // the entries' file names once the rename is done
+    QTest::addColumn<QString>("onView");     // the photo on view then
+    QTest::addColumn<QStringList>("undone"); // the entries once it is undone
 
     // The user's own move stands: the rename takes its entry out, and moves on no further.
     QTest::newRow("stepped back") << "previous" << QStringList{"b.png", "c.png"} << "c.png"
-                                << QStringList{"a.png", "b.png", "c.png"};
+                                  << QStringList{"a.png", "b.png", "c.png"};
     QTest::newRow("cleared") << "clear" << QStringList{} << "" << QStringList{"a.png"};
     // The renamed photo is still on view: the window moves on as ever.
     QTest::newRow("dropped onto") << "drop" << QStringList{"b.png", "c.png", "d.png"} << "b.png"
                                   << QStringList{"a.png", "b.png", "c.png", "d.png"};
     // Entries of another list: the rename's is not among them.
-    QTest::newRow("replaced by a list") << "load" << QStringList{"c.png", "b.png"} << "c.png"
-                                        << QStringList{"c.png", "b.png", "a.png"};
+    QTest::newRow("replaced by a list")
+        << "load" << QStringList{"c.png", "b.png"} << "c.png" << QStringList{"c.png", "b.png", "a.png"};
 }
 
 void TestRenaming::theListMayChangeWhileARenameIsHeld()
