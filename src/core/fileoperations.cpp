@@ -101,7 +101,7 @@ bool holdsOurPlaceholder(const QByteArray &path, const struct stat &created)
 bool writtenInto(int placeholder)
 {
     struct stat held = {};
-    return ::fstat(placeholder, &held) != 0 || held.st_size != 0;
+    return ::fstat(placeholder, &held) == 0 && held.st_size != 0;
 }
 
 // Writes what the placeholder holds into a new file at path, with the placeholder's permissions

@@ -122,14 +122,14 @@ bool takesTheName(EntryKind kind)
     }
 }
 
-// The file to move is not the one expected: for the photo, the file now there is to be looked at
-// first.
+// The file to move is not the one expected. For the photo, the file now there is to be looked at
+// first; a companion's is a failure like any other, the photo being the one the user saw.
 MovesResult anotherFile(Member member)
 {
-    return {MovesResult::Kind::AnotherFile,
-            {},
-            member == Member::Photo ? QStringLiteral("Another file has taken the photo's place since")
-                                    : QStringLiteral("Another file has taken its place since")};
+    if (member != Member::Photo)
+        return {MovesResult::Kind::Failed, {}, QStringLiteral("Another file has taken its place since")};
+    return {
+        MovesResult::Kind::AnotherFile, {}, QStringLiteral("Another file has taken the photo's place since")};
 }
 
 // Moves one file in the plain form, then in the Unicode one unless the plain one found the name

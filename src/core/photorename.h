@@ -146,15 +146,18 @@ struct MovesResult
     [[nodiscard]] QString newPath() const { return made.isEmpty() ? QString() : made.first().to; }
 };
 
-// Makes the moves in order, each only of a regular file, looked at just before it is moved, and
-// of the file expected; never replaces a file. When one fails, those made before it are moved
+// Makes the moves in order, each only of the kind of file it is for (a regular file, or a companion's
+// symbolic link), looked at just before it is moved, and of the file expected; never replaces a
+// file. When one fails, those made before it are moved
 // back, the last first, so that either all are made or none; a move back that fails too makes
 // the whole Failed, with the files named, since the user must then put them back by hand.
 [[nodiscard]] MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves);
 
 // Plans the rename and commits it; a target taken at the commit gives a new plan at the next
-// counter, to which the files of the group already moved go on from where they stand. Fails as
-// the plan is refused, or as the commit fails, with every file moved taken back.
+// counter, to which the files of the group already moved go on from where they stand. A companion
+// found gone or of another kind than its plan listed sends the files moved back and gives a new
+// plan from the folder as it now is, a few times at most. Fails as the plan is refused, or as the
+// commit fails, with every file moved taken back.
 [[nodiscard]] MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
                                       const std::optional<FileIdentity> &shown = std::nullopt,
                                       CompanionFiles companions = CompanionFiles::Ignored);
