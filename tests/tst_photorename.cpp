@@ -179,6 +179,7 @@ private slots:
     void undoFollowsTheSameFile();
     void identityIsInodeWhereItLasts_data();
     void identityIsInodeWhereItLasts();
+    void aLinksIdentityIsItsOwn();
     void refusedOrMissingLeavesEverything_data();
     void refusedOrMissingLeavesEverything();
     void fileArrivingBeforeTheRenameIsNeverReplaced_data();
@@ -636,6 +637,19 @@ void TestPhotoRename::identityIsInodeWhereItLasts()
         stamp->inode = 0;
     QVERIFY(shown.identity() != edited.identity());
     QCOMPARE(shown.identity(), chmodded.identity());
+}
+
+void TestPhotoRename::aLinksIdentityIsItsOwn()
+{
+    // A companion's link is moved, and moved back on undo, as itself: its identity is not that of
+    // what it leads to, and stays the same when that is gone, a card taken out say.
+    writeFile(path("raw.cr3"), "raw");
+    QVERIFY(QFile::link(path("raw.cr3"), path("link.cr3")));
+    const std::optional<FileIdentity> link = m_system.identity(path("link.cr3"));
+    QVERIFY(link && link != m_system.identity(path("raw.cr3")));
+    QVERIFY(QFile::remove(path("raw.cr3")));
+    QCOMPARE(m_system.identity(path("link.cr3")), link);
+    QCOMPARE(fileIdentity(path("link.cr3")), std::nullopt);
 }
 
 void TestPhotoRename::refusedOrMissingLeavesEverything_data()

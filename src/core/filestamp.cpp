@@ -26,6 +26,14 @@ template <typename Time> qint64 nanoseconds(const Time &time)
 }
 
 #if defined(Q_OS_LINUX)
+// The folder that holds the entry at path.
+QByteArray folderOf(const char *path)
+{
+    const QByteArrayView entry(path);
+    const qsizetype slash = entry.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : entry.first(slash).toByteArray();
+}
+
 // The stamp of the file at path, or of the open file when path is empty.
 std::optional<FileStamp> stampOf(int descriptor, const char *path, Links links = Links::Followed)
 {
@@ -34,9 +42,13 @@ std::optional<FileStamp> stampOf(int descriptor, const char *path, Links links =
     struct statx info = {};
     if (::statx(descriptor, path, flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return std::nullopt;
+    // statfs follows a link: a link's own file system is its folder's, whatever disk it leads to
+    // or whether that disk is there at all.
+    const QByteArray fileSystemOf = S_ISLNK(info.stx_mode) ? folderOf(path) : QByteArray(path);
     struct statfs system = {};
-    const bool inodeLasts = (open ? ::fstatfs(descriptor, &system) : ::statfs(path, &system)) != 0 ||
-                            keepsInodeNumbers(system.f_type);
+    const bool inodeLasts =
+        (open ? ::fstatfs(descriptor, &system) : ::statfs(fileSystemOf.constData(), &system)) != 0 ||
+        keepsInodeNumbers(system.f_type);
     return FileStamp{quint64(makedev(info.stx_dev_major, info.stx_dev_minor)),
                      inodeLasts ? quint64(info.stx_ino) : 0,
                      qint64(info.stx_size),
