@@ -83,7 +83,7 @@ public:
                    : EntryKind::Missing;
     }
     qsizetype longestName(const QString &, PathForm) const override { return longest; }
-    std::optional<FileIdentity> identity(const QString &path) const override
+    std::optional<FileIdentity> identity(const QString &path, Links) const override
     {
         return path == photo ? std::optional(FileIdentity{1, 1}) : std::nullopt;
     }
@@ -645,11 +645,13 @@ void TestPhotoRename::aLinksIdentityIsItsOwn()
     // what it leads to, and stays the same when that is gone, a card taken out say.
     writeFile(path("raw.cr3"), "raw");
     QVERIFY(QFile::link(path("raw.cr3"), path("link.cr3")));
-    const std::optional<FileIdentity> link = m_system.identity(path("link.cr3"));
-    QVERIFY(link && link != m_system.identity(path("raw.cr3")));
+    const std::optional<FileIdentity> link = m_system.identity(path("link.cr3"), Links::NotFollowed);
+    QVERIFY(link && link != m_system.identity(path("raw.cr3"), Links::NotFollowed));
+    QCOMPARE(m_system.identity(path("link.cr3"), Links::Followed),
+             m_system.identity(path("raw.cr3"), Links::Followed));
     QVERIFY(QFile::remove(path("raw.cr3")));
-    QCOMPARE(m_system.identity(path("link.cr3")), link);
-    QCOMPARE(fileIdentity(path("link.cr3")), std::nullopt);
+    QCOMPARE(m_system.identity(path("link.cr3"), Links::NotFollowed), link);
+    QCOMPARE(m_system.identity(path("link.cr3"), Links::Followed), std::nullopt);
 }
 
 void TestPhotoRename::refusedOrMissingLeavesEverything_data()

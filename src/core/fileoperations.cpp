@@ -206,9 +206,9 @@ qsizetype SystemFileOperations::longestName(const QString &folder, PathForm form
     return longest > 0 ? qsizetype(longest) : 0;
 }
 
-std::optional<FileIdentity> SystemFileOperations::identity(const QString &path) const
+std::optional<FileIdentity> SystemFileOperations::identity(const QString &path, Links links) const
 {
-    return fileIdentity(path, Links::NotFollowed);
+    return fileIdentity(path, links);
 }
 
 std::optional<QList<FolderEntry>> SystemFileOperations::folderEntries(const QString &folder) const

@@ -81,9 +81,10 @@ public:
     // The longest file name the folder takes, in bytes; 0 when the system does not tell.
     [[nodiscard]] virtual qsizetype longestName(const QString &folder, PathForm form) const = 0;
 
-    // Which file stands at the path (see FileIdentity), a symbolic link itself rather than what it
-    // leads to; none when it cannot be looked at.
-    [[nodiscard]] virtual std::optional<FileIdentity> identity(const QString &path) const = 0;
+    // Which file stands at the path (see FileIdentity): what a symbolic link leads to, as a photo
+    // shown is read, or the link itself, as a companion's link is moved; none when it cannot be
+    // looked at.
+    [[nodiscard]] virtual std::optional<FileIdentity> identity(const QString &path, Links links) const = 0;
 
     // Every entry of the folder, in no particular order, but for names that are not UTF-8, which
     // no photo or new name can be; none when the folder cannot be read. One call reads the whole
@@ -120,7 +121,7 @@ public:
     [[nodiscard]] EntryKind entryKind(const QString &path, PathForm form) const override;
     [[nodiscard]] bool formsDiffer(const QString &path) const override;
     [[nodiscard]] qsizetype longestName(const QString &folder, PathForm form) const override;
-    [[nodiscard]] std::optional<FileIdentity> identity(const QString &path) const override;
+    [[nodiscard]] std::optional<FileIdentity> identity(const QString &path, Links links) const override;
     [[nodiscard]] std::optional<QList<FolderEntry>> folderEntries(const QString &folder) const override;
     [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                PathForm form) override;

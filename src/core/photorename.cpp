@@ -158,7 +158,8 @@ MovesResult makeMove(FileOperations &files, const FileMove &move)
             return {failed, {}, failure};
         }
         if (!identity) {
-            identity = files.identity(move.from);
+            identity = files.identity(move.from, move.member == Member::CompanionLink ? Links::NotFollowed
+                                                                                      : Links::Followed);
             if (!identity)
                 return {Kind::Failed, {}, reasonFor(ENOENT, move.member)};
             if (move.identity && identity != move.identity)
@@ -526,7 +527,7 @@ MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const N
     if (plan.refused() && shown) {
         // Refused for a file put in the place of the one shown (a folder, say): that file is
         // to be looked at first. Only a refusal costs this look; otherwise the commit makes it.
-        const std::optional<FileIdentity> now = files.identity(photoPath);
+        const std::optional<FileIdentity> now = files.identity(photoPath, Links::Followed);
         if (now && now != shown)
             return anotherFile(Member::Photo);
     }
