@@ -312,7 +312,8 @@ RenameStatus renameOverPlaceholder(const QByteArray &from, const QByteArray &to,
     if (!writtenInto(placeholder))
         return closing({});
     // The file goes back to its own name, which it left a moment ago, and what was written takes
-    // the target's. Should its name be taken by then, the file stays where it is.
+    // the target's. Should its name be taken by then, the file stays where it is; should the
+    // target's be taken again before the copy, the copy is not made.
     if (!renameOverPlaceholder(to, from).done())
         return closing({0, true});
     copyOut(placeholder, to);
