@@ -14,14 +14,15 @@ namespace {
 const QString lookAgainLine =
     QStringLiteral("This is another file than the one shown: look again and press Return");
 
-// A name-mate of the photo that stays, as the hint's tooltip tells it: "IMG_1.CR3 stays: a FIFO".
+// An entry named like a companion that stays, as the tooltip tells it: "IMG_1.CR3 stays: a FIFO".
 QString stayingLine(const kez::FolderEntry &entry)
 {
     return QStringLiteral("%1 stays: %2").arg(entry.name, kez::entryKindWords(entry.kind));
 }
 
-// What stays of the name-mates a group cannot take along, short enough for the hint's line: one
-// by its name, several by their number and kinds, which the tooltip then tells one by one.
+// What stays of the entries named like companions that a group cannot take along, short enough
+// for the hint's line: one by its name, several by their number and kinds, which the tooltip then
+// tells one by one.
 QString stayingWords(const QList<kez::FolderEntry> &staying)
 {
     if (staying.size() == 1)
@@ -51,8 +52,8 @@ QString finalNameLine(const kez::RenamePlan &planned)
     return line;
 }
 
-// Every file a group's rename moves, one a line, then each name-mate that stays; none for a photo
-// renamed alone.
+// Every file a group's rename moves, one a line, then each entry named like a companion that
+// stays; none for a photo renamed alone with nothing of its name staying.
 QString movesLines(const kez::RenamePlan &planned)
 {
     if (planned.moves.size() < 2 && planned.staying.isEmpty())
