@@ -650,12 +650,9 @@ void TestRenaming::undoLeavesAChangedFolderAlone_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("former name taken") << "take"
-                                       << "Another file has taken the name since";
-    QTest::newRow("renamed photo replaced") << "replace"
-                                            << "Another file has taken the photo's place since";
-    QTest::newRow("renamed photo gone") << "remove"
-                                        << "The photo no longer exists";
+    QTest::newRow("former name taken") << "take" << "Another file has taken the name since";
+    QTest::newRow("renamed photo replaced") << "replace" << "Another file has taken the photo's place since";
+    QTest::newRow("renamed photo gone") << "remove" << "The photo no longer exists";
 }
 
 void TestRenaming::undoLeavesAChangedFolderAlone()
@@ -732,20 +729,20 @@ void TestRenaming::aHeldRenameLeavesTheWindowAnswering()
 void TestRenaming::theListMayChangeWhileARenameIsHeld_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QStringList>("listed"); // the entries' file names once the rename is done
-    QTest::addColumn<QString>("onView");     // the photo on view then
-    QTest::addColumn<QStringList>("undone"); // the entries once it is undone
+    QTest::addColumn<QStringList>("listed");   // the entries' file names once the rename is done
+    QTest::addColumn<QString>("onView");       // the photo on view then
+    QTest::addColumn<QStringList>("undone");   // the entries once it is undone
 
     // The user's own move stands: the rename takes its entry out, and moves on no further.
     QTest::newRow("stepped back") << "previous" << QStringList{"b.png", "c.png"} << "c.png"
-                                  << QStringList{"a.png", "b.png", "c.png"};
+                                << QStringList{"a.png", "b.png", "c.png"};
     QTest::newRow("cleared") << "clear" << QStringList{} << "" << QStringList{"a.png"};
     // The renamed photo is still on view: the window moves on as ever.
     QTest::newRow("dropped onto") << "drop" << QStringList{"b.png", "c.png", "d.png"} << "b.png"
                                   << QStringList{"a.png", "b.png", "c.png", "d.png"};
     // Entries of another list: the rename's is not among them.
-    QTest::newRow("replaced by a list")
-        << "load" << QStringList{"c.png", "b.png"} << "c.png" << QStringList{"c.png", "b.png", "a.png"};
+    QTest::newRow("replaced by a list") << "load" << QStringList{"c.png", "b.png"} << "c.png"
+                                        << QStringList{"c.png", "b.png", "a.png"};
 }
 
 void TestRenaming::theListMayChangeWhileARenameIsHeld()

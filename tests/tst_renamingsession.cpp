@@ -778,8 +778,7 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded_data()
     QTest::newRow("decoded") << "picture" << true << true << ViewOutcome::Holds::Picture << "";
     QTest::newRow("not decoded yet") << "" << true << true << ViewOutcome::Holds::Awaited << "";
     // An earlier failure is told once the decode is announced again, after a worker's look.
-    QTest::newRow("cannot be shown") << "failure" << true << true << ViewOutcome::Holds::Awaited
-                                     << unreadable;
+    QTest::newRow("cannot be shown") << "failure" << true << true << ViewOutcome::Holds::Awaited << unreadable;
     QTest::newRow("cannot be shown, quietly")
         << "failure" << true << false << ViewOutcome::Holds::Awaited << "";
     QTest::newRow("its list line names no file")
@@ -917,8 +916,7 @@ void TestRenamingSession::aPreviewStandsInForThePhotoAwaitedUntilItsDecode()
     // A decode that fails after its preview is told as it would have been without it.
     QVERIFY(m_session->bringUpSelected(true));
     QCOMPARE(m_session->pictureDecoded(b, previewOf(b), now).use, Use::ForView);
-    const DecodedOutcome failed =
-        m_session->pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);
+    const DecodedOutcome failed = m_session->pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);
     QCOMPARE(failed.use, Use::ForView);
     QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
     QVERIFY(failed.view.failure);

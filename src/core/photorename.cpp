@@ -499,8 +499,8 @@ MovesResult takenBack(FileOperations &files, const QList<FileMove> &made, MovesR
         const MovesResult undone = makeMove(files, back);
         if (!undone.done()) {
             failure.kind = MovesResult::Kind::Failed;
-            reasons.append(QStringLiteral("%1 could not be moved back to %2: %3")
-                               .arg(back.from, back.to, undone.reason));
+            reasons.append(
+                QStringLiteral("%1 could not be moved back to %2: %3").arg(back.from, back.to, undone.reason));
             stranded.prepend({back.to, back.from, back.identity, back.member});
         }
     }
