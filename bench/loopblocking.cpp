@@ -67,10 +67,11 @@ public:
         stall();
         return SystemFileOperations::longestName(folder, form);
     }
-    [[nodiscard]] std::optional<kez::FileIdentity> identity(const QString &path) const override
+    [[nodiscard]] std::optional<kez::FileIdentity> identity(const QString &path,
+                                                            kez::Links links) const override
     {
         stall();
-        return SystemFileOperations::identity(path);
+        return SystemFileOperations::identity(path, links);
     }
     [[nodiscard]] std::optional<QList<kez::FolderEntry>> folderEntries(const QString &folder) const override
     {

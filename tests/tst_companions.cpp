@@ -1,12 +1,20 @@
 #include "companions.h"
+#include "filemessages.h"
 #include "fixtures.h"
 #include "photorename.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace kez;
 
@@ -40,31 +48,106 @@ private slots:
     void groupMovesUnderOneCounter();
     void companionsAreOnlyCountedWhenTheyStay();
     void targetTakenAtTheLastMomentMovesTheWholeGroupOn();
+    void linksMoveAndOddNameMatesStay_data();
+    void linksMoveAndOddNameMatesStay();
+    void kindsAreLookedAtAgainAtReturn_data();
+    void kindsAreLookedAtAgainAtReturn();
+    void aKindChangingUnderTheMovesGetsANewPlan();
+    void aCompanionsRefusalSpeaksOfAFile();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    // Writes the layout: names ending in "/" are folders, the others files holding contentOf.
+    // Writes the layout: names ending in "/" are folders, "|" FIFOs, "=" sockets, "name->target"
+    // symbolic links (a target without a slash is in the folder elsewhere()), the others files
+    // holding contentOf.
     void lay(const QStringList &layout) const;
-    // The folder's entries: each file by the hash of its content, each folder as "folder".
+    // The folder's entries, links not followed: each file by the hash of its content, each link by
+    // its target, each folder as "folder", FIFO as "FIFO" and socket as "socket".
     QMap<QString, QByteArray> onDisk() const;
+    // How lay() writes the entry of a layout, by its name, as onDisk() shows it.
+    QByteArray laidOut(const QString &entry) const;
+    // What onDisk() is to show after moves: "new<-old" for an entry of the layout moved, its
+    // layout entry for one left. The new names of those moved go into moved.
+    QMap<QString, QByteArray> expectedOnDisk(const QStringList &after, QStringList *moved = nullptr) const;
+    // A folder of another disk, say, where a link's RAW is kept.
+    QString elsewhere(const QString &name) const { return m_elsewhere->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_elsewhere;
     SystemFileOperations m_system;
 };
 
 void TestCompanions::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_elsewhere = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid() && m_elsewhere->isValid());
+    fixtures::writeBytes(elsewhere("IMG_1.CR3"), contentOf("the RAW kept elsewhere"));
+}
+
+namespace {
+
+// The name of a layout's entry, without the mark of its kind.
+QString nameIn(const QString &entry)
+{
+    if (entry.contains(QStringLiteral("->")))
+        return entry.section(QStringLiteral("->"), 0, 0);
+    return entry.endsWith(u'/') || entry.endsWith(u'|') || entry.endsWith(u'=') ? entry.chopped(1) : entry;
+}
+
+} // namespace
+
+QByteArray TestCompanions::laidOut(const QString &entry) const
+{
+    if (entry.contains(QStringLiteral("->"))) {
+        const QString target = entry.section(QStringLiteral("->"), 1);
+        return "link to " + (target.contains(u'/') ? target : elsewhere(target)).toUtf8();
+    }
+    if (entry.endsWith(u'/'))
+        return "folder";
+    if (entry.endsWith(u'|'))
+        return "FIFO";
+    if (entry.endsWith(u'='))
+        return "socket";
+    return hashOf(contentOf(entry));
+}
+
+QMap<QString, QByteArray> TestCompanions::expectedOnDisk(const QStringList &after, QStringList *moved) const
+{
+    QMap<QString, QByteArray> expected;
+    for (const QString &entry : after) {
+        const QStringList parts = entry.split(QStringLiteral("<-"));
+        expected[nameIn(parts.first())] = laidOut(parts.last());
+        if (parts.size() == 2 && moved)
+            moved->append(parts.first());
+    }
+    return expected;
 }
 
 void TestCompanions::lay(const QStringList &layout) const
 {
-    for (const QString &name : layout) {
-        if (name.endsWith(u'/'))
-            QVERIFY(QDir(m_dir->path()).mkdir(name.chopped(1)));
-        else
+    for (const QString &entry : layout) {
+        const QString name = nameIn(entry);
+        const QByteArray encoded = QFile::encodeName(path(name));
+        if (entry.contains(QStringLiteral("->"))) {
+            const QString target = entry.section(QStringLiteral("->"), 1);
+            QVERIFY(QFile::link(target.contains(u'/') ? target : elsewhere(target), path(name)));
+        } else if (entry.endsWith(u'/')) {
+            QVERIFY(QDir(m_dir->path()).mkdir(name));
+        } else if (entry.endsWith(u'|')) {
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        } else if (entry.endsWith(u'=')) {
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(encoded.size()) < sizeof(address.sun_path));
+            std::strncpy(address.sun_path, encoded.constData(), sizeof(address.sun_path) - 1);
+            const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(listening >= 0);
+            QCOMPARE(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+            ::close(listening);
+        } else {
             fixtures::writeBytes(path(name), contentOf(name));
+        }
     }
 }
 
@@ -72,11 +155,25 @@ QMap<QString, QByteArray> TestCompanions::onDisk() const
 {
     QMap<QString, QByteArray> entries;
     const QDir dir(m_dir->path());
-    for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo &info :
+         dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QByteArray &shown = entries[info.fileName()];
+        const QByteArray encoded = QFile::encodeName(info.filePath());
+        struct stat entry = {};
         QFile file(info.filePath());
-        entries[info.fileName()] = info.isDir()                     ? QByteArray("folder")
-                                   : file.open(QIODevice::ReadOnly) ? hashOf(file.readAll())
-                                                                    : QByteArray("unreadable");
+        char target[4096] = {};
+        if (::lstat(encoded.constData(), &entry) != 0)
+            shown = "gone";
+        else if (S_ISLNK(entry.st_mode))
+            shown = "link to " + QByteArray(target, ::readlink(encoded.constData(), target, sizeof target));
+        else if (S_ISDIR(entry.st_mode))
+            shown = "folder";
+        else if (S_ISFIFO(entry.st_mode))
+            shown = "FIFO";
+        else if (S_ISSOCK(entry.st_mode))
+            shown = "socket";
+        else
+            shown = file.open(QIODevice::ReadOnly) ? hashOf(file.readAll()) : QByteArray("unreadable");
     }
     return entries;
 }
@@ -121,18 +218,18 @@ void TestCompanions::companionsAreFoundByStemAndWholeName()
     QFETCH(QStringList, companions);
     QList<FolderEntry> entries;
     for (const QString &name : files)
-        entries.append({name, true});
+        entries.append({name, EntryKind::File});
     for (const QString &name : folders)
-        entries.append({name, false});
+        entries.append({name, EntryKind::Folder});
 
     QStringList found;
-    for (const Companion &companion : companionsOf(photo, entries, LetterCase::Exact))
+    for (const Companion &companion : companionsOf(photo, entries, LetterCase::Exact).members)
         found << companion.name << companion.tail << (companion.followsPhoto ? "photo" : "");
     QCOMPARE(found, companions);
 
     // Where letter case is ignored, a stem in other letters is the photo's too.
-    entries.append({"img.arw", true});
-    const QList<Companion> ignoring = companionsOf(photo, entries, LetterCase::IgnoreAscii);
+    entries.append({"img.arw", EntryKind::File});
+    const QList<Companion> ignoring = companionsOf(photo, entries, LetterCase::IgnoreAscii).members;
     QVERIFY(std::ranges::any_of(ignoring, [](const Companion &c) { return c.name == "img.arw"; }));
 }
 
@@ -210,17 +307,8 @@ void TestCompanions::groupMovesUnderOneCounter()
     const MovesResult result =
         renamePhoto(m_system, path(photo), newName, std::nullopt, CompanionFiles::Moved);
 
-    QMap<QString, QByteArray> expected;
     QStringList moved;
-    for (const QString &entry : after) {
-        const QStringList parts = entry.split(QStringLiteral("<-"));
-        const QString &origin = parts.last();
-        expected[parts.first().endsWith(u'/') ? parts.first().chopped(1) : parts.first()] =
-            origin.endsWith(u'/') ? QByteArray("folder") : hashOf(contentOf(origin));
-        if (parts.size() == 2)
-            moved.append(parts.first());
-    }
-    QCOMPARE(onDisk(), expected);
+    QCOMPARE(onDisk(), expectedOnDisk(after, &moved));
     QCOMPARE(planned.refusal, refusal);
     QCOMPARE(result.done(), refusal.isEmpty());
     if (!refusal.isEmpty()) {
@@ -302,6 +390,219 @@ void TestCompanions::targetTakenAtTheLastMomentMovesTheWholeGroupOn()
                                              {"beach_1.cr3", hashOf(contentOf("IMG.cr3"))},
                                              {"beach_1.xmp", hashOf(contentOf("IMG.xmp"))}};
     QCOMPARE(onDisk(), expected);
+}
+
+void TestCompanions::linksMoveAndOddNameMatesStay_data()
+{
+    QTest::addColumn<QStringList>("layout"); // the photo IMG_1.JPG first
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("staying"); // "name: what it is", as the plan names them
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("a link to a RAW kept elsewhere moves as the link")
+        << QStringList{"IMG_1.JPG", "IMG_1.CR3->IMG_1.CR3", "IMG_1.xmp"}
+        << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3->IMG_1.CR3", "sea.xmp<-IMG_1.xmp"}
+        << QStringList{} << "";
+    QTest::newRow("a dangling link moves, leading nowhere still")
+        << QStringList{"IMG_1.JPG", "IMG_1.CR3->gone.CR3"}
+        << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3->gone.CR3"} << QStringList{} << "";
+    QTest::newRow("links as whole-name sidecars, and a link's own sidecar")
+        << QStringList{"IMG_1.JPG", "IMG_1.JPG.xmp->gone.xmp", "IMG_1.CR3->IMG_1.CR3", "IMG_1.CR3.xmp"}
+        << QStringList{"sea.JPG<-IMG_1.JPG", "sea.JPG.xmp<-IMG_1.JPG.xmp->gone.xmp",
+                       "sea.CR3<-IMG_1.CR3->IMG_1.CR3", "sea.CR3.xmp<-IMG_1.CR3.xmp"}
+        << QStringList{} << "";
+    QTest::newRow("a FIFO stays, named")
+        << QStringList{"IMG_1.JPG", "IMG_1.CR3|", "IMG_1.xmp"}
+        << QStringList{"sea.JPG<-IMG_1.JPG", "IMG_1.CR3|", "sea.xmp<-IMG_1.xmp"}
+        << QStringList{"IMG_1.CR3: a FIFO"} << "";
+    QTest::newRow("a socket stays, named")
+        << QStringList{"IMG_1.JPG", "IMG_1.MOV="} << QStringList{"sea.JPG<-IMG_1.JPG", "IMG_1.MOV="}
+        << QStringList{"IMG_1.MOV: a socket"} << "";
+    QTest::newRow("a folder and a sidecar that is a FIFO stay, named")
+        << QStringList{"IMG_1.JPG", "IMG_1.CR3", "IMG_1.CR3.xmp|", "IMG_1.dng/"}
+        << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3", "IMG_1.CR3.xmp|", "IMG_1.dng/"}
+        << QStringList{"IMG_1.CR3.xmp: a FIFO", "IMG_1.dng: a folder"} << "";
+    QTest::newRow("a link taking a companion's new name pushes the counter")
+        << QStringList{"IMG_1.JPG", "IMG_1.xmp", "sea.xmp->gone.xmp"}
+        << QStringList{"sea_1.JPG<-IMG_1.JPG", "sea_1.xmp<-IMG_1.xmp", "sea.xmp->gone.xmp"} << QStringList{}
+        << "";
+    QTest::newRow("the photo a link: refused, nothing moves")
+        << QStringList{"IMG_1.JPG->IMG_1.CR3", "IMG_1.xmp"}
+        << QStringList{"IMG_1.JPG->IMG_1.CR3", "IMG_1.xmp"} << QStringList{}
+        << "It is a symbolic link, not a photo";
+}
+
+void TestCompanions::linksMoveAndOddNameMatesStay()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, staying);
+    QFETCH(QString, refusal);
+    lay(layout);
+    const QString photo = path("IMG_1.JPG");
+    const NewName sea{"", "sea", "", ".JPG"};
+
+    // The hint's plan, then Return.
+    const RenamePlan hinted =
+        planRename(m_system, photo, sea, std::nullopt, LongestName::Ask, CompanionFiles::Moved);
+    const MovesResult result = renamePhoto(m_system, photo, sea, std::nullopt, CompanionFiles::Moved);
+
+    QStringList moved;
+    QCOMPARE(onDisk(), expectedOnDisk(after, &moved));
+    QCOMPARE(hinted.refusal, refusal);
+    QCOMPARE(result.reason, refusal);
+    QStringList named;
+    for (const FolderEntry &entry : hinted.staying)
+        named.append(entry.name + QStringLiteral(": ") + entryKindWords(entry.kind));
+    QCOMPARE(named, staying);
+    // What a link leads to is never touched.
+    QCOMPARE(QDir(m_elsewhere->path()).entryList(QDir::Files), QStringList{"IMG_1.CR3"});
+    QFile raw(elsewhere("IMG_1.CR3"));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.readAll(), contentOf("the RAW kept elsewhere"));
+    if (!refusal.isEmpty())
+        return;
+    // The hint counted what Return moved.
+    QCOMPARE(hinted.moves.size(), moved.size());
+    QCOMPARE(result.made.size(), moved.size());
+
+    // Undo brings every member back, links as links.
+    const MovesResult undone = commitMoves(m_system, reversed(result.made));
+    QVERIFY2(undone.done(), qPrintable(undone.reason));
+    QCOMPARE(onDisk(), expectedOnDisk(layout));
+}
+
+void TestCompanions::kindsAreLookedAtAgainAtReturn_data()
+{
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QStringList>("sinceTheHint"); // entries that take the place of their name's
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("a RAW made a FIFO stays")
+        << QStringList{"IMG_1.JPG", "IMG_1.CR3", "IMG_1.xmp"} << QStringList{"IMG_1.CR3|"}
+        << QStringList{"sea.JPG<-IMG_1.JPG", "IMG_1.CR3|", "sea.xmp<-IMG_1.xmp"};
+    QTest::newRow("a RAW made a link moves as the link")
+        << QStringList{"IMG_1.JPG", "IMG_1.CR3", "IMG_1.xmp"} << QStringList{"IMG_1.CR3->IMG_1.CR3"}
+        << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3->IMG_1.CR3", "sea.xmp<-IMG_1.xmp"};
+    QTest::newRow("a folder made a file moves")
+        << QStringList{"IMG_1.JPG", "IMG_1.CR3/"} << QStringList{"IMG_1.CR3"}
+        << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3"};
+    QTest::newRow("a link gone") << QStringList{"IMG_1.JPG", "IMG_1.CR3->IMG_1.CR3", "IMG_1.xmp"}
+                                 << QStringList{"IMG_1.CR3-"}
+                                 << QStringList{"sea.JPG<-IMG_1.JPG", "sea.xmp<-IMG_1.xmp"};
+}
+
+void TestCompanions::kindsAreLookedAtAgainAtReturn()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QStringList, sinceTheHint);
+    QFETCH(QStringList, after);
+    lay(layout);
+    const NewName sea{"", "sea", "", ".JPG"};
+    const RenamePlan hinted =
+        planRename(m_system, path("IMG_1.JPG"), sea, std::nullopt, LongestName::Ask, CompanionFiles::Moved);
+    QCOMPARE(hinted.moves.size(), layout.size() - hinted.staying.size());
+
+    // A trailing "-" only takes the entry away.
+    for (const QString &entry : sinceTheHint) {
+        QCOMPARE(
+            ::remove(QFile::encodeName(path(nameIn(entry).remove(QRegularExpression("-$")))).constData()), 0);
+        if (!entry.endsWith(u'-'))
+            lay({entry});
+    }
+    const MovesResult result =
+        renamePhoto(m_system, path("IMG_1.JPG"), sea, std::nullopt, CompanionFiles::Moved);
+    QVERIFY2(result.done(), qPrintable(result.reason));
+    QStringList moved;
+    QCOMPARE(onDisk(), expectedOnDisk(after, &moved));
+    QCOMPARE(result.made.size(), moved.size());
+}
+
+namespace {
+
+// A folder that changes under the renaming: the first listings find the photo's RAW a file,
+// after which the layer makes it a FIFO, or, with lying, only ever says that it is one.
+class ChangingFiles final : public SystemFileOperations
+{
+public:
+    QString raw;
+    bool lying = false;
+    mutable int listings = 0;
+
+    std::optional<QList<FolderEntry>> folderEntries(const QString &folder) const override
+    {
+        std::optional<QList<FolderEntry>> entries = SystemFileOperations::folderEntries(folder);
+        if (++listings == 1 && !lying) {
+            QFile::remove(raw);
+            ::mkfifo(QFile::encodeName(raw).constData(), 0600);
+        }
+        return entries;
+    }
+    EntryKind entryKind(const QString &path, PathForm form) const override
+    {
+        return lying && path == raw ? EntryKind::Fifo : SystemFileOperations::entryKind(path, form);
+    }
+};
+
+} // namespace
+
+void TestCompanions::aKindChangingUnderTheMovesGetsANewPlan()
+{
+    const QStringList layout{"IMG_1.JPG", "IMG_1.CR3", "IMG_1.xmp"};
+    const NewName sea{"", "sea", "", ".JPG"};
+    {
+        // The photo was moved before the RAW was found a FIFO: it goes back, and the group is
+        // planned again without the FIFO.
+        lay(layout);
+        ChangingFiles files;
+        files.raw = path("IMG_1.CR3");
+        const MovesResult result =
+            renamePhoto(files, path("IMG_1.JPG"), sea, std::nullopt, CompanionFiles::Moved);
+        QVERIFY2(result.done(), qPrintable(result.reason));
+        QCOMPARE(files.listings, 2);
+        QCOMPARE(onDisk(), expectedOnDisk({"sea.JPG<-IMG_1.JPG", "IMG_1.CR3|", "sea.xmp<-IMG_1.xmp"}));
+        QCOMPARE(result.made.size(), 2);
+    }
+    init();
+    {
+        // A folder that never says the same twice: Return gives up after a few plans, with
+        // every file at its own name, and the RAW named as a file.
+        lay(layout);
+        ChangingFiles files;
+        files.raw = path("IMG_1.CR3");
+        files.lying = true;
+        const MovesResult result =
+            renamePhoto(files, path("IMG_1.JPG"), sea, std::nullopt, CompanionFiles::Moved);
+        QCOMPARE(result.kind, MovesResult::Kind::Failed);
+        QCOMPARE(result.reason, QStringLiteral("It is now a FIFO"));
+        QCOMPARE(result.refusedBy, path("IMG_1.CR3"));
+        QVERIFY(files.listings > 1 && files.listings < 10);
+        QCOMPARE(onDisk(), expectedOnDisk(layout));
+    }
+}
+
+void TestCompanions::aCompanionsRefusalSpeaksOfAFile()
+{
+    lay({"IMG_1.JPG", "IMG_1.xmp"});
+    const MovesResult renamed = renamePhoto(m_system, path("IMG_1.JPG"), {"", "sea", "", ".JPG"},
+                                            std::nullopt, CompanionFiles::Moved);
+    QVERIFY2(renamed.done(), qPrintable(renamed.reason));
+    const QList<FileMove> undo = reversed(renamed.made);
+
+    // The sidecar gone: the undo names it as the file it is, while the photo stands there.
+    QVERIFY(QFile::rename(path("sea.xmp"), path("elsewhere.xmp")));
+    MovesResult undone = commitMoves(m_system, undo);
+    QCOMPARE(undone.kind, MovesResult::Kind::Failed);
+    QCOMPARE(undone.reason, QStringLiteral("The file no longer exists"));
+    QCOMPARE(undone.refusedBy, path("sea.xmp"));
+
+    // The photo gone: the undo says so, and the sidecar moved back first goes to sea.xmp again.
+    QVERIFY(QFile::rename(path("elsewhere.xmp"), path("sea.xmp")));
+    QVERIFY(QFile::rename(path("sea.JPG"), path("elsewhere.JPG")));
+    undone = commitMoves(m_system, undo);
+    QCOMPARE(undone.reason, QStringLiteral("The photo no longer exists"));
+    QCOMPARE(undone.refusedBy, path("sea.JPG"));
+    QCOMPARE(onDisk().keys(), (QStringList{"elsewhere.JPG", "sea.xmp"}));
 }
 
 QTEST_GUILESS_MAIN(TestCompanions)

@@ -35,7 +35,7 @@ public:
     }
     qsizetype longestName(const QString &, PathForm) const override { return 255; }
     // The hint only plans: it never asks which file stands at a path.
-    std::optional<FileIdentity> identity(const QString &) const override { return std::nullopt; }
+    std::optional<FileIdentity> identity(const QString &, Links) const override { return std::nullopt; }
     RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
 };
 

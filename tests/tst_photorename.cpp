@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -82,7 +83,7 @@ public:
                    : EntryKind::Missing;
     }
     qsizetype longestName(const QString &, PathForm) const override { return longest; }
-    std::optional<FileIdentity> identity(const QString &path) const override
+    std::optional<FileIdentity> identity(const QString &path, Links) const override
     {
         return path == photo ? std::optional(FileIdentity{1, 1}) : std::nullopt;
     }
@@ -117,6 +118,37 @@ public:
     }
 };
 
+// Another program of the same user writes into the placeholder that reserves a target at the last
+// moment, between the placeholder's last look and the rename over it: the writeInto-th placeholder
+// made (from 0) is opened to be written, which its lack of permissions does not stop, and written.
+class WritingIntoPlaceholder final : public SystemFileOperations
+{
+public:
+    WritingIntoPlaceholder()
+        : SystemFileOperations(NoReplaceWay::Placeholder)
+    {
+    }
+
+    int writeInto = 0;
+    QList<int> permissions; // of each placeholder, as found at the last moment
+
+protected:
+    void beforePlaceholderReplaced(const QByteArray &placeholder) override
+    {
+        struct stat info = {};
+        permissions.append(::lstat(placeholder.constData(), &info) == 0 ? int(info.st_mode & 07777) : -1);
+        if (permissions.size() - 1 != writeInto)
+            return;
+        const QByteArray words = "the other program's words";
+        const int written = ::chmod(placeholder.constData(), 0600) == 0
+                                ? ::open(placeholder.constData(), O_WRONLY | O_CLOEXEC)
+                                : -1;
+        if (written < 0 || ::write(written, words.constData(), size_t(words.size())) != words.size())
+            qFatal("cannot write into the placeholder");
+        ::close(written);
+    }
+};
+
 } // namespace
 
 class TestPhotoRename : public QObject
@@ -147,6 +179,7 @@ private slots:
     void undoFollowsTheSameFile();
     void identityIsInodeWhereItLasts_data();
     void identityIsInodeWhereItLasts();
+    void aLinksIdentityIsItsOwn();
     void refusedOrMissingLeavesEverything_data();
     void refusedOrMissingLeavesEverything();
     void fileArrivingBeforeTheRenameIsNeverReplaced_data();
@@ -162,6 +195,7 @@ private slots:
     void everyWayNeverReplaces_data();
     void everyWayNeverReplaces();
     void placeholderGoesWhenTheRenameFails();
+    void placeholderWrittenIntoKeepsWhatWasWritten();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -605,6 +639,21 @@ void TestPhotoRename::identityIsInodeWhereItLasts()
     QCOMPARE(shown.identity(), chmodded.identity());
 }
 
+void TestPhotoRename::aLinksIdentityIsItsOwn()
+{
+    // A companion's link is moved, and moved back on undo, as itself: its identity is not that of
+    // what it leads to, and stays the same when that is gone, a card taken out say.
+    writeFile(path("raw.cr3"), "raw");
+    QVERIFY(QFile::link(path("raw.cr3"), path("link.cr3")));
+    const std::optional<FileIdentity> link = m_system.identity(path("link.cr3"), Links::NotFollowed);
+    QVERIFY(link && link != m_system.identity(path("raw.cr3"), Links::NotFollowed));
+    QCOMPARE(m_system.identity(path("link.cr3"), Links::Followed),
+             m_system.identity(path("raw.cr3"), Links::Followed));
+    QVERIFY(QFile::remove(path("raw.cr3")));
+    QCOMPARE(m_system.identity(path("link.cr3"), Links::NotFollowed), link);
+    QCOMPARE(m_system.identity(path("link.cr3"), Links::Followed), std::nullopt);
+}
+
 void TestPhotoRename::refusedOrMissingLeavesEverything_data()
 {
     QTest::addColumn<QString>("source");
@@ -864,6 +913,43 @@ void TestPhotoRename::placeholderGoesWhenTheRenameFails()
              ENOTDIR);
     QCOMPARE(folderListing(), QStringList{"sub"});
     QCOMPARE(contents(path("sub/photo.jpg")), QByteArray("photo"));
+}
+
+void TestPhotoRename::placeholderWrittenIntoKeepsWhatWasWritten()
+{
+    const NewName beach{"", "beach", "", ".jpg"};
+    {
+        writeFile(path("IMG_1.jpg"), "photo");
+        WritingIntoPlaceholder files;
+        const MovesResult result = renamePhoto(files, path("IMG_1.jpg"), beach);
+        QCOMPARE(result.kind, MovesResult::Kind::Failed);
+        QCOMPARE(result.reason,
+                 QStringLiteral("Another program wrote into beach.jpg as the file was moved there: "
+                                "beach.jpg keeps what it wrote, and IMG_1.jpg its own name"));
+        const QMap<QString, QString> expected{{"IMG_1.jpg", "photo"},
+                                              {"beach.jpg", "the other program's words"}};
+        QCOMPARE(entriesOnDisk(), expected);
+        // No other user could open it: it was made with no permissions.
+        QCOMPARE(files.permissions, QList<int>{0});
+    }
+    init();
+    {
+        // The RAW's placeholder written into: the photo, moved already, goes back too.
+        writeFile(path("IMG_1.jpg"), "photo");
+        writeFile(path("IMG_1.cr3"), "raw");
+        WritingIntoPlaceholder files;
+        files.writeInto = 1;
+        const MovesResult result =
+            renamePhoto(files, path("IMG_1.jpg"), beach, std::nullopt, CompanionFiles::Moved);
+        QCOMPARE(result.kind, MovesResult::Kind::Failed);
+        QCOMPARE(result.refusedBy, path("IMG_1.cr3"));
+        QVERIFY2(result.reason.startsWith(QStringLiteral("Another program wrote into beach.cr3")),
+                 qPrintable(result.reason));
+        QCOMPARE(result.stranded, QList<FileMove>());
+        const QMap<QString, QString> expected{
+            {"IMG_1.jpg", "photo"}, {"IMG_1.cr3", "raw"}, {"beach.cr3", "the other program's words"}};
+        QCOMPARE(entriesOnDisk(), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPhotoRename)

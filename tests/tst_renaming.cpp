@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // Moving through the list and renaming photos, driven through the buttons and real key presses.
 class TestRenaming : public WindowTest
 {
@@ -35,6 +37,7 @@ private slots:
     void theFinalNameShowsBeforeReturn();
     void theHintSaysWhyReturnWouldFail();
     void companionFilesStayOrMoveWithThePhoto();
+    void companionLinksMoveAndWhatStaysIsNamed();
     void typedTextAlwaysKeepsItsRoom_data();
     void typedTextAlwaysKeepsItsRoom();
     void undoPutsThePhotoBackWhereItWas();
@@ -454,6 +457,37 @@ void TestRenaming::companionFilesStayOrMoveWithThePhoto()
     pressReturn();
     QCOMPARE(filesOnDisk(), (QStringList{"b.png", "beach.cr3", "beach.png", "beach.png.xmp"}));
     QCOMPARE(m_window->currentPhotoPath(), file("b.png"));
+}
+
+// A link named like a companion moves with the photo; a folder or a FIFO of such a name stays,
+// which the hint says before Return: by name when one stays, by number and kinds when several do,
+// each one in the tooltip.
+void TestRenaming::companionLinksMoveAndWhatStaysIsNamed()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath("kept"));
+    fixtures::writeBytes(file("kept/a.cr3"), "raw");
+    QVERIFY(QFile::link(file("kept/a.cr3"), file("a.cr3")));
+    QCOMPARE(::mkfifo(QFile::encodeName(file("a.xmp")).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(file("b.cr3")).constData(), 0600), 0);
+    QVERIFY(QDir(m_dir->path()).mkdir("a.mov"));
+    QVERIFY(showList({photo("a.png"), photo("b.png")}, 0));
+    find<QAction>("menuRenomearCompanheiros")->trigger();
+    QVERIFY(m_window->options().companions);
+    const auto hint = [this] { return nome()->accessibleDescription(); };
+
+    nome()->setText("beach");
+    const QString details = QStringLiteral("a.png → beach.png\na.cr3 → beach.cr3\n"
+                                           "a.mov stays: a folder\na.xmp stays: a FIFO");
+    QTRY_COMPARE(hint(), QStringLiteral("→ beach.png +1 · 2 stay: a folder, a FIFO\n") + details);
+    QCOMPARE(nome()->toolTip(), details);
+    pressReturn();
+    QCOMPARE(QFile::symLinkTarget(file("beach.cr3")), file("kept/a.cr3"));
+    QVERIFY(QFileInfo(file("a.mov")).isDir() && !QFileInfo::exists(file("a.cr3")));
+    QCOMPARE(m_window->currentPhotoPath(), file("b.png"));
+
+    nome()->setText("sea");
+    QTRY_COMPARE(hint(),
+                 QStringLiteral("→ sea.png · b.cr3 stays: a FIFO\nb.png → sea.png\nb.cr3 stays: a FIFO"));
 }
 
 void TestRenaming::theHintSaysWhyReturnWouldFail()

@@ -33,6 +33,7 @@ public:
     void reset()
     {
         failMoves.clear();
+        failWith = EACCES;
         takeTargetAt = 0;
         m_moves = 0;
         m_lastFrom.clear();
@@ -639,35 +640,42 @@ void TestRenamingSession::groupLeavesTheListAndComesBackTogether()
 void TestRenamingSession::failedMoveOfAGroupTakesTheOthersBack_data()
 {
     QTest::addColumn<QList<int>>("failMoves");
+    QTest::addColumn<int>("error");
     QTest::addColumn<QStringList>("folderAfter");
     QTest::addColumn<QString>("details");
 
     // The moves: 1 the photo, 2 its RAW, 3 its sidecar; then those made go back, the last first.
     const QStringList before{"IMG.cr3", "IMG.jpg", "IMG.xmp", "z.jpg"};
-    QTest::newRow("the second fails") << QList<int>{2} << before
+    QTest::newRow("the second fails") << QList<int>{2} << EACCES << before
                                       << "IMG.cr3 could not be renamed: Permission denied\n"
                                          "No file of the group was renamed.";
-    QTest::newRow("the last fails") << QList<int>{3} << before
+    QTest::newRow("the last fails") << QList<int>{3} << EACCES << before
                                     << "IMG.xmp could not be renamed: Permission denied\n"
                                        "No file of the group was renamed.";
     // Moves 4 and 5 take the RAW and the photo back: the photo's fails.
     QTest::newRow("the last fails, and the photo cannot go back")
-        << QList<int>{3, 5} << QStringList{"IMG.cr3", "IMG.xmp", "beach.jpg", "z.jpg"}
+        << QList<int>{3, 5} << EACCES << QStringList{"IMG.cr3", "IMG.xmp", "beach.jpg", "z.jpg"}
         << "IMG.xmp could not be renamed: Permission denied\n"
            "Taking the renames back failed too. These files now carry these names:\n"
            "IMG.jpg is now beach.jpg\n"
            "Every other file of the group has its former name.\n"
            "%1 could not be moved back to %2: Permission denied";
+    // A companion the system no longer finds is a file, not the photo, which stands there.
+    QTest::newRow("the sidecar is gone") << QList<int>{3} << ENOENT << before
+                                         << "IMG.xmp could not be renamed: The file no longer exists\n"
+                                            "No file of the group was renamed.";
 }
 
 void TestRenamingSession::failedMoveOfAGroupTakesTheOthersBack()
 {
     QFETCH(QList<int>, failMoves);
+    QFETCH(int, error);
     QFETCH(QString, details);
     start({"IMG.jpg", "z.jpg"}, 0);
     for (const char *name : {"IMG.cr3", "IMG.xmp"})
         fixtures::writeBytes(path(QString::fromLatin1(name)), name);
     m_files.failMoves = failMoves;
+    m_files.failWith = error;
 
     const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true, CompanionFiles::Moved);
 

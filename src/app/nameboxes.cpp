@@ -1,5 +1,6 @@
 #include "nameboxes.h"
 
+#include "filemessages.h"
 #include "finalnamehint.h"
 #include "pathrules.h"
 #include "renamingsession.h"
@@ -13,13 +14,37 @@ namespace {
 const QString lookAgainLine =
     QStringLiteral("This is another file than the one shown: look again and press Return");
 
-// The file name Return would give, and what of the photo's companions: how many move with it,
-// or how many stay where they are.
+// An entry named like a companion that stays, as the tooltip tells it: "IMG_1.CR3 stays: a FIFO".
+QString stayingLine(const kez::FolderEntry &entry)
+{
+    return QStringLiteral("%1 stays: %2").arg(entry.name, kez::entryKindWords(entry.kind));
+}
+
+// What stays of the entries named like companions that a group cannot take along, short enough
+// for the hint's line: one by its name, several by their number and kinds, which the tooltip then
+// tells one by one.
+QString stayingWords(const QList<kez::FolderEntry> &staying)
+{
+    if (staying.size() == 1)
+        return stayingLine(staying.first());
+    QStringList kinds;
+    for (const kez::FolderEntry &entry : staying) {
+        const QString words = kez::entryKindWords(entry.kind);
+        if (!kinds.contains(words))
+            kinds.append(words);
+    }
+    return QStringLiteral("%1 stay: %2").arg(staying.size()).arg(kinds.join(QStringLiteral(", ")));
+}
+
+// The file name Return would give, and what of the photo's companions: how many move with it and
+// what cannot, or how many stay where they are.
 QString finalNameLine(const kez::RenamePlan &planned)
 {
     QString line = QStringLiteral("→ ") + kez::fileNamePart(planned.target());
     if (planned.moves.size() > 1)
-        return line + QStringLiteral(" +%1").arg(planned.moves.size() - 1);
+        line += QStringLiteral(" +%1").arg(planned.moves.size() - 1);
+    if (!planned.staying.isEmpty())
+        return line + QStringLiteral(" · ") + stayingWords(planned.staying);
     if (planned.companionsStaying == 1)
         return line + QStringLiteral(" · 1 companion file stays");
     if (planned.companionsStaying > 1)
@@ -27,14 +52,17 @@ QString finalNameLine(const kez::RenamePlan &planned)
     return line;
 }
 
-// Every file a group's rename moves, one a line; none for a photo renamed alone.
+// Every file a group's rename moves, one a line, then each entry named like a companion that
+// stays; none for a photo renamed alone with nothing of its name staying.
 QString movesLines(const kez::RenamePlan &planned)
 {
-    if (planned.moves.size() < 2)
+    if (planned.moves.size() < 2 && planned.staying.isEmpty())
         return {};
     QStringList lines;
     for (const kez::FileMove &move : planned.moves)
         lines.append(kez::fileNamePart(move.from) + QStringLiteral(" → ") + kez::fileNamePart(move.to));
+    for (const kez::FolderEntry &entry : planned.staying)
+        lines.append(stayingLine(entry));
     return lines.join(u'\n');
 }
 

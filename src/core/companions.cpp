@@ -63,8 +63,8 @@ QString comparedName(const QString &name, LetterCase letterCase)
     return folded;
 }
 
-QList<Companion> companionsOf(const QString &photoName, const QList<FolderEntry> &entries,
-                              LetterCase letterCase)
+CompanionGroup companionsOf(const QString &photoName, const QList<FolderEntry> &entries,
+                            LetterCase letterCase)
 {
     const qsizetype dot = photoName.lastIndexOf(u'.');
     const QString stem = dot < 0 ? photoName : photoName.first(dot);
@@ -72,41 +72,44 @@ QList<Companion> companionsOf(const QString &photoName, const QList<FolderEntry>
     // that a folder of thousands costs one pass over its names.
     const QString namesStart = comparedName(stem + u'.', letterCase);
     const QString photo = comparedName(photoName, letterCase);
-    QStringList files;
+    QList<FolderEntry> mates;
     for (const FolderEntry &entry : entries) {
-        if (!entry.regularFile)
-            continue;
         const QString compared = comparedName(entry.name, letterCase);
         if (compared.startsWith(namesStart) && compared != photo)
-            files.append(entry.name);
+            mates.append(entry);
     }
-    std::ranges::sort(files);
+    std::ranges::sort(mates, {}, &FolderEntry::name);
 
-    QList<Companion> companions;
+    CompanionGroup group;
     QSet<QString> taken;
-    const auto add = [&](const QString &name, QString tail, bool followsPhoto) {
-        if (!taken.contains(name)) {
-            taken.insert(name);
-            companions.append({name, std::move(tail), followsPhoto});
+    // Whether the entry joined the group: a file or a link does, anything else stays.
+    const auto add = [&](const FolderEntry &entry, QString tail, bool followsPhoto) {
+        if (taken.contains(entry.name))
+            return false;
+        taken.insert(entry.name);
+        const bool link = entry.kind == EntryKind::Link;
+        if (entry.kind != EntryKind::File && !link) {
+            group.staying.append(entry);
+            return false;
         }
+        group.members.append({entry.name, std::move(tail), followsPhoto, link});
+        return true;
     };
     // The whole-name sidecars of a file, each with the sidecar's own extension after the tail.
     const auto addSidecars = [&](const QString &of, const QString &tail, bool followsPhoto) {
-        for (const QString &file : files) {
-            const QString extension = extensionAfter(file, of, fullNameSidecarExtensions(), letterCase);
+        for (const FolderEntry &mate : std::as_const(mates)) {
+            const QString extension = extensionAfter(mate.name, of, fullNameSidecarExtensions(), letterCase);
             if (!extension.isEmpty())
-                add(file, tail + u'.' + extension, followsPhoto);
+                add(mate, tail + u'.' + extension, followsPhoto);
         }
     };
     addSidecars(photoName, {}, true);
-    for (const QString &file : files) {
-        const QString extension = extensionAfter(file, stem, companionExtensions(), letterCase);
-        if (extension.isEmpty() || taken.contains(file))
-            continue;
-        add(file, u'.' + extension, false);
-        addSidecars(file, u'.' + extension, false);
+    for (const FolderEntry &mate : std::as_const(mates)) {
+        const QString extension = extensionAfter(mate.name, stem, companionExtensions(), letterCase);
+        if (!extension.isEmpty() && add(mate, u'.' + extension, false))
+            addSidecars(mate.name, u'.' + extension, false);
     }
-    return companions;
+    return group;
 }
 
 QString companionName(const Companion &companion, const QString &newBase, const QString &photoNewName)

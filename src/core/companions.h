@@ -27,16 +27,30 @@ struct Companion
     // (prefix + name + suffix + counter), or ".xmp" after the photo's new file name.
     QString tail;
     bool followsPhoto = false; // a sidecar of the photo's own whole name
+    // A symbolic link, which moves as the link itself, wherever it leads (a RAW kept on another
+    // disk), or nowhere.
+    bool link = false;
 
     friend bool operator==(const Companion &, const Companion &) = default;
 };
 
-// The companions of the photo (its file name) among the regular files of its own folder: the
-// photo's whole-name sidecars first, then each file of the photo's stem with a companion extension
-// (any letter case), by name, each followed by its whole-name sidecars. Stems and names match
-// by the letter case rule; the photo is never its own companion.
-[[nodiscard]] QList<Companion> companionsOf(const QString &photoName, const QList<FolderEntry> &entries,
-                                            LetterCase letterCase = platformLetterCase());
+// What of a photo's folder goes with it: the companions, and the entries named as companions
+// are that cannot move with them (folders, FIFOs, sockets, devices), which stay where they are.
+struct CompanionGroup
+{
+    QList<Companion> members;
+    QList<FolderEntry> staying; // by name
+
+    friend bool operator==(const CompanionGroup &, const CompanionGroup &) = default;
+};
+
+// The companions of the photo (its file name) among the regular files and symbolic links of its
+// own folder: the photo's whole-name sidecars first, then each file of the photo's stem with a
+// companion extension (any letter case), by name, each followed by its whole-name sidecars. Stems
+// and names match by the letter case rule; the photo is never its own companion. Another kind of
+// entry of such a name stays, and its own sidecars are not looked for.
+[[nodiscard]] CompanionGroup companionsOf(const QString &photoName, const QList<FolderEntry> &entries,
+                                          LetterCase letterCase = platformLetterCase());
 
 // The companion's new file name, given the photo's new base with its counter and the photo's new
 // file name.

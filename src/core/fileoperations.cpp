@@ -52,7 +52,8 @@ bool lacksHardLinks(RenameStatus status)
 }
 
 // Each way that the file system turns down as unsupported falls back on the next.
-RenameStatus renameFrom(NoReplaceWay firstWay, const QByteArray &from, const QByteArray &to)
+RenameStatus renameFrom(NoReplaceWay firstWay, const QByteArray &from, const QByteArray &to,
+                        const std::function<void()> &lastStep)
 {
     if (firstWay == NoReplaceWay::Atomic) {
         const RenameStatus status = atomicRenameNoReplace(from, to);
@@ -64,7 +65,7 @@ RenameStatus renameFrom(NoReplaceWay firstWay, const QByteArray &from, const QBy
         if (!lacksHardLinks(status))
             return status;
     }
-    return renameOverPlaceholder(from, to);
+    return renameOverPlaceholder(from, to, lastStep);
 }
 
 // The path as the system call receives it.
@@ -93,6 +94,70 @@ bool holdsOurPlaceholder(const QByteArray &path, const struct stat &created)
     struct stat now = {};
     return ::lstat(path.constData(), &now) == 0 && now.st_dev == created.st_dev &&
            now.st_ino == created.st_ino && now.st_size == 0;
+}
+
+// Whether the placeholder, replaced by now, was written into: what was written then lives only in
+// it, through the descriptor still open on it.
+bool writtenInto(int placeholder)
+{
+    struct stat held = {};
+    return ::fstat(placeholder, &held) == 0 && held.st_size != 0;
+}
+
+// Writes what the placeholder holds into a new file at path, with the placeholder's permissions
+// as they now stand (the other program may have opened them to write).
+bool copyOut(int placeholder, const QByteArray &path)
+{
+    struct stat held = {};
+    if (::fstat(placeholder, &held) != 0)
+        return false;
+    const int copy = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, held.st_mode & 07777);
+    if (copy < 0)
+        return false;
+    char buffer[65536];
+    off_t offset = 0;
+    bool copied = true;
+    for (;;) {
+        const ssize_t read = ::pread(placeholder, buffer, sizeof buffer, offset);
+        if (read <= 0) {
+            copied = read == 0;
+            break;
+        }
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t step = ::write(copy, buffer + written, size_t(read - written));
+            if (step <= 0) {
+                copied = false;
+                break;
+            }
+            written += step;
+        }
+        if (!copied)
+            break;
+        offset += read;
+    }
+    return ::close(copy) == 0 && copied;
+}
+
+// What a listing's entry type says the entry is, a symbolic link not followed.
+EntryKind listedKind(unsigned char type)
+{
+    switch (type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_FIFO:
+        return EntryKind::Fifo;
+    case DT_SOCK:
+        return EntryKind::Socket;
+    case DT_CHR:
+    case DT_BLK:
+        return EntryKind::Device;
+    default:
+        return EntryKind::Unknown;
+    }
 }
 
 } // namespace
@@ -141,9 +206,9 @@ qsizetype SystemFileOperations::longestName(const QString &folder, PathForm form
     return longest > 0 ? qsizetype(longest) : 0;
 }
 
-std::optional<FileIdentity> SystemFileOperations::identity(const QString &path) const
+std::optional<FileIdentity> SystemFileOperations::identity(const QString &path, Links links) const
 {
-    return fileIdentity(path);
+    return fileIdentity(path, links);
 }
 
 std::optional<QList<FolderEntry>> SystemFileOperations::folderEntries(const QString &folder) const
@@ -162,14 +227,15 @@ std::optional<QList<FolderEntry>> SystemFileOperations::folderEntries(const QStr
         const QString text = QString::fromUtf8(bytes);
         if (text.toUtf8() != bytes)
             continue;
-        bool regular = entry->d_type == DT_REG;
+        EntryKind kind = listedKind(entry->d_type);
         // Some file systems leave the kind to a look of its own.
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info = {};
-            regular = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISREG(info.st_mode);
+            kind = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                       ? listedKind(IFTODT(info.st_mode))
+                       : EntryKind::Unknown;
         }
-        entries.append({text, regular});
+        entries.append({text, kind});
     }
     ::closedir(dir);
     return entries;
@@ -184,7 +250,8 @@ RenameStatus SystemFileOperations::renameNoReplace(const QString &from, const QS
         return {EINVAL};
     const QByteArray source = systemPath(from, form);
     const QByteArray target = systemPath(to, form);
-    const RenameStatus status = renameFrom(m_firstWay, source, target);
+    const RenameStatus status =
+        renameFrom(m_firstWay, source, target, [this, &target] { beforePlaceholderReplaced(target); });
     // A folder of that name is not a file that took the name a moment ago: no other number mends it.
     if (status.targetTaken() && isFolder(target))
         return {EISDIR};
@@ -203,34 +270,54 @@ RenameStatus renameByLinking(const QByteArray &from, const QByteArray &to)
     return cause;
 }
 
-// Between the placeholder's creation and the rename, another program may write into the
-// placeholder or put a file of its own in its place: that content is then replaced by the photo
-// and lost. The check just before the rename narrows that moment but cannot close it, and the
-// same holds for removing the placeholder after a failed rename. A crash
-// between the two steps leaves the empty placeholder behind under the new name, and until the
-// rename others see an empty file there.
-RenameStatus renameOverPlaceholder(const QByteArray &from, const QByteArray &to)
+// The placeholder is created with no permissions, so that another program of another user
+// cannot open it at all. Its identity and emptiness are looked at just before the rename; another
+// file in its place, or anything written into it, makes the name the other program's, as if its
+// file had been there first. Once the file has taken the placeholder's place, the placeholder is
+// looked at again through the descriptor kept open on it: anything written into it in between is
+// put back under the target's name, and the file moved back to its own, over a placeholder of its
+// own. What this cannot rule out: a program of the same user, or root, that opens the placeholder
+// and writes into it after that last look (the bytes go to the replaced placeholder and are lost),
+// or that puts a file of its own in its place between the look and the rename (that file is
+// replaced); a second program taking the file's former name or the target's at the very moment the
+// move is taken back, which leaves the file at the target. A crash between the two steps leaves the
+// empty placeholder behind under the new name, and until the rename others see an empty file there.
+RenameStatus renameOverPlaceholder(const QByteArray &from, const QByteArray &to,
+                                   const std::function<void()> &lastStep)
 {
-    const int placeholder = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int placeholder = ::open(to.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
     if (placeholder < 0)
         return lastError();
+    const auto closing = [placeholder](RenameStatus status) {
+        ::close(placeholder);
+        return status;
+    };
     struct stat created = {};
     if (::fstat(placeholder, &created) != 0) {
         const RenameStatus cause = lastError();
-        ::close(placeholder);
         ::unlink(to.constData());
-        return cause;
+        return closing(cause);
     }
-    ::close(placeholder);
     // Someone else has taken the name: it is theirs now, as if their file had been there first.
     if (!holdsOurPlaceholder(to, created))
-        return {EEXIST};
-    if (::rename(from.constData(), to.constData()) == 0)
-        return {};
-    const RenameStatus cause = lastError();
-    if (holdsOurPlaceholder(to, created))
-        ::unlink(to.constData());
-    return cause;
+        return closing({EEXIST});
+    if (lastStep)
+        lastStep();
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const RenameStatus cause = lastError();
+        if (holdsOurPlaceholder(to, created))
+            ::unlink(to.constData());
+        return closing(cause);
+    }
+    if (!writtenInto(placeholder))
+        return closing({});
+    // The file goes back to its own name, which it left a moment ago, and what was written takes
+    // the target's. Should its name be taken by then, the file stays where it is; should the
+    // target's be taken again before the copy, the copy is not made.
+    if (!renameOverPlaceholder(to, from).done())
+        return closing({0, true});
+    copyOut(placeholder, to);
+    return closing({EBUSY, true});
 }
 
 } // namespace kez

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 namespace kez {
@@ -22,6 +23,11 @@ enum class PathForm { Plain, Unicode };
 struct RenameStatus
 {
     int error = 0;
+    // The placeholder fallback (see renameOverPlaceholder) found the placeholder reserving the
+    // target written into by another program as the file took its place: the file was moved
+    // back, what was written put back under the target's name, and error is EBUSY. Should the
+    // file's own name be taken by then too, it stays at the target, and error is 0.
+    bool placeholderWritten = false;
 
     [[nodiscard]] bool done() const { return error == 0; }
     [[nodiscard]] bool targetTaken() const { return error == EEXIST; }
@@ -35,6 +41,7 @@ enum class EntryKind {
     LinkToFile,   // a symbolic link to anything but a folder
     LinkToFolder, // a symbolic link to a folder
     BrokenLink,   // a symbolic link that leads nowhere
+    Link,         // a symbolic link, not followed: a listing does not look where links lead
     Fifo,
     Device, // a character or block device
     Socket,
@@ -42,12 +49,12 @@ enum class EntryKind {
     Unknown,     // the system would not say (no permission to look, an input/output error...)
 };
 
-// An entry of a folder as a listing gives it: its name, and whether it is a regular file (a
-// symbolic link is not one, whatever it leads to).
+// An entry of a folder as a listing gives it: its name, and what it is, a symbolic link being
+// EntryKind::Link whatever it leads to (a link to a RAW on another disk is not looked through).
 struct FolderEntry
 {
     QString name;
-    bool regularFile = false;
+    EntryKind kind = EntryKind::Unknown;
 
     friend bool operator==(const FolderEntry &, const FolderEntry &) = default;
 };
@@ -74,8 +81,10 @@ public:
     // The longest file name the folder takes, in bytes; 0 when the system does not tell.
     [[nodiscard]] virtual qsizetype longestName(const QString &folder, PathForm form) const = 0;
 
-    // Which file stands at the path (see FileIdentity); none when it cannot be looked at.
-    [[nodiscard]] virtual std::optional<FileIdentity> identity(const QString &path) const = 0;
+    // Which file stands at the path (see FileIdentity): what a symbolic link leads to, as a photo
+    // shown is read, or the link itself, as a companion's link is moved; none when it cannot be
+    // looked at.
+    [[nodiscard]] virtual std::optional<FileIdentity> identity(const QString &path, Links links) const = 0;
 
     // Every entry of the folder, in no particular order, but for names that are not UTF-8, which
     // no photo or new name can be; none when the folder cannot be read. One call reads the whole
@@ -112,10 +121,15 @@ public:
     [[nodiscard]] EntryKind entryKind(const QString &path, PathForm form) const override;
     [[nodiscard]] bool formsDiffer(const QString &path) const override;
     [[nodiscard]] qsizetype longestName(const QString &folder, PathForm form) const override;
-    [[nodiscard]] std::optional<FileIdentity> identity(const QString &path) const override;
+    [[nodiscard]] std::optional<FileIdentity> identity(const QString &path, Links links) const override;
     [[nodiscard]] std::optional<QList<FolderEntry>> folderEntries(const QString &folder) const override;
     [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                PathForm form) override;
+
+protected:
+    // Called with the placeholder's path just before the file replaces it, so that a test can
+    // stand in for another program writing into it at that last moment.
+    virtual void beforePlaceholderReplaced(const QByteArray &placeholder) { Q_UNUSED(placeholder); }
 
 private:
     NoReplaceWay m_firstWay;
@@ -126,8 +140,10 @@ private:
 [[nodiscard]] RenameStatus renameByLinking(const QByteArray &from, const QByteArray &to);
 
 // The last resort, for file systems with neither the atomic flag nor hard links: the target is
-// reserved by creating it empty, exclusively, and the file is then renamed over that placeholder.
-// Not atomic: see fileoperations.cpp for what it cannot rule out.
-[[nodiscard]] RenameStatus renameOverPlaceholder(const QByteArray &from, const QByteArray &to);
+// reserved by creating it empty, exclusively and with no permissions, and the file is then renamed
+// over that placeholder. Not atomic: see fileoperations.cpp for what it cannot rule out.
+// lastStep, when given, is called just before the placeholder is replaced.
+[[nodiscard]] RenameStatus renameOverPlaceholder(const QByteArray &from, const QByteArray &to,
+                                                 const std::function<void()> &lastStep = {});
 
 } // namespace kez

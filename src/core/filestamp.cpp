@@ -26,16 +26,29 @@ template <typename Time> qint64 nanoseconds(const Time &time)
 }
 
 #if defined(Q_OS_LINUX)
+// The folder that holds the entry at path.
+QByteArray folderOf(const char *path)
+{
+    const QByteArrayView entry(path);
+    const qsizetype slash = entry.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : entry.first(slash).toByteArray();
+}
+
 // The stamp of the file at path, or of the open file when path is empty.
-std::optional<FileStamp> stampOf(int descriptor, const char *path)
+std::optional<FileStamp> stampOf(int descriptor, const char *path, Links links = Links::Followed)
 {
     const bool open = *path == '\0';
+    const int flags = (open ? AT_EMPTY_PATH : 0) | (links == Links::NotFollowed ? AT_SYMLINK_NOFOLLOW : 0);
     struct statx info = {};
-    if (::statx(descriptor, path, open ? AT_EMPTY_PATH : 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+    if (::statx(descriptor, path, flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return std::nullopt;
+    // statfs follows a link: a link's own file system is its folder's, whatever disk it leads to
+    // or whether that disk is there at all.
+    const QByteArray fileSystemOf = S_ISLNK(info.stx_mode) ? folderOf(path) : QByteArray(path);
     struct statfs system = {};
-    const bool inodeLasts = (open ? ::fstatfs(descriptor, &system) : ::statfs(path, &system)) != 0 ||
-                            keepsInodeNumbers(system.f_type);
+    const bool inodeLasts =
+        (open ? ::fstatfs(descriptor, &system) : ::statfs(fileSystemOf.constData(), &system)) != 0 ||
+        keepsInodeNumbers(system.f_type);
     return FileStamp{quint64(makedev(info.stx_dev_major, info.stx_dev_minor)),
                      inodeLasts ? quint64(info.stx_ino) : 0,
                      qint64(info.stx_size),
@@ -44,10 +57,13 @@ std::optional<FileStamp> stampOf(int descriptor, const char *path)
                      info.stx_mask & STATX_BTIME ? nanoseconds(info.stx_btime) : 0};
 }
 #else
-std::optional<FileStamp> stampOf(int descriptor, const char *path)
+std::optional<FileStamp> stampOf(int descriptor, const char *path, Links links = Links::Followed)
 {
     struct stat info = {};
-    if ((*path == '\0' ? ::fstat(descriptor, &info) : ::stat(path, &info)) != 0)
+    const int failed = *path == '\0'                 ? ::fstat(descriptor, &info)
+                       : links == Links::NotFollowed ? ::lstat(path, &info)
+                                                     : ::stat(path, &info);
+    if (failed != 0)
         return std::nullopt;
 #if defined(Q_OS_MACOS)
     const struct timespec &modified = info.st_mtimespec, &changed = info.st_ctimespec;
@@ -88,9 +104,11 @@ std::optional<FileStamp> fileStamp(int descriptor)
     return stampOf(descriptor, "");
 }
 
-std::optional<FileIdentity> fileIdentity(const QString &path)
+std::optional<FileIdentity> fileIdentity(const QString &path, Links links)
 {
-    const std::optional<FileStamp> stamp = fileStamp(path);
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return std::nullopt;
+    const std::optional<FileStamp> stamp = stampOf(AT_FDCWD, QFile::encodeName(path).constData(), links);
     return stamp ? std::optional(stamp->identity()) : std::nullopt;
 }
 

@@ -47,8 +47,10 @@ struct FileStamp
 [[nodiscard]] std::optional<FileStamp> fileStamp(const QString &path);
 // The stamp of an open file, by its descriptor.
 [[nodiscard]] std::optional<FileStamp> fileStamp(int descriptor);
+// Whether a symbolic link at the path is followed to the file it leads to, or is the file looked at.
+enum class Links { Followed, NotFollowed };
 // The identity of the file at path as it is now; none when it cannot be looked at.
-[[nodiscard]] std::optional<FileIdentity> fileIdentity(const QString &path);
+[[nodiscard]] std::optional<FileIdentity> fileIdentity(const QString &path, Links links = Links::Followed);
 
 // Whether a file system, told by its statfs magic number, keeps a file's inode number for as long
 // as the file lives.

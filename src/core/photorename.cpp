@@ -1,5 +1,7 @@
 #include "photorename.h"
 
+#include "filemessages.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -21,7 +23,8 @@ QString refusedNameReason()
 }
 
 // The system's reason in words the user can act on; the system's own text for the rarer ones.
-QString reasonFor(int error)
+// The member is the file the system's call was about.
+QString reasonFor(int error, Member member = Member::Photo)
 {
     switch (error) {
     case EACCES:
@@ -32,8 +35,9 @@ QString reasonFor(int error)
     case EROFS:
         return QStringLiteral("The file system is read-only");
     case ENOENT:
-        // The target is in the photo's own folder, so only the photo can be missing.
-        return QStringLiteral("The photo no longer exists");
+        // The target is in the file's own folder, so only the file can be missing.
+        return member == Member::Photo ? QStringLiteral("The photo no longer exists")
+                                       : QStringLiteral("The file no longer exists");
     case ENAMETOOLONG:
         return QStringLiteral("The name is too long");
     case EISDIR:
@@ -61,6 +65,7 @@ QString notAPhotoFile(EntryKind kind)
     case EntryKind::LinkToFile:
     case EntryKind::LinkToFolder:
     case EntryKind::BrokenLink:
+    case EntryKind::Link:
         return QStringLiteral("It is a symbolic link, not a photo");
     case EntryKind::Fifo:
         return QStringLiteral("It is a FIFO, not a photo");
@@ -73,6 +78,24 @@ QString notAPhotoFile(EntryKind kind)
         break;
     }
     return QStringLiteral("The photo could not be looked at");
+}
+
+// Whether what stands at a move's source is what the move is to move: a symbolic link, wherever it
+// leads, for a companion that is one, otherwise a regular file.
+bool isOfItsKind(EntryKind kind, Member member)
+{
+    if (member != Member::CompanionLink)
+        return kind == EntryKind::File;
+    return kind == EntryKind::LinkToFile || kind == EntryKind::LinkToFolder || kind == EntryKind::BrokenLink;
+}
+
+// Why a companion is not moved: it is gone, or no longer of the kind its plan found. A companion
+// is a file to the user, not the photo.
+QString notTheCompanion(EntryKind kind)
+{
+    if (kind == EntryKind::Missing)
+        return reasonFor(ENOENT, Member::CompanionFile);
+    return QStringLiteral("It is now %1").arg(entryKindWords(kind));
 }
 
 // What stands at the photo's path, in the plain form or, when that finds nothing, the Unicode one.
@@ -99,49 +122,65 @@ bool takesTheName(EntryKind kind)
     }
 }
 
-// The file to move is not the one the user saw: the file now there is to be looked at first.
-MovesResult anotherFile()
+// The file to move is not the one expected. For the photo, the file now there is to be looked at
+// first; a companion's is a failure like any other, the photo being the one the user saw.
+MovesResult anotherFile(Member member)
 {
+    if (member != Member::Photo)
+        return {MovesResult::Kind::Failed, {}, QStringLiteral("Another file has taken its place since")};
     return {
         MovesResult::Kind::AnotherFile, {}, QStringLiteral("Another file has taken the photo's place since")};
 }
 
 // Moves one file in the plain form, then in the Unicode one unless the plain one found the name
-// taken. Only a regular file is moved, looked at in each form just before, and only the file
-// expected; its identity is looked at once, and goes with it. A file swapped for something else
-// in the microseconds between the look and the move is not caught: no system call renames a path
-// only while it holds a regular file.
+// taken. Only the kind of file the move is for is moved (see Member), looked at in each form just
+// before, and only the file expected; its identity is looked at once, and goes with it. A file
+// swapped for something else in the microseconds between the look and the move is not caught: no
+// system call renames a path only while it holds a file of a given kind.
 MovesResult makeMove(FileOperations &files, const FileMove &move)
 {
     using Kind = MovesResult::Kind;
     if (move.from.contains(QChar(0)) || move.to.contains(QChar(0)))
         return {Kind::Failed, {}, QStringLiteral("The path holds a NUL character")};
+    const bool photo = move.member == Member::Photo;
     std::optional<FileIdentity> identity;
+    Kind failed = Kind::Failed;
     QString failure;
     for (const PathForm form : {PathForm::Plain, PathForm::Unicode}) {
         const EntryKind kind = files.entryKind(move.from, form);
-        if (kind != EntryKind::File) {
-            failure = notAPhotoFile(kind);
+        if (!isOfItsKind(kind, move.member)) {
+            failure = photo ? notAPhotoFile(kind) : notTheCompanion(kind);
+            // The photo's group is planned again without the companion, or with it as it now is.
+            failed = photo ? Kind::Failed : Kind::KindChanged;
             // The other form may find it: where the forms differ, they name different files.
             if (kind == EntryKind::Missing)
                 continue;
-            return {Kind::Failed, {}, failure};
+            return {failed, {}, failure};
         }
         if (!identity) {
-            identity = files.identity(move.from);
+            identity = files.identity(move.from, move.member == Member::CompanionLink ? Links::NotFollowed
+                                                                                      : Links::Followed);
             if (!identity)
-                return {Kind::Failed, {}, reasonFor(ENOENT)};
+                return {Kind::Failed, {}, reasonFor(ENOENT, move.member)};
             if (move.identity && identity != move.identity)
-                return anotherFile();
+                return anotherFile(move.member);
         }
         const RenameStatus status = files.renameNoReplace(move.from, move.to, form);
         if (status.done())
-            return {Kind::Made, {{move.from, move.to, identity}}, {}};
+            return {Kind::Made, {{move.from, move.to, identity, move.member}}, {}};
+        if (status.placeholderWritten) {
+            return {Kind::Failed,
+                    {},
+                    QStringLiteral("Another program wrote into %1 as the file was moved there: %1 keeps "
+                                   "what it wrote, and %2 its own name")
+                        .arg(fileNamePart(move.to), fileNamePart(move.from))};
+        }
         if (status.targetTaken())
             return {Kind::TargetTaken, {}, QStringLiteral("Another file has taken the name since")};
-        failure = reasonFor(status.error);
+        failed = Kind::Failed;
+        failure = reasonFor(status.error, move.member);
     }
-    return {Kind::Failed, {}, failure};
+    return {failed, {}, failure};
 }
 
 } // namespace
@@ -234,6 +273,7 @@ struct Group
 {
     QList<Companion> members;
     QSet<QString> names;
+    QList<FolderEntry> staying;
 };
 
 // One listing of the photo's folder; none when it cannot be read. The names taken are wanted only
@@ -243,7 +283,8 @@ std::optional<Group> groupOf(const FileOperations &files, const QString &photoPa
     const std::optional<QList<FolderEntry>> entries = files.folderEntries(folderPart(photoPath));
     if (!entries)
         return std::nullopt;
-    Group group{companionsOf(fileNamePart(photoPath), *entries), {}};
+    CompanionGroup found = companionsOf(fileNamePart(photoPath), *entries);
+    Group group{std::move(found.members), {}, std::move(found.staying)};
     if (companions == CompanionFiles::Moved) {
         for (const FolderEntry &entry : *entries)
             group.names.insert(comparedName(entry.name));
@@ -266,11 +307,12 @@ std::optional<Group> carriedOver(const FileOperations &files, const RenamePlan &
     const std::optional<QList<FolderEntry>> entries = files.folderEntries(folder);
     if (!entries)
         return std::nullopt;
-    Group group;
+    Group group{{}, {}, taken.staying};
     const qsizetype baseEnd = folder.size() + newBase(newName, taken.counter).size();
     for (qsizetype i = 1; i < taken.moves.size(); ++i) {
         const FileMove &member = taken.moves[i];
-        group.members.append({fileNamePart(member.from), member.to.sliced(baseEnd), false});
+        group.members.append({fileNamePart(member.from), member.to.sliced(baseEnd), false,
+                              member.member == Member::CompanionLink});
     }
     for (const FolderEntry &entry : *entries)
         group.names.insert(comparedName(entry.name));
@@ -304,6 +346,10 @@ QString clash(const Group &group, const QString &photoPath, const NewName &newNa
     }
     return {};
 }
+
+// How often a group is planned afresh for companions that change kind under it before Return
+// gives up, so that a folder in constant change cannot keep it going.
+constexpr int kindChangesMended = 3;
 
 QString unlistedFolder()
 {
@@ -352,9 +398,12 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
         return refused(QStringLiteral("The folder could not be looked at"));
     RenamePlan plan{{{photoPath, free->path, shown}}, free->counter, {}, search.testForm, search.longestName};
     if (group) {
-        for (qsizetype i = 0; i < group->members.size(); ++i)
-            plan.moves.append(
-                {search.folder + group->members[i].name, search.folder + names[i + 1], std::nullopt});
+        for (qsizetype i = 0; i < group->members.size(); ++i) {
+            const Companion &member = group->members[i];
+            plan.moves.append({search.folder + member.name, search.folder + names[i + 1], std::nullopt,
+                               member.link ? Member::CompanionLink : Member::CompanionFile});
+        }
+        plan.staying = group->staying;
     }
     return plan;
 }
@@ -382,6 +431,8 @@ RenamePlan planRename(const FileOperations &files, const QString &photoPath, con
     plan.companions = companions;
     if (companions == CompanionFiles::Counted && group)
         plan.companionsStaying = group->members.size();
+    if (moved && group)
+        plan.staying = group->staying;
     return plan;
 }
 
@@ -407,7 +458,7 @@ QList<FileMove> reversed(const QList<FileMove> &moves)
     QList<FileMove> back;
     back.reserve(moves.size());
     for (auto move = moves.crbegin(); move != moves.crend(); ++move)
-        back.append({move->to, move->from, move->identity});
+        back.append({move->to, move->from, move->identity, move->member});
     return back;
 }
 
@@ -450,7 +501,7 @@ MovesResult takenBack(FileOperations &files, const QList<FileMove> &made, MovesR
             failure.kind = MovesResult::Kind::Failed;
             reasons.append(
                 QStringLiteral("%1 could not be moved back to %2: %3").arg(back.from, back.to, undone.reason));
-            stranded.prepend({back.to, back.from, back.identity});
+            stranded.prepend({back.to, back.from, back.identity, back.member});
         }
     }
     return {failure.kind, {}, reasons.join(u'\n'), refusedBy, stranded};
@@ -463,6 +514,9 @@ MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves)
     Progress progress = makeInOrder(files, moves);
     if (!progress.failure)
         return {MovesResult::Kind::Made, progress.made, {}};
+    // Moves already made, as undo and redo make them, have no plan to make again.
+    if (progress.failure->kind == MovesResult::Kind::KindChanged)
+        progress.failure->kind = MovesResult::Kind::Failed;
     return takenBack(files, progress.made, std::move(*progress.failure), progress.failedFrom);
 }
 
@@ -473,14 +527,15 @@ MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const N
     if (plan.refused() && shown) {
         // Refused for a file put in the place of the one shown (a folder, say): that file is
         // to be looked at first. Only a refusal costs this look; otherwise the commit makes it.
-        const std::optional<FileIdentity> now = files.identity(photoPath);
+        const std::optional<FileIdentity> now = files.identity(photoPath, Links::Followed);
         if (now && now != shown)
-            return anotherFile();
+            return anotherFile(Member::Photo);
     }
     // Each file moved so far, from its former path to where it stands now, the photo's first. A
     // target taken at the last moment sends the files already moved on to the next counter rather
     // than back: the names they left may be taken by then too, and the group would end split.
     QList<FileMove> made;
+    int kindChanges = 0;
     for (;;) {
         if (plan.refused()) {
             MovesResult refused{MovesResult::Kind::Failed, {}, plan.refusal};
@@ -490,18 +545,30 @@ MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const N
         for (FileMove &move : moves) {
             const auto moved = std::ranges::find(made, move.from, &FileMove::from);
             if (moved != made.end())
-                move = {moved->to, move.to, moved->identity};
+                move = {moved->to, move.to, moved->identity, move.member};
         }
         Progress step = makeInOrder(files, moves);
         for (const FileMove &move : std::as_const(step.made)) {
             const auto earlier = std::ranges::find(made, move.from, &FileMove::to);
             if (earlier != made.end())
-                *earlier = {earlier->from, move.to, move.identity};
+                *earlier = {earlier->from, move.to, move.identity, move.member};
             else
                 made.append(move);
         }
         if (!step.failure)
             return {MovesResult::Kind::Made, made, {}};
+        if (step.failure->kind == MovesResult::Kind::KindChanged) {
+            // A companion changed since its folder was listed (gone, or now a link, a FIFO...):
+            // every file goes back, and the group is planned afresh from the folder as it is.
+            if (++kindChanges > kindChangesMended)
+                step.failure->kind = MovesResult::Kind::Failed;
+            MovesResult back = takenBack(files, made, std::move(*step.failure), step.failedFrom);
+            if (back.kind != MovesResult::Kind::KindChanged)
+                return back;
+            made.clear();
+            plan = planRename(files, photoPath, newName, shown, LongestName::LeaveToTheSystem, companions);
+            continue;
+        }
         if (step.failure->kind != MovesResult::Kind::TargetTaken)
             return takenBack(files, made, std::move(*step.failure), step.failedFrom);
         plan = planAfterTaken(files, plan, newName);

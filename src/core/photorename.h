@@ -47,6 +47,11 @@ struct FreeName
                                                      const std::function<bool(const QString &)> &taken,
                                                      int firstCounter = 0);
 
+// What a move moves: the photo, which only a regular file is, or one of its companions, a
+// regular file or a symbolic link moved as the link itself. A move finds the same kind at its
+// source, or is not made.
+enum class Member { Photo, CompanionFile, CompanionLink };
+
 // One file moved from one path to another. Its identity is that of the file to move: a move
 // leaves alone another file that has taken its place since (none: whatever file stands there).
 struct FileMove
@@ -54,6 +59,7 @@ struct FileMove
     QString from;
     QString to;
     std::optional<FileIdentity> identity;
+    Member member = Member::Photo;
 
     friend bool operator==(const FileMove &, const FileMove &) = default;
 };
@@ -87,6 +93,9 @@ struct RenamePlan
     CompanionFiles companions = CompanionFiles::Ignored;
     // With CompanionFiles::Counted, the companions that stay where they are.
     qsizetype companionsStaying = 0;
+    // With CompanionFiles::Moved, the entries named as companions are that cannot move (a
+    // folder, a FIFO...), which stay where they are.
+    QList<FolderEntry> staying{};
 
     [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
     // The photo's new path; empty when refused.
@@ -121,6 +130,7 @@ struct MovesResult
         Made,
         AnotherFile, // a file to move is another file than the one expected
         TargetTaken, // a target was taken by the time of its move: another counter mends it
+        KindChanged, // a companion is no longer what the plan found: a new plan mends it
         Failed,      // for the reason given
     };
     Kind kind = Kind::Made;
@@ -136,15 +146,18 @@ struct MovesResult
     [[nodiscard]] QString newPath() const { return made.isEmpty() ? QString() : made.first().to; }
 };
 
-// Makes the moves in order, each only of a regular file, looked at just before it is moved, and
-// of the file expected; never replaces a file. When one fails, those made before it are moved
+// Makes the moves in order, each only of the kind of file it is for (a regular file, or a companion's
+// symbolic link), looked at just before it is moved, and of the file expected; never replaces a
+// file. When one fails, those made before it are moved
 // back, the last first, so that either all are made or none; a move back that fails too makes
 // the whole Failed, with the files named, since the user must then put them back by hand.
 [[nodiscard]] MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves);
 
 // Plans the rename and commits it; a target taken at the commit gives a new plan at the next
-// counter, to which the files of the group already moved go on from where they stand. Fails as
-// the plan is refused, or as the commit fails, with every file moved taken back.
+// counter, to which the files of the group already moved go on from where they stand. A companion
+// found gone or of another kind than its plan listed sends the files moved back and gives a new
+// plan from the folder as it now is, a few times at most. Fails as the plan is refused, or as the
+// commit fails, with every file moved taken back.
 [[nodiscard]] MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
                                       const std::optional<FileIdentity> &shown = std::nullopt,
                                       CompanionFiles companions = CompanionFiles::Ignored);
