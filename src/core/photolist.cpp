@@ -2,8 +2,10 @@
 
 #include "failure.h"
 
+#include <QByteArrayMatcher>
 #include <QHashSeed>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 
@@ -242,6 +244,53 @@ EntryHandle PhotoList::firstEntry(QStringView text) const
 {
     const quint32 slot = firstAlive(text);
     return slot == noSlot ? EntryHandle() : EntryHandle(m_id, slot);
+}
+
+QList<EntryHandle> PhotoList::entriesOf(QStringView text) const
+{
+    QList<EntryHandle> entries;
+    for (quint32 slot = firstAlive(text); slot != noSlot; slot = m_nextSame[slot]) {
+        if (isAlive(slot))
+            entries.append(EntryHandle(m_id, slot));
+    }
+    return entries;
+}
+
+QList<PhotoList::Named> PhotoList::entriesNamedFrom(QStringView prefix) const
+{
+    QList<Named> found;
+    const QByteArray name = entryUtf8(prefix);
+    // Whether the slot's file name, after its last separator, begins with the name.
+    const auto namedFrom = [&](quint32 slot) {
+        const QByteArrayView bytes = bytesOf(slot);
+        const qsizetype start = bytes.lastIndexOf('/') + 1;
+        return start > 0 && bytes.size() - start >= name.size() &&
+               samePathUtf8(bytes.sliced(start, name.size()), name, m_letterCase);
+    };
+    const auto take = [&](quint32 slot) {
+        if (isAlive(slot) && (m_flags[slot] & NamesFile) && namedFrom(slot))
+            found.append({EntryHandle(m_id, slot), entryOf(slot).text});
+    };
+    if (name.isEmpty() || m_count == 0)
+        return found;
+    if (m_letterCase != LetterCase::Exact) {
+        for (quint32 slot = 0; slot < m_flags.size(); ++slot)
+            take(slot);
+        return found;
+    }
+    // One search of all the bytes for "/name", much faster than a look at each entry: a list of
+    // a million entries is searched in milliseconds on each Return.
+    const QByteArrayMatcher matcher('/' + name);
+    qsizetype at = matcher.indexIn(m_bytes);
+    while (at >= 0) {
+        const auto slot =
+            quint32(std::upper_bound(m_starts.cbegin(), m_starts.cend(), at) - m_starts.cbegin() - 1);
+        take(slot);
+        // On from the next entry: its slot's own bytes were looked at whole.
+        const qsizetype end = slot + 1 < m_starts.size() ? m_starts[slot + 1] : m_bytes.size();
+        at = matcher.indexIn(m_bytes, end);
+    }
+    return found;
 }
 
 EntryHandle PhotoList::entryAt(qsizetype position) const
