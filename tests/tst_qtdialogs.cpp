@@ -12,8 +12,56 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The looks at files that the window's thread makes under a folder, counted where the dialogs
+// ask the system: Qt asks through access() and statx(), which this program's own definitions
+// take the place of, handing each call on to the system's.
+namespace {
+
+std::atomic<const char *> watchedFolder = nullptr;
+std::atomic_int windowLooks = 0;
+pthread_t windowThread = pthread_self();
+
+void noteLook(const char *path)
+{
+    const char *folder = watchedFolder.load();
+    if (folder && path && pthread_equal(pthread_self(), windowThread) && std::strstr(path, folder))
+        ++windowLooks;
+}
+
+template <typename Function> Function systemCall(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int access(const char *path, int mode)
+{
+    static const auto call = systemCall<int (*)(const char *, int)>("access");
+    noteLook(path);
+    return call(path, mode);
+}
+
+extern "C" int statx(int folder, const char *path, int flags, unsigned int mask, struct statx *info)
+{
+    static const auto call = systemCall<int (*)(int, const char *, int, unsigned int, struct statx *)>("statx");
+    noteLook(path);
+    return call(folder, path, flags, mask, info);
+}
 
 class TestQtDialogs : public QObject
 {
@@ -26,18 +74,24 @@ private slots:
     void opensWhereAskedAtAUsefulSizeThenAsLeft();
     void columnsShowWhatTheyHold();
     void writesNothingBetweenRuns();
+    void typingAPathLooksAtNothing();
 
 private:
     // Types into the dialog's name box and accepts, as Return in it would. A box the dialog
-    // puts up instead (such as "File not found") is closed at once, so the test fails, not waits.
-    static void typeAndAccept(QFileDialog &dialog, const QString &typed)
+    // puts up instead (such as "File not found") is closed at once, so the test fails, not waits;
+    // boxText is then its text.
+    static void typeAndAccept(QFileDialog &dialog, const QString &typed, QString *boxText = nullptr)
     {
         QLineEdit *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(typed);
-        QTimer::singleShot(0, &dialog, [] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                box->close();
+        QTimer::singleShot(0, &dialog, [boxText] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (auto *message = qobject_cast<QMessageBox *>(box); message && boxText)
+                *boxText = message->text();
+            box->close();
         });
         static_cast<QDialog &>(dialog).accept(); // public there, protected in QFileDialog
     }
@@ -133,6 +187,49 @@ void TestQtDialogs::writesNothingBetweenRuns()
     const QStringList written =
         QDir(m_config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QVERIFY2(written.isEmpty(), qPrintable(written.join(u", ")));
+}
+
+// Typing a path into a dialog looks at no file on the window's thread, where a share that stalls
+// would freeze it a moment a character; the OK button follows the text, and the name chosen is
+// looked at only then: a list saved over a file asks first.
+void TestQtDialogs::typingAPathLooksAtNothing()
+{
+    QVERIFY(QDir(m_photos.path()).mkpath(QStringLiteral("sea/trip")));
+    QFile kept(m_photos.filePath(QStringLiteral("sea/kept.txt")));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QByteArray folder = QFile::encodeName(m_photos.filePath(QStringLiteral("sea")));
+    for (const auto mode :
+         {FileDialogOptions::Mode::OpenMany, FileDialogOptions::Mode::OpenOne, FileDialogOptions::Mode::Save}) {
+        const auto dialog = m_dialogs->fileDialog(nullptr, {mode, {}, {}, QString::fromUtf8(folder)});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QDialogButtonBox *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QVERIFY(name && buttons);
+        QPushButton *ok = buttons->button(mode == FileDialogOptions::Mode::Save ? QDialogButtonBox::Save
+                                                                              : QDialogButtonBox::Open);
+        QVERIFY(ok);
+        name->setFocus();
+
+        windowLooks = 0;
+        watchedFolder = folder.constData();
+        QTest::keyClicks(name, QString::fromUtf8(folder) + QStringLiteral("/trip/beach 1.jpg"));
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, QStringLiteral("2.jpg"));
+        watchedFolder = nullptr;
+        QCOMPARE(windowLooks.load(), 0);
+        QVERIFY(ok->isEnabled());
+        name->clear();
+        QVERIFY(!ok->isEnabled());
+    }
+
+    const auto save =
+        m_dialogs->fileDialog(nullptr, {FileDialogOptions::Mode::Save, {}, {}, QString::fromUtf8(folder)});
+    QString question;
+    typeAndAccept(*save, QStringLiteral("kept.txt"), &question);
+    QVERIFY2(question.contains(QStringLiteral("kept.txt")), qPrintable(question));
+    QCOMPARE(save->result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestQtDialogs)

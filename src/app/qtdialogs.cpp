@@ -5,11 +5,14 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTreeView>
@@ -72,6 +75,34 @@ void widenColumns(QFileDialog &dialog)
     header->resizeSection(0, std::max(rest, header->sectionSize(0)));
 }
 
+// Qt's dialog looks at the typed path on the window's thread for every character typed: to select
+// it in the view and to judge its OK button (a look at the dialog's folder joined to the text, and
+// at each folder of the path it does not know yet), and its file model adds every folder it lists
+// to a watcher, which looks at it on the window's thread too. On a share that stalls a second a
+// look, typing a path there froze the window for a minute. The view and the completion go on
+// (the model lists folders on Qt's own worker, no longer watching them change while the dialog
+// is up), the OK button goes by the text alone, and the names typed are looked at once, when they
+// are chosen: Qt's accept() then says that a list file is not there, or asks before a list saved
+// replaces a file, and "Add images..." takes names that do not exist.
+void typeWithoutLooking(QFileDialog &dialog)
+{
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (auto *model = dialog.findChild<QFileSystemModel *>())
+        model->setOption(QFileSystemModel::DontWatchForChanges);
+    if (!name || !buttons)
+        return;
+    // The two slots Qt connects by name; where they are gone, disconnecting does nothing.
+    QObject::disconnect(name, SIGNAL(textChanged(QString)), &dialog, SLOT(_q_autoCompleteFileName(QString)));
+    QObject::disconnect(name, SIGNAL(textChanged(QString)), &dialog, SLOT(_q_updateOkButton()));
+    QPushButton *ok = buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                     : QDialogButtonBox::Open);
+    if (!ok)
+        return;
+    QObject::connect(name, &QLineEdit::textChanged, ok,
+                     [ok](const QString &text) { ok->setEnabled(!text.trimmed().isEmpty()); });
+}
+
 } // namespace
 
 QtDialogs::QtDialogs()
@@ -124,6 +155,7 @@ std::unique_ptr<QFileDialog> QtDialogs::fileDialog(QWidget *parent, const FileDi
     dialog->resize(size);
     if (m_state.isEmpty())
         widenColumns(*dialog);
+    typeWithoutLooking(*dialog);
     return dialog;
 }
 
