@@ -86,21 +86,22 @@ void widenColumns(QFileDialog &dialog)
 // replaces a file, and "Add images..." takes names that do not exist.
 void typeWithoutLooking(QFileDialog &dialog)
 {
-    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    // Before the dialog lists its first folder, so that no folder is watched.
     if (auto *model = dialog.findChild<QFileSystemModel *>())
         model->setOption(QFileSystemModel::DontWatchForChanges);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     if (!name || !buttons)
         return;
     // The two slots Qt connects by name; where they are gone, disconnecting does nothing.
     QObject::disconnect(name, SIGNAL(textChanged(QString)), &dialog, SLOT(_q_autoCompleteFileName(QString)));
     QObject::disconnect(name, SIGNAL(textChanged(QString)), &dialog, SLOT(_q_updateOkButton()));
-    QPushButton *ok = buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                                     : QDialogButtonBox::Open);
-    if (!ok)
-        return;
-    QObject::connect(name, &QLineEdit::textChanged, ok,
-                     [ok](const QString &text) { ok->setEnabled(!text.trimmed().isEmpty()); });
+    // Looked for at each change: the dialog makes its button anew when its mode is set.
+    QObject::connect(name, &QLineEdit::textChanged, &dialog, [&dialog, buttons](const QString &text) {
+        const bool saving = dialog.acceptMode() == QFileDialog::AcceptSave;
+        if (QPushButton *ok = buttons->button(saving ? QDialogButtonBox::Save : QDialogButtonBox::Open))
+            ok->setEnabled(!text.trimmed().isEmpty());
+    });
 }
 
 } // namespace
@@ -128,6 +129,7 @@ std::unique_ptr<QFileDialog> QtDialogs::fileDialog(QWidget *parent, const FileDi
     // Qt's own dialog, whose state can be kept for the run, and which the desktop's native one
     // would not let take names that do not exist.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    typeWithoutLooking(*dialog);
     if (!m_state.isEmpty())
         dialog->restoreState(m_state);
     dialog->setViewMode(QFileDialog::Detail);
@@ -155,7 +157,6 @@ std::unique_ptr<QFileDialog> QtDialogs::fileDialog(QWidget *parent, const FileDi
     dialog->resize(size);
     if (m_state.isEmpty())
         widenColumns(*dialog);
-    typeWithoutLooking(*dialog);
     return dialog;
 }
 
