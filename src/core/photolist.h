@@ -118,9 +118,9 @@ public:
 
     // Every entry that is the same path as text, in order.
     [[nodiscard]] QList<EntryHandle> entriesOf(QStringView text) const;
-    // The entries that name a file whose name, in whatever folder however spelled, begins with
-    // prefix (by the letter case rule), each with its text: those that may be a photo's
-    // companions, whose folder a worker is then to look at.
+    // The entries whose file name begins with prefix (by the letter case rule), in whatever
+    // folder, each with its text: those that may be a photo's companions under another spelling
+    // of their folder, which a worker is then to look at.
     struct Named
     {
         EntryHandle entry;
