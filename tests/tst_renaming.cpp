@@ -48,6 +48,7 @@ private slots:
     void theListMayChangeWhileARenameIsHeld_data();
     void theListMayChangeWhileARenameIsHeld();
     void aListLoadsWhileAGroupsMovesAreHeld();
+    void companionEntriesLeaveHoweverSpelled();
 
 private:
     // Shows the window holding the photos, with one of them selected and on view; false when
@@ -820,6 +821,31 @@ void TestRenaming::aListLoadsWhileAGroupsMovesAreHeld()
     QCOMPARE(filesOnDisk(), (QStringList{"b.png", "c.png", "other.txt", "sea.cr3", "sea.png"}));
     QCOMPARE(entries(), (QStringList{c, b}));
     QCOMPARE(m_window->currentPhotoPath(), c);
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
+}
+
+// Return with companions: every entry of the photo's RAW, listed twice and under another spelling
+// of its folder, leaves with the photo, the worker that moves the files telling which entries
+// name it; undo brings them back.
+void TestRenaming::companionEntriesLeaveHoweverSpelled()
+{
+    const QString a = photo("a.png"), b = photo("b.png");
+    fixtures::writeBytes(file("a.cr3"), "raw");
+    const QStringList listed{a, file("a.cr3"), m_dir->path() + "/./a.cr3", b, file("a.cr3")};
+    QVERIFY(showList(listed, 0));
+    find<QAction>("menuRenomearCompanheiros")->trigger();
+
+    nome()->setText("sea");
+    pressReturn();
+    QCOMPARE(filesOnDisk(), (QStringList{"b.png", "sea.cr3", "sea.png"}));
+    QCOMPARE(entries(), QStringList{b});
+    QCOMPARE(m_window->currentPhotoPath(), b);
+    QCOMPARE(m_files.identitiesOnWindowThread(), 0);
+
+    QTest::keyClick(nome(), Qt::Key_Z, Qt::ControlModifier);
+    waitForRename();
+    QCOMPARE(entries(), listed);
+    QCOMPARE(m_window->currentPhotoPath(), a);
     QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
 }
 
