@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -190,8 +191,8 @@ void TestQtDialogs::writesNothingBetweenRuns()
 }
 
 // Typing a path into a dialog looks at no file on the window's thread, where a share that stalls
-// would freeze it a moment a character; the OK button follows the text, and the name chosen is
-// looked at only then: a list saved over a file asks first.
+// would freeze it a moment a character; the OK button follows the text, the completion goes on,
+// and the name chosen is looked at only then: a list saved over a file asks first.
 void TestQtDialogs::typingAPathLooksAtNothing()
 {
     QVERIFY(QDir(m_photos.path()).mkpath(QStringLiteral("sea/trip")));
@@ -217,11 +218,15 @@ void TestQtDialogs::typingAPathLooksAtNothing()
         QTest::keyClicks(name, QString::fromUtf8(folder) + QStringLiteral("/trip/beach 1.jpg"));
         QTest::keyClick(name, Qt::Key_Backspace);
         QTest::keyClicks(name, QStringLiteral("2.jpg"));
-        watchedFolder = nullptr;
         QCOMPARE(windowLooks.load(), 0);
         QVERIFY(ok->isEnabled());
         name->clear();
         QVERIFY(!ok->isEnabled());
+        // The completion goes on, from the folder as listed on Qt's worker.
+        QTest::keyClicks(name, QStringLiteral("tr"));
+        QTRY_COMPARE(name->completer()->currentCompletion(), QStringLiteral("trip"));
+        watchedFolder = nullptr;
+        QCOMPARE(windowLooks.load(), 0);
     }
 
     const auto save =
