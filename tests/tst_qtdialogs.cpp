@@ -1,68 +1,24 @@
 // The real file dialogs, driven without their modal loop: where they open, what they take, and
 // that they keep their state for the run only.
 #include "qtdialogs.h"
+#include "windowlooks.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
-#include <QCompleter>
-#include <QDialogButtonBox>
-#include <QMessageBox>
-#include <QPushButton>
-
-#include <atomic>
-#include <cstring>
 #include <memory>
 #include <optional>
-
-#include <dlfcn.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-// The looks at files that the window's thread makes under a folder, counted where the dialogs
-// ask the system: Qt asks through access() and statx(), which this program's own definitions
-// take the place of, handing each call on to the system's.
-namespace {
-
-std::atomic<const char *> watchedFolder = nullptr;
-std::atomic_int windowLooks = 0;
-pthread_t windowThread = pthread_self();
-
-void noteLook(const char *path)
-{
-    const char *folder = watchedFolder.load();
-    if (folder && path && pthread_equal(pthread_self(), windowThread) && std::strstr(path, folder))
-        ++windowLooks;
-}
-
-template <typename Function> Function systemCall(const char *name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
-} // namespace
-
-extern "C" int access(const char *path, int mode)
-{
-    static const auto call = systemCall<int (*)(const char *, int)>("access");
-    noteLook(path);
-    return call(path, mode);
-}
-
-extern "C" int statx(int folder, const char *path, int flags, unsigned int mask, struct statx *info)
-{
-    static const auto call = systemCall<int (*)(int, const char *, int, unsigned int, struct statx *)>("statx");
-    noteLook(path);
-    return call(folder, path, flags, mask, info);
-}
 
 class TestQtDialogs : public QObject
 {
@@ -213,20 +169,20 @@ void TestQtDialogs::typingAPathLooksAtNothing()
         QVERIFY(ok);
         name->setFocus();
 
-        windowLooks = 0;
-        watchedFolder = folder.constData();
+        windowlooks::count = 0;
+        windowlooks::folder = folder.constData();
         QTest::keyClicks(name, QString::fromUtf8(folder) + QStringLiteral("/trip/beach 1.jpg"));
         QTest::keyClick(name, Qt::Key_Backspace);
         QTest::keyClicks(name, QStringLiteral("2.jpg"));
-        QCOMPARE(windowLooks.load(), 0);
+        QCOMPARE(windowlooks::count.load(), 0);
         QVERIFY(ok->isEnabled());
         name->clear();
         QVERIFY(!ok->isEnabled());
         // The completion goes on, from the folder as listed on Qt's worker.
         QTest::keyClicks(name, QStringLiteral("tr"));
         QTRY_COMPARE(name->completer()->currentCompletion(), QStringLiteral("trip"));
-        watchedFolder = nullptr;
-        QCOMPARE(windowLooks.load(), 0);
+        windowlooks::folder = nullptr;
+        QCOMPARE(windowlooks::count.load(), 0);
     }
 
     const auto save =
