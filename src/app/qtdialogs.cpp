@@ -93,7 +93,8 @@ void typeWithoutLooking(QFileDialog &dialog)
     auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     if (!name || !buttons)
         return;
-    // The two slots Qt connects by name; where they are gone, disconnecting does nothing.
+    // The two slots Qt connects by name; should a later Qt rename them, disconnecting only warns,
+    // and tst_qtdialogs counts the looks again.
     QObject::disconnect(name, SIGNAL(textChanged(QString)), &dialog, SLOT(_q_autoCompleteFileName(QString)));
     QObject::disconnect(name, SIGNAL(textChanged(QString)), &dialog, SLOT(_q_updateOkButton()));
     // Looked for at each change: the dialog makes its button anew when its mode is set.
