@@ -34,14 +34,14 @@ template <typename Function> Function systemCall(const char *name)
 
 } // namespace windowlooks
 
-extern "C" int access(const char *path, int mode)
+extern "C" int access(const char *path, int mode) noexcept
 {
     static const auto call = windowlooks::systemCall<int (*)(const char *, int)>("access");
     windowlooks::note(path);
     return call(path, mode);
 }
 
-extern "C" int statx(int folder, const char *path, int flags, unsigned int mask, struct statx *info)
+extern "C" int statx(int folder, const char *path, int flags, unsigned int mask, struct statx *info) noexcept
 {
     static const auto call =
         windowlooks::systemCall<int (*)(int, const char *, int, unsigned int, struct statx *)>("statx");
