@@ -14,6 +14,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -90,6 +93,53 @@ private:
 
     int m_stallMs;
 };
+
+// The system's file operations, whose moves wait while held, as on a share that stalls.
+class HeldMoves : public kez::SystemFileOperations
+{
+public:
+    void hold()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holding = true;
+        m_held = 0;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_holding = false;
+        }
+        m_released.notify_all();
+    }
+    [[nodiscard]] int held() const { return m_held; }
+
+    [[nodiscard]] kez::RenameStatus renameNoReplace(const QString &from, const QString &to,
+                                                    kez::PathForm form) override
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_holding) {
+                ++m_held;
+                m_released.wait(lock, [this] { return !m_holding; });
+            }
+        }
+        return SystemFileOperations::renameNoReplace(from, to, form);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holding = false;
+    std::atomic_int m_held = 0;
+};
+
+// Runs the event loop until done() holds.
+template <typename Done> void processEventsUntil(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
 
 } // namespace
 
@@ -180,6 +230,74 @@ StalledReturn measureStalledReturn(const QDir &work, bool quick)
                      .arg(paths[result.renames], shown.dialogs.errors.join(u' ')));
     }
     result.blockedMs = watch.stop();
+    folder.removeRecursively();
+    return result;
+}
+
+HeldGroupLoad measureHeldGroupLoad(const QDir &work, bool quick)
+{
+    QDir folder(work.filePath(QStringLiteral("held-group")));
+    if (!folder.mkpath(QStringLiteral(".")))
+        fail(QStringLiteral("cannot make the folder %1").arg(folder.path()));
+    QStringList photos;
+    for (int i = 0; i < 2; ++i) {
+        const QString path = folder.filePath(QStringLiteral("photo-%1.jpg").arg(i + 1));
+        if (!writePhoto(path, QSize(900, 600), "jpg", 300 + i))
+            fail(QStringLiteral("cannot write %1").arg(path));
+        photos.append(path);
+    }
+    // The first photo's RAW and its sidecar, which move with it.
+    for (const QString &name : {QStringLiteral("photo-1.cr3"), QStringLiteral("photo-1.jpg.xmp")}) {
+        QFile companion(folder.filePath(name));
+        if (!companion.open(QIODevice::WriteOnly) || companion.write("companion") != 9)
+            fail(QStringLiteral("cannot write %1").arg(companion.fileName()));
+    }
+    const QString first = folder.filePath(QStringLiteral("first.txt"));
+    kez::writeListFile(first, photos);
+    // The list loaded meanwhile: the second photo, then photos elsewhere.
+    HeldGroupLoad result;
+    QStringList other{photos[1]};
+    for (int i = 1; i < (quick ? 1000 : 100'000); ++i)
+        other.append(folder.filePath(QStringLiteral("elsewhere/IMG_%1.jpg").arg(i)));
+    result.entries = other.size();
+    const QString second = folder.filePath(QStringLiteral("second.txt"));
+    kez::writeListFile(second, other);
+
+    HeldMoves files;
+    ShownWindow shown(first, &files);
+    TfrmKezRenomeia &window = shown.window;
+    window.MenuItem16Click();
+    shown.waitForPicture();
+    window.menuRenomearCompanheirosClick();
+    auto *nome = window.findChild<QLineEdit *>(QStringLiteral("nome"));
+    const auto *pictures = window.findChild<kez::PicturePreloader *>();
+
+    files.hold();
+    nome->setText(QStringLiteral("held"));
+    QTest::keyClick(nome, Qt::Key_Return);
+    processEventsUntil([&] { return files.held() > 0; });
+    LoopWatch watch;
+    QElapsedTimer sinceLoad;
+    watch.start();
+    sinceLoad.start();
+    window.loadList(second);
+    processEventsUntil(
+        [&] { return !window.listLoading() && !window.pictureAwaited() && !pictures->checking(); });
+    result.loadedMs = double(sinceLoad.nsecsElapsed()) / 1e6;
+    result.blockedMs = watch.stop();
+    const bool heldAllTheWhile = window.renaming() && files.held() == 1;
+    files.release();
+    processEventsUntil([&] { return !window.renaming(); });
+
+    if (!heldAllTheWhile || window.photos().count() != result.entries ||
+        window.currentPhotoPath() != photos[1])
+        fail(QStringLiteral("the list did not load while the moves were held: %1")
+                 .arg(shown.dialogs.errors.join(u' ')));
+    for (const QString &name :
+         {QStringLiteral("held.jpg"), QStringLiteral("held.cr3"), QStringLiteral("held.jpg.xmp")}) {
+        if (!QFile::exists(folder.filePath(name)))
+            fail(QStringLiteral("the held moves were not made: %1").arg(shown.dialogs.errors.join(u' ')));
+    }
     folder.removeRecursively();
     return result;
 }

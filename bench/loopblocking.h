@@ -33,4 +33,17 @@ struct StalledReturn
 // Makes the photos in a folder of its own under work; with quick, the folder stalls less.
 [[nodiscard]] StalledReturn measureStalledReturn(const QDir &work, bool quick);
 
+// "Load list..." while the moves of a photo renamed with its companions are held, as on a share
+// that stalls: the longest time the event loop was kept from running from the load until the
+// list's first photo was up, and how long that took, the moves being held all the while.
+struct HeldGroupLoad
+{
+    qsizetype entries = 0; // of the list loaded
+    double blockedMs = 0;
+    double loadedMs = 0;
+};
+
+// Makes the photos and the lists in a folder of its own under work; with quick, a shorter list.
+[[nodiscard]] HeldGroupLoad measureHeldGroupLoad(const QDir &work, bool quick);
+
 } // namespace bench

@@ -131,6 +131,7 @@ int run(const QDir &work, const Settings &settings)
 
     const bench::LoopBlocking blocking = bench::measureLoopBlocking(work, settings.quick);
     const bench::StalledReturn stalled = bench::measureStalledReturn(work, settings.quick);
+    const bench::HeldGroupLoad heldLoad = bench::measureHeldGroupLoad(work, settings.quick);
     const bench::GroupReturn group = bench::measureGroupReturn(work, settings.quick);
 
     std::printf("\n");
@@ -150,6 +151,7 @@ int run(const QDir &work, const Settings &settings)
                 raw.references.pictureSize.width(), raw.references.pictureSize.height());
     std::printf("%s\n", qPrintable(bench::blockingLine(blocking)));
     std::printf("%s\n", qPrintable(bench::stalledReturnLine(stalled)));
+    std::printf("%s\n", qPrintable(bench::heldGroupLoadLine(heldLoad)));
     std::printf("%s\n", qPrintable(bench::groupReturnLine(group)));
     std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));

@@ -130,6 +130,13 @@ int main(int argc, char *argv[])
                kez::PhotoList list = shortLoaded;
                return timeAdding(list, round);
            }));
+    // What Return with companion files takes on the UI thread to find the entries that may be
+    // the photo's companions under another spelling of their folder.
+    const auto companions = [](const kez::PhotoList &list) {
+        return best(rounds,
+                    [&](int) { return bench::timeMs([&] { (void)list.entriesNamedFrom(u"IMG_000050."); }); });
+    };
+    report("entries of a photo's companions", companions(longLoaded), companions(shortLoaded));
     // What "Save list..." takes on the UI thread before a worker writes the file.
     report("snapshot for saving", best(rounds, [&](int) { return bench::timeMs([&] { (void)longLoaded.snapshot(); }); }),
            best(rounds, [&](int) { return bench::timeMs([&] { (void)shortLoaded.snapshot(); }); }));

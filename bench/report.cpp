@@ -113,6 +113,15 @@ QString stalledReturnLine(const StalledReturn &stalled)
         .arg(number(stalled.nextUpMs));
 }
 
+QString heldGroupLoadLine(const HeldGroupLoad &load)
+{
+    return QStringLiteral("event loop blocked loading a list of %1 entries while a group's moves were held: "
+                          "at most %2 ms, its first photo up after %3 ms; target under 50 ms")
+        .arg(load.entries)
+        .arg(number(load.blockedMs))
+        .arg(number(load.loadedMs));
+}
+
 QString readingLine(const ReadingBlocking &reading)
 {
     return QStringLiteral("event loop blocked while reading: at most %1 ms loading a list of %2 entries (all in "

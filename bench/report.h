@@ -32,6 +32,7 @@ void printDetails(const KindResult &result);
 // "event loop blocked: at most 3.2 ms stepping (n=22), 4.5 ms renaming (n=11); target under 50 ms"
 [[nodiscard]] QString blockingLine(const LoopBlocking &blocking);
 [[nodiscard]] QString stalledReturnLine(const StalledReturn &stalled);
+[[nodiscard]] QString heldGroupLoadLine(const HeldGroupLoad &load);
 
 // "event loop blocked while reading: at most 4.1 ms loading a list of 1000000 entries (all in 2310
 // ms), 3.5 ms opening a folder of 100000 photos (all in 1920 ms); target under 50 ms"

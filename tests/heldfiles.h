@@ -2,6 +2,9 @@
 
 #include "fileoperations.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +45,15 @@ public:
     [[nodiscard]] Hold hold() { return Hold(*this); }
     // The moves held since the last hold began.
     [[nodiscard]] int held() const { return m_held; }
+    // The files whose identity was looked at on the window's thread, which must never wait on one.
+    [[nodiscard]] int identitiesOnWindowThread() const { return m_identitiesOnWindowThread; }
+
+    [[nodiscard]] std::optional<kez::FileIdentity> identity(const QString &path) const override
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++m_identitiesOnWindowThread;
+        return SystemFileOperations::identity(path);
+    }
 
     [[nodiscard]] kez::RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                     kez::PathForm form) override
@@ -61,4 +73,5 @@ private:
     std::condition_variable m_released;
     bool m_holding = false;
     std::atomic_int m_held = 0;
+    mutable std::atomic_int m_identitiesOnWindowThread = 0;
 };

@@ -138,6 +138,7 @@ private slots:
     void findFirst();
     void notListed_data();
     void notListed();
+    void entriesNamedFrom();
     void move_data();
     void move();
     void removeRenamed_data();
@@ -280,6 +281,25 @@ void TestPhotoList::notListed()
     const PhotoList list = listOf({"/f/a.jpg"}, LetterCase(letterCase));
     QTEST(list.notListed({"/f/b.jpg", "/f/a.jpg", "/f/b.jpg", "/f/c.jpg", "/F/B.JPG", "/f/A.jpg"}), "fresh");
     QCOMPARE(fixtures::textsOf(list), QStringList{"/f/a.jpg"});
+}
+
+// The entries whose file name begins with the prefix, in whatever folder: not a folder's name,
+// nor the end of one entry and the start of the next, nor an entry taken out.
+void TestPhotoList::entriesNamedFrom()
+{
+    const QStringList entries{"/f/IMG.cr3", "/f/IMG.d/a.jpg", "/f/x/", "IMG.jpg", "/g/./IMG.jpg.xmp",
+                              "/f/img.CR3", "/f/IMG.cr3", "/f/XIMG.jpg", "/f/IMG", "/h/IMG.tif"};
+    for (const LetterCase letterCase : {LetterCase::Exact, LetterCase::IgnoreAscii}) {
+        PhotoList list = listOf(entries, letterCase);
+        list.remove(list.entryAt(entries.size() - 1));
+        QStringList found;
+        for (const PhotoList::Named &named : list.entriesNamedFrom(u"IMG."))
+            found.append(named.text + u'@' + QString::number(*list.positionOf(named.entry)));
+        QStringList expected{"/f/IMG.cr3@0", "/g/./IMG.jpg.xmp@4", "/f/IMG.cr3@6"};
+        if (letterCase == LetterCase::IgnoreAscii)
+            expected.insert(2, "/f/img.CR3@5");
+        QCOMPARE(found, expected);
+    }
 }
 
 void TestPhotoList::move_data()

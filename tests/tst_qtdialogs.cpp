@@ -1,12 +1,17 @@
 // The real file dialogs, driven without their modal loop: where they open, what they take, and
 // that they keep their state for the run only.
 #include "qtdialogs.h"
+#include "windowlooks.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,18 +31,24 @@ private slots:
     void opensWhereAskedAtAUsefulSizeThenAsLeft();
     void columnsShowWhatTheyHold();
     void writesNothingBetweenRuns();
+    void typingAPathLooksAtNothing();
 
 private:
     // Types into the dialog's name box and accepts, as Return in it would. A box the dialog
-    // puts up instead (such as "File not found") is closed at once, so the test fails, not waits.
-    static void typeAndAccept(QFileDialog &dialog, const QString &typed)
+    // puts up instead (such as "File not found") is closed at once, so the test fails, not waits;
+    // boxText is then its text.
+    static void typeAndAccept(QFileDialog &dialog, const QString &typed, QString *boxText = nullptr)
     {
         QLineEdit *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(typed);
-        QTimer::singleShot(0, &dialog, [] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                box->close();
+        QTimer::singleShot(0, &dialog, [boxText] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (auto *message = qobject_cast<QMessageBox *>(box); message && boxText)
+                *boxText = message->text();
+            box->close();
         });
         static_cast<QDialog &>(dialog).accept(); // public there, protected in QFileDialog
     }
@@ -133,6 +144,53 @@ void TestQtDialogs::writesNothingBetweenRuns()
     const QStringList written =
         QDir(m_config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QVERIFY2(written.isEmpty(), qPrintable(written.join(u", ")));
+}
+
+// Typing a path into a dialog looks at no file on the window's thread, where a share that stalls
+// would freeze it a moment a character; the OK button follows the text, the completion goes on,
+// and the name chosen is looked at only then: a list saved over a file asks first.
+void TestQtDialogs::typingAPathLooksAtNothing()
+{
+    QVERIFY(QDir(m_photos.path()).mkpath(QStringLiteral("sea/trip")));
+    QFile kept(m_photos.filePath(QStringLiteral("sea/kept.txt")));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QByteArray folder = QFile::encodeName(m_photos.filePath(QStringLiteral("sea")));
+    for (const auto mode :
+         {FileDialogOptions::Mode::OpenMany, FileDialogOptions::Mode::OpenOne, FileDialogOptions::Mode::Save}) {
+        const auto dialog = m_dialogs->fileDialog(nullptr, {mode, {}, {}, QString::fromUtf8(folder)});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QDialogButtonBox *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QVERIFY(name && buttons);
+        QPushButton *ok = buttons->button(mode == FileDialogOptions::Mode::Save ? QDialogButtonBox::Save
+                                                                              : QDialogButtonBox::Open);
+        QVERIFY(ok);
+        name->setFocus();
+
+        windowlooks::count = 0;
+        windowlooks::folder = folder.constData();
+        QTest::keyClicks(name, QString::fromUtf8(folder) + QStringLiteral("/trip/beach 1.jpg"));
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, QStringLiteral("2.jpg"));
+        QCOMPARE(windowlooks::count.load(), 0);
+        QVERIFY(ok->isEnabled());
+        name->clear();
+        QVERIFY(!ok->isEnabled());
+        // The completion goes on, from the folder as listed on Qt's worker.
+        QTest::keyClicks(name, QStringLiteral("tr"));
+        QTRY_COMPARE(name->completer()->currentCompletion(), QStringLiteral("trip"));
+        windowlooks::folder = nullptr;
+        QCOMPARE(windowlooks::count.load(), 0);
+    }
+
+    const auto save =
+        m_dialogs->fileDialog(nullptr, {FileDialogOptions::Mode::Save, {}, {}, QString::fromUtf8(folder)});
+    QString question;
+    typeAndAccept(*save, QStringLiteral("kept.txt"), &question);
+    QVERIFY2(question.contains(QStringLiteral("kept.txt")), qPrintable(question));
+    QCOMPARE(save->result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestQtDialogs)

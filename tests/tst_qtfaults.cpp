@@ -1,7 +1,10 @@
 #include "fixtures.h"
+#include "windowlooks.h"
 
 #include <QBuffer>
+#include <QFileDialog>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,7 @@ private slots:
     void smoothScalingLosesAOneBitPicturesColours();
     void smoothScalingMistakesStraightAlphaAt16Bits();
     void bufferedSaveFileCommitsACutOffFile();
+    void fileDialogLooksAtThePathAtEachCharacterTyped();
 };
 
 void TestQtFaults::gifTellsTheFramesSizeNotTheCanvas()
@@ -64,5 +68,27 @@ void TestQtFaults::bufferedSaveFileCommitsACutOffFile()
     QVERIFY(!file.commit());
 }
 
-QTEST_GUILESS_MAIN(TestQtFaults)
+// Qt's own file dialog looks at the path typed, and at the folders of the path it does not know,
+// on the window's thread for every character typed: a share that stalls freezes the window.
+void TestQtFaults::fileDialogLooksAtThePathAtEachCharacterTyped()
+{
+    QTemporaryDir dir;
+    QFileDialog dialog(nullptr, {}, dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setFocus();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    windowlooks::count = 0;
+    windowlooks::folder = folder.constData();
+    QTest::keyClicks(name, QStringLiteral("beach.jpg"));
+    windowlooks::folder = nullptr;
+    QEXPECT_FAIL("", "typeWithoutLooking in qtdialogs.cpp takes the dialog's looks off its name box", Abort);
+    QCOMPARE(windowlooks::count.load(), 0);
+}
+
+QTEST_MAIN(TestQtFaults)
 #include "tst_qtfaults.moc"

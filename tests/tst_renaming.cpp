@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -46,6 +50,8 @@ private slots:
     void aHeldRenameLeavesTheWindowAnswering();
     void theListMayChangeWhileARenameIsHeld_data();
     void theListMayChangeWhileARenameIsHeld();
+    void aListLoadsWhileAGroupsMovesAreHeld();
+    void companionEntriesLeaveHoweverSpelled();
 
 private:
     // Shows the window holding the photos, with one of them selected and on view; false when
@@ -740,6 +746,9 @@ void TestRenaming::theListMayChangeWhileARenameIsHeld_data()
     // The renamed photo is still on view: the window moves on as ever.
     QTest::newRow("dropped onto") << "drop" << QStringList{"b.png", "c.png", "d.png"} << "b.png"
                                   << QStringList{"a.png", "b.png", "c.png", "d.png"};
+    // "Add images..." brings the first photo on view again: the one renamed.
+    QTest::newRow("added to") << "add" << QStringList{"b.png", "c.png", "d.png"} << "b.png"
+                              << QStringList{"a.png", "b.png", "c.png", "d.png"};
     // Entries of another list: the rename's is not among them.
     QTest::newRow("replaced by a list") << "load" << QStringList{"c.png", "b.png"} << "c.png"
                                         << QStringList{"c.png", "b.png", "a.png"};
@@ -771,6 +780,9 @@ void TestRenaming::theListMayChangeWhileARenameIsHeld()
             m_window->MenuItem8Click();
         } else if (change == "drop") {
             m_window->FormDropFiles({photo("d.png")});
+        } else if (change == "add") {
+            m_dialogs->fileAnswers.enqueue({photo("d.png")});
+            find<QAction>("MenuItem13")->trigger();
         } else {
             const QString list = file("other.txt");
             kez::writeListFile(list, {c, b});
@@ -796,6 +808,78 @@ void TestRenaming::theListMayChangeWhileARenameIsHeld()
     QCOMPARE(names(), undone);
     QCOMPARE(m_window->currentPhotoPath(), a);
     QCOMPARE(m_window->selectionIndex(), undone.indexOf("a.png"));
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
+}
+
+// "Load list..." while the moves of a photo and its companion are held, as on a share that
+// stalls: the list is read and shown at once, and the moves' outcome applied when it comes.
+void TestRenaming::aListLoadsWhileAGroupsMovesAreHeld()
+{
+    const QString a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
+    fixtures::writeBytes(file("a.cr3"), "raw");
+    QVERIFY(showList({a, file("a.cr3"), b}, 0));
+    find<QAction>("menuRenomearCompanheiros")->trigger();
+    const QString list = file("other.txt");
+    kez::writeListFile(list, {c, b});
+    // The loop's longest block, as the benchmark measures it: a timer due every millisecond
+    // runs late by as long as anything held the loop.
+    QElapsedTimer sinceTick;
+    qint64 longestNs = 0;
+    QTimer ticking;
+    ticking.setTimerType(Qt::PreciseTimer);
+    connect(&ticking, &QTimer::timeout, this, [&] {
+        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+
+    {
+        const HeldFiles::Hold held = m_files.hold();
+        nome()->setText("sea");
+        QTest::keyClick(nome(), Qt::Key_Return);
+        QTRY_COMPARE(m_files.held(), 1);
+        sinceTick.start();
+        ticking.start(1);
+        m_dialogs->fileAnswers.enqueue({list});
+        find<QAction>("MenuItem16")->trigger();
+        waitForPicture();
+        ticking.stop();
+        // Loaded, its first photo on view, while the group's first move still waits.
+        QVERIFY(m_window->renaming());
+        QCOMPARE(m_files.held(), 1);
+        QCOMPARE(entries(), (QStringList{c, b}));
+        QCOMPARE(m_window->currentPhotoPath(), c);
+    }
+    qInfo("longest block of the event loop while the list loaded: %.1f ms", double(longestNs) / 1e6);
+    waitForRename();
+
+    QCOMPARE(filesOnDisk(), (QStringList{"b.png", "c.png", "other.txt", "sea.cr3", "sea.png"}));
+    QCOMPARE(entries(), (QStringList{c, b}));
+    QCOMPARE(m_window->currentPhotoPath(), c);
+    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
+}
+
+// Return with companions: every entry of the photo's RAW, listed twice and under another spelling
+// of its folder, leaves with the photo, the worker that moves the files telling which entries
+// name it; undo brings them back.
+void TestRenaming::companionEntriesLeaveHoweverSpelled()
+{
+    const QString a = photo("a.png"), b = photo("b.png");
+    fixtures::writeBytes(file("a.cr3"), "raw");
+    const QStringList listed{a, file("a.cr3"), m_dir->path() + "/./a.cr3", b, file("a.cr3")};
+    QVERIFY(showList(listed, 0));
+    find<QAction>("menuRenomearCompanheiros")->trigger();
+
+    nome()->setText("sea");
+    pressReturn();
+    QCOMPARE(filesOnDisk(), (QStringList{"b.png", "sea.cr3", "sea.png"}));
+    QCOMPARE(entries(), QStringList{b});
+    QCOMPARE(m_window->currentPhotoPath(), b);
+    QCOMPARE(m_files.identitiesOnWindowThread(), 0);
+
+    QTest::keyClick(nome(), Qt::Key_Z, Qt::ControlModifier);
+    waitForRename();
+    QCOMPARE(entries(), listed);
+    QCOMPARE(m_window->currentPhotoPath(), a);
     QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(messagesShown().join("; ")));
 }
 

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 using namespace kez;
 
 Q_DECLARE_METATYPE(kez::RenameOutcome::Kind)
@@ -88,6 +90,8 @@ private slots:
     void failedMoveOfAPlanUndoesTheOthers();
     void groupLeavesTheListAndComesBackTogether_data();
     void groupLeavesTheListAndComesBackTogether();
+    void companionEntriesGoHoweverSpelled_data();
+    void companionEntriesGoHoweverSpelled();
     void failedMoveOfAGroupTakesTheOthersBack_data();
     void failedMoveOfAGroupTakesTheOthersBack();
 
@@ -635,6 +639,60 @@ void TestRenamingSession::groupLeavesTheListAndComesBackTogether()
     QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
     QCOMPARE(contents(), former);
     QTEST(listed(), "listAfterUndo");
+}
+
+void TestRenamingSession::companionEntriesGoHoweverSpelled_data()
+{
+    // Entries of the photo's RAW, IMG.cr3, "%1" standing for the photos' folder.
+    QTest::addColumn<QStringList>("spellings");
+    QTest::addColumn<QStringList>("staying");
+
+    QTest::newRow("listed twice") << QStringList{"%1/IMG.cr3", "%1/IMG.cr3"} << QStringList{};
+    QTest::newRow("its folder spelled otherwise")
+        << QStringList{"%1/./IMG.cr3", "%1//IMG.cr3", "%1/sub/../IMG.cr3", "%1/link/IMG.cr3"}
+        << QStringList{};
+    // A file of its name in another folder, and a hard link to it there, are other entries of
+    // that folder, which the rename leaves as they were.
+    QTest::newRow("its name in another folder")
+        << QStringList{"%1/./IMG.cr3", "%1/sub/IMG.cr3", "%1/sub/hard/IMG.cr3"}
+        << QStringList{"%1/sub/IMG.cr3", "%1/sub/hard/IMG.cr3"};
+}
+
+// However its path is spelled, an entry of a companion is that file: it leaves the list with
+// the photo, and undo brings it back in its place.
+void TestRenamingSession::companionEntriesGoHoweverSpelled()
+{
+    QFETCH(QStringList, spellings);
+    QFETCH(QStringList, staying);
+    start({"a.jpg", "IMG.jpg", "z.jpg"}, 1);
+    fixtures::writeBytes(path("IMG.cr3"), "IMG.cr3");
+    QDir folder(m_dir->path());
+    QVERIFY(folder.mkpath("sub/hard"));
+    fixtures::writeBytes(path("sub/IMG.cr3"), "another photo's RAW");
+    QVERIFY(QFile::link(m_dir->path(), path("link")));
+    QVERIFY(::link(QFile::encodeName(path("IMG.cr3")).constData(),
+                   QFile::encodeName(path("sub/hard/IMG.cr3")).constData()) == 0);
+    const auto spelled = [this](const QStringList &texts) {
+        QStringList paths;
+        for (const QString &text : texts)
+            paths.append(text.arg(m_dir->path()));
+        return paths;
+    };
+    for (const QString &entry : spelled(spellings))
+        m_session->photos().append({entry});
+    const QStringList whole = fixtures::textsOf(m_session->list());
+    const QStringList renamed = QStringList{path("a.jpg"), path("z.jpg")} + spelled(staying);
+
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true, CompanionFiles::Moved).kind,
+             RenameOutcome::Kind::Made);
+    QVERIFY(QFile::exists(path("beach.cr3")));
+    QCOMPARE(fixtures::textsOf(m_session->list()), renamed);
+    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(fixtures::textsOf(m_session->list()), whole);
+    QCOMPARE(m_session->redo(true).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(fixtures::textsOf(m_session->list()), renamed);
+    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(fixtures::textsOf(m_session->list()), whole);
 }
 
 void TestRenamingSession::failedMoveOfAGroupTakesTheOthersBack_data()

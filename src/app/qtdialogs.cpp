@@ -5,11 +5,14 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTreeView>
@@ -72,6 +75,36 @@ void widenColumns(QFileDialog &dialog)
     header->resizeSection(0, std::max(rest, header->sectionSize(0)));
 }
 
+// Qt's dialog looks at the typed path on the window's thread for every character typed: to select
+// it in the view and to judge its OK button (a look at the dialog's folder joined to the text, and
+// at each folder of the path it does not know yet), and its file model adds every folder it lists
+// to a watcher, which looks at it on the window's thread too. On a share that stalls a second a
+// look, typing a path there froze the window for a minute. The view and the completion go on
+// (the model lists folders on Qt's own worker, no longer watching them change while the dialog
+// is up), the OK button goes by the text alone, and the names typed are looked at once, when they
+// are chosen: Qt's accept() then says that a list file is not there, or asks before a list saved
+// replaces a file, and "Add images..." takes names that do not exist.
+void typeWithoutLooking(QFileDialog &dialog)
+{
+    // Before the dialog lists its first folder, so that no folder is watched.
+    if (auto *model = dialog.findChild<QFileSystemModel *>())
+        model->setOption(QFileSystemModel::DontWatchForChanges);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (!name || !buttons)
+        return;
+    // The two slots Qt connects by name; should a later Qt rename them, disconnecting only warns,
+    // and tst_qtdialogs counts the looks again.
+    QObject::disconnect(name, SIGNAL(textChanged(QString)), &dialog, SLOT(_q_autoCompleteFileName(QString)));
+    QObject::disconnect(name, SIGNAL(textChanged(QString)), &dialog, SLOT(_q_updateOkButton()));
+    // Looked for at each change: the dialog makes its button anew when its mode is set.
+    QObject::connect(name, &QLineEdit::textChanged, &dialog, [&dialog, buttons](const QString &text) {
+        const bool saving = dialog.acceptMode() == QFileDialog::AcceptSave;
+        if (QPushButton *ok = buttons->button(saving ? QDialogButtonBox::Save : QDialogButtonBox::Open))
+            ok->setEnabled(!text.trimmed().isEmpty());
+    });
+}
+
 } // namespace
 
 QtDialogs::QtDialogs()
@@ -97,6 +130,7 @@ std::unique_ptr<QFileDialog> QtDialogs::fileDialog(QWidget *parent, const FileDi
     // Qt's own dialog, whose state can be kept for the run, and which the desktop's native one
     // would not let take names that do not exist.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    typeWithoutLooking(*dialog);
     if (!m_state.isEmpty())
         dialog->restoreState(m_state);
     dialog->setViewMode(QFileDialog::Detail);

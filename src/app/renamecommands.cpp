@@ -15,7 +15,7 @@ RenameCommands::RenameCommands(kez::RenamingSession &session, kez::FileOperation
     , m_runner(files)
 {
     connect(&m_runner, &kez::RenameRunner::finished, this,
-            [this](const kez::RenameJob &job, const kez::MovesResult &result) {
+            [this](const kez::RenameJob &job, const kez::JobResult &result) {
                 m_guard([&] { done(job, result); });
             });
     // Ctrl+Shift+Z redoes as in most programs, Ctrl+Y as on Windows.
@@ -53,7 +53,7 @@ void RenameCommands::start(const std::optional<kez::RenameJob> &job)
     updateItems();
 }
 
-void RenameCommands::done(const kez::RenameJob &job, const kez::MovesResult &result)
+void RenameCommands::done(const kez::RenameJob &job, const kez::JobResult &result)
 {
     m_slow.stop();
     m_window->unsetCursor();

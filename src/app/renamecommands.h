@@ -43,7 +43,7 @@ signals:
 
 private:
     void start(const std::optional<kez::RenameJob> &job);
-    void done(const kez::RenameJob &job, const kez::MovesResult &result);
+    void done(const kez::RenameJob &job, const kez::JobResult &result);
     // Enables the undo and redo items, and names in them the photo they would rename.
     void updateItems();
 

@@ -116,6 +116,17 @@ public:
     // A position that names no entry leaves none selected.
     void select(qsizetype position);
 
+    // Every entry that is the same path as text, in order.
+    [[nodiscard]] QList<EntryHandle> entriesOf(QStringView text) const;
+    // The entries whose file name begins with prefix (by the letter case rule), in whatever
+    // folder, each with its text: those that may be a photo's companions under another spelling
+    // of their folder, which a worker is then to look at.
+    struct Named
+    {
+        EntryHandle entry;
+        QString text;
+    };
+    [[nodiscard]] QList<Named> entriesNamedFrom(QStringView prefix) const;
     // The position of the first entry that is the same path as text, or -1.
     [[nodiscard]] qsizetype findFirst(QStringView text) const;
     // The first entry that is the same path as text; a handle of no entry when there is none.

@@ -30,11 +30,29 @@ struct RenameJob
     // redo the entries of its companions (a rename finds them once it knows its companions).
     EntryHandle entry;
     QList<EntryHandle> companionEntries;
+    // With dropRenamed, the entries that may be companions of the photo under another spelling
+    // of their path (dir/./IMG_1.CR3): the worker tells which are.
+    QList<PhotoList::Named> listed;
     bool dropRenamed = false;
+};
+
+// What came of a job's file work: the moves, and the entries of listed found to be the
+// companions moved.
+struct JobResult
+{
+    MovesResult moves;
+    QList<EntryHandle> companions;
 };
 
 // Does the job's file work through files and touches nothing else, so that it may run on a
 // worker thread while the session waits.
-[[nodiscard]] MovesResult carryOut(FileOperations &files, const RenameJob &job);
+[[nodiscard]] JobResult carryOut(FileOperations &files, const RenameJob &job);
+
+// The entries among listed that are one of the companions moved (every move but the first):
+// spelled as the companion's former path, or naming, under the companion's new name in the
+// entry's own folder, the very file moved. Looks at the files, so it runs with the moves.
+[[nodiscard]] QList<EntryHandle> movedCompanions(const FileOperations &files,
+                                                 const QList<PhotoList::Named> &listed,
+                                                 const QList<FileMove> &made);
 
 } // namespace kez

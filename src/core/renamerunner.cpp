@@ -24,12 +24,12 @@ bool RenameRunner::start(const RenameJob &job)
         return false;
     m_busy = true;
     m_worker.start([this, job] {
-        MovesResult result;
+        JobResult result;
         // Nothing may escape into the pool; the moves never throw, but memory may run out.
         try {
             result = carryOut(m_files, job);
         } catch (const std::exception &failure) {
-            result = {MovesResult::Kind::Failed, {}, QString::fromUtf8(failure.what())};
+            result = {{MovesResult::Kind::Failed, {}, QString::fromUtf8(failure.what())}, {}};
         }
         QMetaObject::invokeMethod(
             this,

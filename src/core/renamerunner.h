@@ -26,7 +26,7 @@ public:
 
 signals:
     // The job's file work has ended; busy() is false again by then.
-    void finished(const kez::RenameJob &job, const kez::MovesResult &result);
+    void finished(const kez::RenameJob &job, const kez::JobResult &result);
 
 private:
     FileOperations &m_files;

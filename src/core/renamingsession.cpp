@@ -120,6 +120,8 @@ std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool
         job.shown = m_current.stamp->identity();
     job.entry = list().firstEntry(m_current.path);
     job.dropRenamed = dropRenamed;
+    if (dropRenamed && companions == CompanionFiles::Moved)
+        job.listed = listedCompanions(m_current.path);
     return job;
 }
 
@@ -145,11 +147,20 @@ std::optional<RenameJob> RenamingSession::redoJob(bool dropRenamed) const
     job.entry = last->entry;
     job.companionEntries = last->companionEntries;
     job.dropRenamed = dropRenamed;
+    if (dropRenamed && last->moves.size() > 1)
+        job.listed = listedCompanions(last->moves.first().from);
     return job;
 }
 
-RenameOutcome RenamingSession::finish(const RenameJob &job, const MovesResult &result)
+QList<PhotoList::Named> RenamingSession::listedCompanions(const QString &photo) const
 {
+    // Every companion's name begins with the photo's stem and a dot.
+    return list().entriesNamedFrom(QString(baseName(photo) + u'.'));
+}
+
+RenameOutcome RenamingSession::finish(const RenameJob &job, const JobResult &done)
+{
+    const MovesResult &result = done.moves;
     switch (job.kind) {
     case RenameJob::Kind::Rename: {
         const bool onView = m_current.path == job.photo;
@@ -162,7 +173,7 @@ RenameOutcome RenamingSession::finish(const RenameJob &job, const MovesResult &r
                            failureDetails(result, job.companions == CompanionFiles::Moved));
         }
         RenameRecord record{result.made, std::nullopt, {}};
-        RenameOutcome outcome = onView ? moveOn(record, job) : stayOn(record, job);
+        RenameOutcome outcome = onView ? moveOn(record, job, done) : stayOn(record, job, done);
         m_history.push(std::move(record));
         return outcome;
     }
@@ -176,7 +187,7 @@ RenameOutcome RenamingSession::finish(const RenameJob &job, const MovesResult &r
                            failureDetails(result, job.moves.size() > 1));
         }
         RenameRecord record{result.made, std::nullopt, {}};
-        RenameOutcome outcome = moveOn(record, job);
+        RenameOutcome outcome = moveOn(record, job, done);
         m_history.redone(std::move(record));
         return outcome;
     }
@@ -228,13 +239,13 @@ QString RenamingSession::redoName() const
     return last ? fileNamePart(last->moves.first().from) : QString();
 }
 
-RenameOutcome RenamingSession::moveOn(RenameRecord &record, const RenameJob &job)
+RenameOutcome RenamingSession::moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
     if (!job.dropRenamed) {
         record.entry = job.entry;
         return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Step, 1};
     }
-    takeOutCompanions(record, job);
+    takeOutCompanions(record, job, done);
     PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
     record.removed = std::move(after.removed);
     if (after.emptied)
@@ -242,7 +253,7 @@ RenameOutcome RenamingSession::moveOn(RenameRecord &record, const RenameJob &job
     return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Step, after.step, true};
 }
 
-RenameOutcome RenamingSession::stayOn(RenameRecord &record, const RenameJob &job)
+RenameOutcome RenamingSession::stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
     if (!job.dropRenamed) {
         record.entry = job.entry;
@@ -250,7 +261,7 @@ RenameOutcome RenamingSession::stayOn(RenameRecord &record, const RenameJob &job
     }
     const qsizetype selected = list().selection();
     const EntryHandle chosen = list().entryAt(selected);
-    takeOutCompanions(record, job);
+    takeOutCompanions(record, job, done);
     PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
     record.removed = std::move(after.removed);
     // Taking the entry out selects the one to move on from; the user's own choice stands instead,
@@ -262,13 +273,13 @@ RenameOutcome RenamingSession::stayOn(RenameRecord &record, const RenameJob &job
     return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Stay};
 }
 
-void RenamingSession::takeOutCompanions(RenameRecord &record, const RenameJob &job)
+void RenamingSession::takeOutCompanions(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
-    QList<EntryHandle> entries = job.companionEntries;
-    if (entries.isEmpty()) {
-        for (qsizetype i = 1; i < record.moves.size(); ++i)
-            entries.append(list().firstEntry(record.moves[i].from));
-    }
+    // Those that came back with an undo, those the worker found under another spelling, and
+    // every entry spelled as a companion's former path, one listed since the job began too.
+    QList<EntryHandle> entries = job.companionEntries + done.companions;
+    for (qsizetype i = 1; i < record.moves.size(); ++i)
+        entries.append(list().entriesOf(record.moves[i].from));
     for (const EntryHandle &entry : entries) {
         if (std::optional<RemovedEntry> removed = m_photos.remove(entry))
             record.companionsRemoved.append(std::move(*removed));

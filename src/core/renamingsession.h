@@ -165,7 +165,7 @@ public:
     // changed meanwhile, and another photo been brought up: a rename whose photo is no longer on
     // view still takes its entry out with dropRenamed, but the selection stays where the user
     // put it (MoveOn::Stay), and another file found in its place is left for the user to meet.
-    [[nodiscard]] RenameOutcome finish(const RenameJob &job, const MovesResult &result);
+    [[nodiscard]] RenameOutcome finish(const RenameJob &job, const JobResult &result);
 
     // Navigation and the photo on view.
 
@@ -211,13 +211,14 @@ private:
     [[nodiscard]] RenameOutcome runNow(const std::optional<RenameJob> &job);
     // group: the rename undone moved more than one file.
     [[nodiscard]] RenameOutcome finishUndo(const MovesResult &result, bool group);
+    // The entries that may be the photo's companions, for the worker to tell which are.
+    [[nodiscard]] QList<PhotoList::Named> listedCompanions(const QString &photo) const;
     // Takes the renamed photo's entry out of the list with dropRenamed, and says how to move on.
-    [[nodiscard]] RenameOutcome moveOn(RenameRecord &record, const RenameJob &job);
+    [[nodiscard]] RenameOutcome moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done);
     // The same for a photo no longer on view: the selection stays with its entry.
-    [[nodiscard]] RenameOutcome stayOn(RenameRecord &record, const RenameJob &job);
-    // Takes the entries of the companions moved out of the list with dropRenamed: those of the
-    // job, or else the first entry of each companion's former path.
-    void takeOutCompanions(RenameRecord &record, const RenameJob &job);
+    [[nodiscard]] RenameOutcome stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done);
+    // Takes every entry of the companions moved out of the list with dropRenamed, however spelled.
+    void takeOutCompanions(RenameRecord &record, const RenameJob &job, const JobResult &done);
 
     // Puts up the current photo's picture, or awaits it.
     [[nodiscard]] ViewOutcome putUpCurrent(bool tellFailure);
