@@ -48,11 +48,12 @@ public:
     // The files whose identity was looked at on the window's thread, which must never wait on one.
     [[nodiscard]] int identitiesOnWindowThread() const { return m_identitiesOnWindowThread; }
 
-    [[nodiscard]] std::optional<kez::FileIdentity> identity(const QString &path) const override
+    [[nodiscard]] std::optional<kez::FileIdentity> identity(const QString &path,
+                                                            kez::Links links) const override
     {
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             ++m_identitiesOnWindowThread;
-        return SystemFileOperations::identity(path);
+        return SystemFileOperations::identity(path, links);
     }
 
     [[nodiscard]] kez::RenameStatus renameNoReplace(const QString &from, const QString &to,

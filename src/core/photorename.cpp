@@ -158,8 +158,7 @@ MovesResult makeMove(FileOperations &files, const FileMove &move)
             return {failed, {}, failure};
         }
         if (!identity) {
-            identity = files.identity(move.from, move.member == Member::CompanionLink ? Links::NotFollowed
-                                                                                      : Links::Followed);
+            identity = files.identity(move.from, linksOf(move.member));
             if (!identity)
                 return {Kind::Failed, {}, reasonFor(ENOENT, move.member)};
             if (move.identity && identity != move.identity)

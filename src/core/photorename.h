@@ -64,6 +64,12 @@ struct FileMove
     friend bool operator==(const FileMove &, const FileMove &) = default;
 };
 
+// How the member's identity is looked at: a companion link is the link itself, not what it leads to.
+[[nodiscard]] constexpr Links linksOf(Member member)
+{
+    return member == Member::CompanionLink ? Links::NotFollowed : Links::Followed;
+}
+
 // The moves that take back the given ones: each the other way round, the last first.
 [[nodiscard]] QList<FileMove> reversed(const QList<FileMove> &moves);
 

@@ -43,8 +43,8 @@ QList<EntryHandle> movedCompanions(const FileOperations &files, const QList<Phot
             // when the companion, now under its new name, is found through it. The folder stays
             // where it is, unlike the file, whose former path now names nothing.
             if (samePathUtf8(entryUtf8(named.text), entryUtf8(move.from)) ||
-                (move.identity &&
-                 files.identity(folderPart(named.text) + fileNamePart(move.to)) == move.identity)) {
+                (move.identity && files.identity(folderPart(named.text) + fileNamePart(move.to),
+                                                 linksOf(move.member)) == move.identity)) {
                 found.append(named.entry);
                 break;
             }
