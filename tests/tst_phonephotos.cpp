@@ -88,6 +88,9 @@ void TestPhonePhotos::readsUprightAtTheSizeDrawn_data()
     // HEVC in a file named .heif; AV1 under a HEIF name, read by libheif all the same.
     QTest::newRow("heif") << "photo.Heif" << heif(heif_compression_HEVC);
     QTest::newRow("avif named heic") << "photo.heic" << heif(heif_compression_AV1);
+    // As Sony's and Canon's cameras name their HEIF photos.
+    QTest::newRow("HIF") << "C0001.HIF" << heif(heif_compression_HEVC, clockwise, turnedBack);
+    QTest::newRow("hif") << "C0001.hif" << heif(heif_compression_HEVC);
     QTest::newRow("webp") << "photo.webp" << webp(picture);
     QTest::newRow("WEBP") << "photo.WEBP" << webp(picture);
     QTest::newRow("webp without extension") << "IMG_webp" << webp(picture);

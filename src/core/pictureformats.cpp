@@ -123,9 +123,9 @@ bool isCameraRaw(QByteArrayView h)
 }
 
 // Icons and cursors have no signature worth trusting (a few zero bytes), so they are known only
-// by their extension. WebP comes after HEIF and AVIF, as the image dialog names them; its
-// signature and theirs cannot both match. Camera RAW comes last, so that its signatures are
-// asked first; none of them is another format's.
+// by their extension. Sony's and Canon's cameras name their HEIF photos .HIF. WebP comes after
+// HEIF and AVIF, as the image dialog names them; its signature and theirs cannot both match.
+// Camera RAW comes last, so that its signatures are asked first; none of them is another format's.
 const std::array<PictureFormat, 14> formats{{
     // extensions, name, Qt's format, recognises, libheif, phone photo, camera RAW
     {u"bmp", u"BMP", "bmp", isBmp},
@@ -138,7 +138,7 @@ const std::array<PictureFormat, 14> formats{{
     {u"jpg;jpeg;jpe;jfif", u"JPEG", "jpeg", isJpeg},
     {u"tif;tiff", u"TIFF", "tiff", isTiff},
     {u"gif", u"GIF", "gif", isGif},
-    {u"heic;heif", u"HEIC, HEIF", "heif", isHeif, true, true},
+    {u"heic;heif;hif", u"HEIC, HEIF", "heif", isHeif, true, true},
     {u"avif", u"AVIF", "avif", isAvif, true, true},
     {u"webp", u"WebP", "webp", isWebp, false, true},
     {cameraRawExtensions, u"Camera RAW", "raw", isCameraRaw, false, false, true},
