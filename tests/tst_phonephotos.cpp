@@ -94,6 +94,14 @@ void TestPhonePhotos::readsUprightAtTheSizeDrawn_data()
     QTest::newRow("webp") << "photo.webp" << webp(picture);
     QTest::newRow("WEBP") << "photo.WEBP" << webp(picture);
     QTest::newRow("webp without extension") << "IMG_webp" << webp(picture);
+    // Qt's reader does not read a WebP's Exif data, where its turn is.
+    const QByteArray exifClockwise = fixtures::exifOrientation(6).sliced(6);
+    QTest::newRow("webp turned clockwise in Exif")
+        << "turned.webp" << fixtures::webpWithExif(turnedBack, exifClockwise);
+    QTest::newRow("webp turned, Exif marked as a JPEG's")
+        << "turned.webp" << fixtures::webpWithExif(turnedOn, fixtures::exifOrientation(8));
+    QTest::newRow("webp upright in Exif")
+        << "upright.webp" << fixtures::webpWithExif(picture, fixtures::exifOrientation(1));
 }
 
 void TestPhonePhotos::readsUprightAtTheSizeDrawn()

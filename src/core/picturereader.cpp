@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "filemessages.h"
 #include "heifreader.h"
+#include "orientation.h"
 #include "pathrules.h"
 #include "pictureformats.h"
 #include "rawreader.h"
@@ -349,8 +350,9 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, c
 
 // Where the picture that Qt's reader decodes comes from: a file, whose descriptor the checks of
 // some formats read their headers through, or a preview in memory (descriptor -1) embedded in
-// the file named embeddedIn, with the turn that file asks for when the preview tells none of its
-// own, and the bytes reading the file holds meanwhile.
+// the file named embeddedIn, and the bytes reading the file holds meanwhile; with the turn that
+// sets it upright where the reader cannot tell it (a WebP's Exif orientation, or a RAW file's for
+// a preview that tells none of its own).
 struct Source
 {
     int descriptor = -1;
@@ -544,6 +546,11 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     Source source;
     source.descriptor = file.handle();
     source.size = stamp->size;
+    // Qt's WebP reader does not read the Exif data, where phones and cameras write their turn.
+    if (format.qtFormat == "webp") {
+        if (const std::optional<int> orientation = webpExifOrientation(stamp->size, fileBytes(file.handle())))
+            source.orientation = exifTransformation(*orientation);
+    }
     return {readWithQt(file, format.qtFormat, source, target, reserve), *stamp};
 }
 
