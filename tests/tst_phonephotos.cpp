@@ -199,8 +199,10 @@ void TestPhonePhotos::damagedOrCutOffFails()
     const QString message = fixtures::failureOf([&] { return readPicture(file); });
     QVERIFY2(!message.isEmpty(), "a damaged picture was read");
     if (namesTheFile) {
+        // A line may follow that says what the file holds, when it is another kind of picture.
+        const QString first = message.section(u'\n', 0, 0);
         const QString expected = QStringLiteral("The picture \"%1\" is damaged or cut off (").arg(file);
-        QVERIFY2(message.startsWith(expected) && message.endsWith(u')'), qPrintable(message));
+        QVERIFY2(first.startsWith(expected) && first.endsWith(u')'), qPrintable(message));
     } else {
         QVERIFY2(!message.startsWith("Unable to open file") && !message.startsWith("Unknown picture"),
                  qPrintable(message));

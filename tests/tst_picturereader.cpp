@@ -113,6 +113,8 @@ private slots:
     void opensOnlyRegularFiles();
     void damagedContentFailsWithTheReadersMessage_data();
     void damagedContentFailsWithTheReadersMessage();
+    void contentOfAnotherKindIsNamed_data();
+    void contentOfAnotherKindIsNamed();
     void refusesAHeaderClaimingEnormousSize();
     void refusesPicturesThatWouldDecodeTooLarge_data();
     void refusesPicturesThatWouldDecodeTooLarge();
@@ -248,6 +250,49 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage()
         QVERIFY(!message.startsWith("Unable to open file"));
         QVERIFY(!message.startsWith("Unknown picture"));
     }
+}
+
+void TestPictureReader::contentOfAnotherKindIsNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("held"); // the line that says what the file holds, or none
+
+    const auto encoded = [](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        fixtures::solid({32, 24}).save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray jpeg = encoded("jpeg");
+    const QByteArray tiff = encoded("tiff");
+    // clang-format off
+    QTest::newRow("jpeg named png") << "IMG_1.png" << jpeg << "The file holds a JPEG picture";
+    QTest::newRow("jpeg named NEF") << "IMG_1.NEF" << jpeg << "The file holds a JPEG picture";
+    QTest::newRow("png named jpg") << "x.jpg" << encoded("png") << "The file holds a PNG picture";
+    QTest::newRow("gif named bmp") << "x.bmp" << fixtures::onePixelGif << "The file holds a GIF picture";
+    QTest::newRow("tiff named gif") << "x.gif" << tiff << "The file holds a TIFF picture";
+    // What the file holds is the extension's kind, or none the program reads.
+    QTest::newRow("damaged jpeg") << "x.jpg" << jpeg.first(2) + QByteArray(40, '\x55') << QString();
+    QTest::newRow("text named jpg") << "notes.jpg" << QByteArray("not a picture at all") << QString();
+    QTest::newRow("icon named png") << "x.png" << encoded("ico") << QString();
+    // A camera RAW file is a TIFF file by its content: a damaged one holds no other kind.
+    QTest::newRow("tiff named dng") << "x.dng" << tiff.first(64) << QString();
+    // clang-format on
+}
+
+void TestPictureReader::contentOfAnotherKindIsNamed()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, held);
+    const QString file = fixtures::writeBytes(path(name), bytes);
+    // The extension still decides: the reader it names fails, with its own message first.
+    const QStringList lines = failureOf(file).split(u'\n');
+    QVERIFY2(!lines.first().isEmpty() && !lines.first().startsWith("Unknown picture"),
+             qPrintable(lines.first()));
+    QCOMPARE(lines.mid(1), held.isEmpty() ? QStringList() : QStringList{held});
 }
 
 void TestPictureReader::refusesAHeaderClaimingEnormousSize()
