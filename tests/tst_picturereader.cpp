@@ -19,6 +19,8 @@
 
 using namespace kez;
 
+Q_DECLARE_METATYPE(kez::DecodeTarget)
+
 namespace {
 
 QString failureOf(const QString &path)
@@ -124,6 +126,8 @@ private slots:
     void tellsTheSizeItDecodes();
     void readsA45MegapixelPhoto();
     void decodesAtTheSizeDrawn();
+    void everyScalingPathDrawsByTheSameRule_data();
+    void everyScalingPathDrawsByTheSameRule();
     void scalesEveryPixelFormatInItsColours_data();
     void scalesEveryPixelFormatInItsColours();
     void turnsPhotosUpright();
@@ -461,6 +465,73 @@ void TestPictureReader::decodesAtTheSizeDrawn()
     QCOMPARE(readPicture(file, {{{800, 600}, 2}, {}}).picture.image.size(), QSize(1600, 800));
     // Drawn at its own size, it is decoded whole.
     QCOMPARE(readPicture(file, {{{800, 600}}, {false, false}}).picture.image.size(), QSize(4000, 2000));
+}
+
+void TestPictureReader::everyScalingPathDrawsByTheSameRule_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<DecodeTarget>("target");
+    QTest::addColumn<QSize>("drawn");
+
+    // A wide picture, 2000 × 500, whose height fitted to the view's width leaves a remainder
+    // (162.5), in each way a picture reaches the view: decoded whole and scaled after (1 bit),
+    // scaled by its reader (a palette, truecolour, JPEG's scaled decode), or composed on a canvas.
+    const QSize size(2000, 500);
+    QImage mono(size, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 255), qRgb(255, 160, 0)});
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            mono.setPixel(x, y, (x / 50 + y / 50) % 2);
+    }
+    const auto encoded = [](const QImage &image, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!QImageWriter(&buffer, format).write(image))
+            qFatal("cannot write a %s fixture", format);
+        return bytes;
+    };
+    const QImage palette = mono.convertToFormat(QImage::Format_Indexed8);
+    const QImage truecolour = mono.convertToFormat(QImage::Format_RGB32);
+    const QList<std::tuple<const char *, QString, QByteArray>> pictures{
+        {"1-bit png", "mono.png", encoded(mono, "png")},
+        {"1-bit bmp", "mono.bmp", encoded(mono, "bmp")},
+        {"1-bit tiff", "mono.tif", encoded(mono, "tiff")},
+        {"1-bit pbm", "mono.pbm", encoded(mono, "pbm")},
+        {"palette png", "palette.png", encoded(palette, "png")},
+        {"palette bmp", "palette.bmp", encoded(palette, "bmp")},
+        {"palette gif canvas", "palette.gif", fixtures::gifOf(size, {1, 1})},
+        {"grey pgm", "grey.pgm", encoded(palette.convertToFormat(QImage::Format_Grayscale8), "pgm")},
+        {"truecolour png", "truecolour.png", encoded(truecolour, "png")},
+        {"jpeg", "photo.jpg", encoded(truecolour, "jpeg")},
+        {"webp", "photo.webp", encoded(truecolour, "webp")},
+    };
+    // The view of 650 × 468, with each of the options, as the drawing rule gives it.
+    const QSize view(650, 468);
+    const QList<std::tuple<const char *, DecodeTarget, QSize>> targets{
+        {"both on", {{view}, {true, true}}, {650, 162}},
+        {"aspect off", {{view}, {true, false}}, {650, 468}},
+        {"fit off, too large", {{view}, {false, true}}, {650, 162}},
+        {"both off", {{view}, {false, false}}, {2000, 500}},
+        {"both on, dense screen", {{view, 2}, {true, true}}, {1300, 324}},
+    };
+    for (const auto &[picture, name, bytes] : pictures) {
+        for (const auto &[options, target, drawn] : targets)
+            QTest::addRow("%s, %s", picture, options) << name << bytes << target << drawn;
+    }
+}
+
+void TestPictureReader::everyScalingPathDrawsByTheSameRule()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(DecodeTarget, target);
+    QFETCH(QSize, drawn);
+    const Picture picture = readPicture(fixtures::writeBytes(path(name), bytes), target).picture;
+    QCOMPARE(picture.size, QSize(2000, 500));
+    QCOMPARE(picture.image.size(), drawn);
+    QCOMPARE(drawnDeviceSize(picture.size, target.view, target.options), drawn);
 }
 
 void TestPictureReader::scalesEveryPixelFormatInItsColours_data()
