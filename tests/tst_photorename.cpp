@@ -122,6 +122,19 @@ public:
     }
 };
 
+// Runs a command such as mount; gives an empty text when it ran well, otherwise never: what it said.
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool ran = process.waitForFinished(30'000) && process.exitStatus() == QProcess::NormalExit &&
+                     process.exitCode() == 0;
+    return ran ? QString()
+               : QStringLiteral("%1 failed: %2")
+                     .arg(program,
+                          QString::fromLocal8Bit(process.readAllStandardError()).section(u'\n', 0, 0));
+}
+
 } // namespace
 
 class TestPhotoRename : public QObject
@@ -155,6 +168,7 @@ private slots:
     void identityFollowsTheFileSystemsRule_data();
     void identityFollowsTheFileSystemsRule();
     void undoFindsThePhotoOnARealFatCard();
+    void undoFindsThePhotoCopiedUpByOverlayfs();
     void refusedOrMissingLeavesEverything_data();
     void refusedOrMissingLeavesEverything();
     void fileArrivingBeforeTheRenameIsNeverReplaced_data();
@@ -671,17 +685,6 @@ void TestPhotoRename::undoFindsThePhotoOnARealFatCard()
     const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin", "/usr/bin"});
     if (mkfs.isEmpty())
         QSKIP("mkfs.vfat (dosfstools) is not installed");
-    const auto run = [](const QString &program, const QStringList &arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        const bool ran = process.waitForFinished(30'000) && process.exitStatus() == QProcess::NormalExit &&
-                         process.exitCode() == 0;
-        // Empty when it ran well, otherwise never: the first line of what it said.
-        return ran ? QString()
-                   : QStringLiteral("%1 failed: %2")
-                         .arg(program,
-                              QString::fromLocal8Bit(process.readAllStandardError()).section(u'\n', 0, 0));
-    };
     const QString image = path("card.img");
     const QString card = path("card");
     QFile blank(image);
@@ -712,6 +715,34 @@ void TestPhotoRename::undoFindsThePhotoOnARealFatCard()
     // Undo: back to its former name, as the same file.
     const MovesResult back =
         commitMoves(m_system, {{card + "/beach.JPG", photo, renamed.made.first().identity}});
+    QCOMPARE(back.reason, QString());
+    QCOMPARE(back.newPath(), photo);
+}
+
+void TestPhotoRename::undoFindsThePhotoCopiedUpByOverlayfs()
+{
+    // A photo of the lower layer, renamed through the overlay, which copies it up to the upper
+    // layer first: the copy has another time of birth, and may have another inode and device.
+    if (::geteuid() != 0)
+        QSKIP("mounting an overlay takes root");
+    for (const char *folder : {"lower", "upper", "work", "merged"})
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+    writeFile(path("lower/IMG_0001.jpg"), "a photo");
+    const QString merged = path("merged");
+    const QString layers =
+        QStringLiteral("lowerdir=%1,upperdir=%2,workdir=%3").arg(path("lower"), path("upper"), path("work"));
+    if (const QString failure = run("mount", {"-t", "overlay", "overlay", "-o", layers, merged});
+        !failure.isEmpty())
+        QSKIP(qPrintable("this machine cannot mount an overlay: " + failure));
+    const auto unmount = qScopeGuard([&] { run("umount", {merged}); });
+
+    const QString photo = merged + "/IMG_0001.jpg";
+    const MovesResult renamed = renamePhoto(m_system, photo, {"", "beach", "", ".jpg"});
+    QCOMPARE(renamed.newPath(), merged + "/beach.jpg");
+    QVERIFY(QFile::exists(path("upper/beach.jpg")));
+
+    const MovesResult back =
+        commitMoves(m_system, {{merged + "/beach.jpg", photo, renamed.made.first().identity}});
     QCOMPARE(back.reason, QString());
     QCOMPARE(back.newPath(), photo);
 }

@@ -63,8 +63,9 @@ struct IdentityRule
 
 // The rule of a file system, told by its statfs magic number. FAT keeps no inode numbers (they
 // change when the kernel drops the file from its cache) and its times at 2 s; exFAT at 10 ms.
-// Overlayfs gives a file a new inode, and may give it another device, when it copies the file up
-// to be renamed or changed, but keeps its size and its times to the nanosecond.
+// Overlayfs, when it copies a file up to be renamed or changed, gives it another time of birth,
+// and where its layers lie on other file systems a new inode and another device, but keeps its
+// size and its modification time to the nanosecond.
 [[nodiscard]] IdentityRule identityRule(qint64 fileSystemMagic);
 
 } // namespace kez
