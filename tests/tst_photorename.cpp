@@ -679,7 +679,8 @@ void TestPhotoRename::identityFollowsTheFileSystemsRule()
 void TestPhotoRename::undoFindsThePhotoOnARealFatCard()
 {
     // A FAT image, mounted, renamed on, then mounted again, which drops every file from the
-    // kernel's cache as a card taken out and put back does.
+    // kernel's cache as a card taken out and put back does. By the kernel's driver, or else
+    // through FUSE, as kernels without it do.
     if (::geteuid() != 0)
         QSKIP("mounting a FAT image takes root");
     const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin", "/usr/bin"});
@@ -692,9 +693,16 @@ void TestPhotoRename::undoFindsThePhotoOnARealFatCard()
     blank.close();
     QCOMPARE(run(mkfs, {image}), QString());
     QVERIFY(QDir(m_dir->path()).mkdir("card"));
-    const QStringList mountCard{"-t", "vfat", "-o", "loop", image, card};
-    if (const QString failure = run("mount", mountCard); !failure.isEmpty())
-        QSKIP(qPrintable("this machine cannot mount a FAT image: " + failure));
+    QString mounter = QStringLiteral("mount");
+    QStringList mountCard{"-t", "vfat", "-o", "loop", image, card};
+    if (const QString failure = run(mounter, mountCard); !failure.isEmpty()) {
+        mounter = QStandardPaths::findExecutable("fusefat");
+        mountCard = QStringList{"-o", "rw+", image, card};
+        if (mounter.isEmpty())
+            QSKIP(qPrintable("this machine cannot mount a FAT image (" + failure + "), nor has fusefat"));
+        if (const QString fuseFailure = run(mounter, mountCard); !fuseFailure.isEmpty())
+            QSKIP(qPrintable("this machine cannot mount a FAT image: " + failure + "; " + fuseFailure));
+    }
     bool mounted = true;
     const auto unmount = qScopeGuard([&] {
         if (mounted)
@@ -709,7 +717,7 @@ void TestPhotoRename::undoFindsThePhotoOnARealFatCard()
     QCOMPARE(renamed.newPath(), card + "/beach.JPG");
     mounted = false;
     QCOMPARE(run("umount", {card}), QString());
-    QCOMPARE(run("mount", mountCard), QString());
+    QCOMPARE(run(mounter, mountCard), QString());
     mounted = true;
 
     // Undo: back to its former name, as the same file.
