@@ -495,17 +495,17 @@ void TestPictureReader::everyScalingPathDrawsByTheSameRule_data()
     const QImage palette = mono.convertToFormat(QImage::Format_Indexed8);
     const QImage truecolour = mono.convertToFormat(QImage::Format_RGB32);
     const QList<std::tuple<const char *, QString, QByteArray>> pictures{
-        {"1-bit png", "mono.png", encoded(mono, "png")},
-        {"1-bit bmp", "mono.bmp", encoded(mono, "bmp")},
-        {"1-bit tiff", "mono.tif", encoded(mono, "tiff")},
-        {"1-bit pbm", "mono.pbm", encoded(mono, "pbm")},
-        {"palette png", "palette.png", encoded(palette, "png")},
-        {"palette bmp", "palette.bmp", encoded(palette, "bmp")},
-        {"palette gif canvas", "palette.gif", fixtures::gifOf(size, {1, 1})},
-        {"grey pgm", "grey.pgm", encoded(palette.convertToFormat(QImage::Format_Grayscale8), "pgm")},
-        {"truecolour png", "truecolour.png", encoded(truecolour, "png")},
-        {"jpeg", "photo.jpg", encoded(truecolour, "jpeg")},
-        {"webp", "photo.webp", encoded(truecolour, "webp")},
+        {"1-bit png", "drawn-mono.png", encoded(mono, "png")},
+        {"1-bit bmp", "drawn-mono.bmp", encoded(mono, "bmp")},
+        {"1-bit tiff", "drawn-mono.tif", encoded(mono, "tiff")},
+        {"1-bit pbm", "drawn-mono.pbm", encoded(mono, "pbm")},
+        {"palette png", "drawn-palette.png", encoded(palette, "png")},
+        {"palette bmp", "drawn-palette.bmp", encoded(palette, "bmp")},
+        {"palette gif canvas", "drawn-palette.gif", fixtures::gifOf(size, {1, 1})},
+        {"grey pgm", "drawn-grey.pgm", encoded(palette.convertToFormat(QImage::Format_Grayscale8), "pgm")},
+        {"truecolour png", "drawn-truecolour.png", encoded(truecolour, "png")},
+        {"jpeg", "drawn-photo.jpg", encoded(truecolour, "jpeg")},
+        {"webp", "drawn-photo.webp", encoded(truecolour, "webp")},
     };
     // The view of 650 × 468, with each of the options, as the drawing rule gives it.
     const QSize view(650, 468);
