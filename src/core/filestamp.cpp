@@ -20,7 +20,8 @@ constexpr quint32 msdosMagic = 0x4d44; // vfat and msdos
 constexpr quint32 exfatMagic = 0x2011bab0;
 // FUSE numbers a file by the node the kernel keeps for it unless the file system asks otherwise,
 // and exfat-fuse, like most, does not: the number goes with the node when the cache drops it.
-// What it carries is not told: camera cards, FAT or exFAT, whose times are held to the coarser.
+// Which file system it carries is not told: it is taken for a camera card's, FAT or exFAT, whose
+// times are compared at the coarser of their precisions.
 constexpr quint32 fuseMagic = 0x65735546;
 constexpr quint32 overlayMagic = 0x794c7630;
 
