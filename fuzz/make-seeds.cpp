@@ -114,6 +114,8 @@ QList<PictureSeed> pictures()
         {"heif", heic, 11},
         {"avif", fixtures::encodeHeif(sample({16, 16}), heif_compression_AV1), 12, 1},
         {"webp", encoded(sample({2, 2}), "webp"), 13},
+        {"webp-turned", fixtures::webpWithExif(sample({16, 8}), fixtures::exifOrientation(6).sliced(6)), 13,
+         1},
         // Shown from its preview, and without one developed, turned by its orientation; LibRaw
         // takes no sensor smaller than 22 pixels a side.
         {"dng", dngOf(sample({24, 24}), {encoded(sample({8, 8}), "jpeg", 10), 1}), 14, 1},
@@ -191,7 +193,7 @@ int main(int argc, char **argv)
     for (const auto &[name, header] : rawHeaders)
         writeSeed(corpus + "/pictureformats", name, header);
     // The format by extension reads the same input as text.
-    for (const char *extension : {"jpg", "JPEG", "Tiff", "pbm", "icns", "HEIC", "avif", "webp", "dng", "CR3", "txt"})
+    for (const char *extension : {"jpg", "JPEG", "Tiff", "pbm", "icns", "HEIC", "HIF", "avif", "webp", "dng", "CR3", "txt"})
         writeSeed(corpus + "/pictureformats", QString("extension-") + extension, extension);
     return 0;
 }

@@ -312,6 +312,28 @@ inline QByteArray animatedWebp(QSize canvas)
     return "RIFF" + littleEndian32(quint32(body.size())) + body;
 }
 
+// A still WebP of stored, as Qt's writer encodes it, in the extended form that carries Exif data:
+// a VP8X chunk that flags them, the picture's chunk, then an EXIF chunk holding exif as it stands
+// (a TIFF structure, or one after the mark "Exif" and two zero bytes, as some writers keep it).
+inline QByteArray webpWithExif(const QImage &stored, const QByteArray &exif)
+{
+    QByteArray simple;
+    QBuffer buffer(&simple);
+    buffer.open(QIODevice::WriteOnly);
+    if (!stored.save(&buffer, "webp"))
+        qFatal("Qt cannot write WebP: is its image formats plugin installed?");
+    // After "RIFF", its length and "WEBP", the simple file holds only its picture's chunk.
+    const QByteArray picture = simple.mid(12);
+    const auto side = [](int length) { return littleEndian32(quint32(length - 1)).first(3); };
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        return type + littleEndian32(quint32(data.size())) + data + QByteArray(data.size() % 2, '\0');
+    };
+    // Flags: Exif data (8), then three reserved bytes, then the canvas.
+    const QByteArray header = QByteArray::fromHex("08000000") + side(stored.width()) + side(stored.height());
+    const QByteArray body = "WEBP" + chunk("VP8X", header) + picture + chunk("EXIF", exif);
+    return "RIFF" + littleEndian32(quint32(body.size())) + body;
+}
+
 // An Apple icon holding png as its 128 × 128 picture, whatever the PNG's own size.
 inline QByteArray appleIconHolding(const QByteArray &png)
 {

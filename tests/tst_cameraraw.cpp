@@ -1,6 +1,7 @@
 #include "dngwriter.h"
 #include "failure.h"
 #include "fixtures.h"
+#include "orientation.h"
 #include "picturepreloader.h"
 #include "picturereader.h"
 #include "rawreader.h"

@@ -55,15 +55,15 @@ void TestCommandLinePhotos::aFolderGivesItsPicturesInNaturalOrder()
 {
     QTemporaryDir dir;
     for (const char *name :
-         {"IMG_10.jpg", "IMG_2.JPG", "IMG_1.png", "notes.txt", "noextension", "b.HEIC.txt"})
+         {"IMG_10.jpg", "IMG_2.JPG", "IMG_1.png", "notes.txt", "noextension", "b.HEIC.txt", "C0001.HIF"})
         fixtures::writeBytes(dir.filePath(name), "x");
     QVERIFY(QDir(dir.path()).mkpath("inner"));
     QVERIFY(QDir(dir.path()).mkpath("folder.jpg"));
     fixtures::writeBytes(dir.filePath("inner/IMG_3.jpg"), "x");
 
     const FolderPictures pictures = picturesInFolder(dir.path());
-    QCOMPARE(pictures.pictures,
-             (QStringList{dir.filePath("IMG_1.png"), dir.filePath("IMG_2.JPG"), dir.filePath("IMG_10.jpg")}));
+    QCOMPARE(pictures.pictures, (QStringList{dir.filePath("C0001.HIF"), dir.filePath("IMG_1.png"),
+                                             dir.filePath("IMG_2.JPG"), dir.filePath("IMG_10.jpg")}));
     QCOMPARE(pictures.skipped, 0);
 }
 

@@ -238,7 +238,7 @@ void TestMainWindow::addImagesSkipsDuplicatesAndShowsTheFirst()
     QCOMPARE(filters.mid(0, 7),
              (QStringList{"Image files (JPEG, BMP ou PNG)", "*.jpg;*.jpeg;*.bmp;*.png", "All files (warning!)",
                           "*", "Phone photos (HEIC, HEIF, AVIF, WebP)",
-                          "*.heic;*.HEIC;*.heif;*.HEIF;*.avif;*.AVIF;*.webp;*.WEBP",
+                          "*.heic;*.HEIC;*.heif;*.HEIF;*.hif;*.HIF;*.avif;*.AVIF;*.webp;*.WEBP",
                           "Camera RAW (3FR, ARI, ARW, BAY, CR2, CR3, CRW, DCR, DNG, ERF, FFF, IIQ, KDC, MEF, MOS, "
                           "MRW, NEF, NRW, ORF, PEF, RAF, RAW, RW2, RWL, SR2, SRF, SRW, X3F)"}));
     // Each extension of the table in lower and upper case, as the phone photos'.

@@ -88,9 +88,20 @@ void TestPhonePhotos::readsUprightAtTheSizeDrawn_data()
     // HEVC in a file named .heif; AV1 under a HEIF name, read by libheif all the same.
     QTest::newRow("heif") << "photo.Heif" << heif(heif_compression_HEVC);
     QTest::newRow("avif named heic") << "photo.heic" << heif(heif_compression_AV1);
+    // As Sony's and Canon's cameras name their HEIF photos.
+    QTest::newRow("HIF") << "C0001.HIF" << heif(heif_compression_HEVC, clockwise, turnedBack);
+    QTest::newRow("hif") << "C0001.hif" << heif(heif_compression_HEVC);
     QTest::newRow("webp") << "photo.webp" << webp(picture);
     QTest::newRow("WEBP") << "photo.WEBP" << webp(picture);
     QTest::newRow("webp without extension") << "IMG_webp" << webp(picture);
+    // Qt's reader does not read a WebP's Exif data, where its turn is.
+    const QByteArray exifClockwise = fixtures::exifOrientation(6).sliced(6);
+    QTest::newRow("webp turned clockwise in Exif")
+        << "turned.webp" << fixtures::webpWithExif(turnedBack, exifClockwise);
+    QTest::newRow("webp turned, Exif marked as a JPEG's")
+        << "turned.webp" << fixtures::webpWithExif(turnedOn, fixtures::exifOrientation(8));
+    QTest::newRow("webp upright in Exif")
+        << "upright.webp" << fixtures::webpWithExif(picture, fixtures::exifOrientation(1));
 }
 
 void TestPhonePhotos::readsUprightAtTheSizeDrawn()
@@ -188,8 +199,10 @@ void TestPhonePhotos::damagedOrCutOffFails()
     const QString message = fixtures::failureOf([&] { return readPicture(file); });
     QVERIFY2(!message.isEmpty(), "a damaged picture was read");
     if (namesTheFile) {
+        // A line may follow that says what the file holds, when it is another kind of picture.
+        const QString first = message.section(u'\n', 0, 0);
         const QString expected = QStringLiteral("The picture \"%1\" is damaged or cut off (").arg(file);
-        QVERIFY2(message.startsWith(expected) && message.endsWith(u')'), qPrintable(message));
+        QVERIFY2(first.startsWith(expected) && first.endsWith(u')'), qPrintable(message));
     } else {
         QVERIFY2(!message.startsWith("Unable to open file") && !message.startsWith("Unknown picture"),
                  qPrintable(message));

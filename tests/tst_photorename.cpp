@@ -4,7 +4,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +23,8 @@ using namespace kez;
 
 Q_DECLARE_METATYPE(kez::NewName)
 Q_DECLARE_METATYPE(kez::NoReplaceWay)
+Q_DECLARE_METATYPE(kez::IdentityRule)
+Q_DECLARE_METATYPE(kez::FileStamp)
 
 namespace {
 
@@ -149,6 +154,19 @@ protected:
     }
 };
 
+// Runs a command such as mount; gives an empty text when it ran well, otherwise never: what it said.
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool ran = process.waitForFinished(30'000) && process.exitStatus() == QProcess::NormalExit &&
+                     process.exitCode() == 0;
+    return ran ? QString()
+               : QStringLiteral("%1 failed: %2")
+                     .arg(program,
+                          QString::fromLocal8Bit(process.readAllStandardError()).section(u'\n', 0, 0));
+}
+
 } // namespace
 
 class TestPhotoRename : public QObject
@@ -177,9 +195,13 @@ private slots:
     void thePlanTakesTheFoldersLongestName();
     void undoFollowsTheSameFile_data();
     void undoFollowsTheSameFile();
-    void identityIsInodeWhereItLasts_data();
-    void identityIsInodeWhereItLasts();
     void aLinksIdentityIsItsOwn();
+    void fileSystemsTellFilesApartByTheirRule_data();
+    void fileSystemsTellFilesApartByTheirRule();
+    void identityFollowsTheFileSystemsRule_data();
+    void identityFollowsTheFileSystemsRule();
+    void undoFindsThePhotoOnARealFatCard();
+    void undoFindsThePhotoCopiedUpByOverlayfs();
     void refusedOrMissingLeavesEverything_data();
     void refusedOrMissingLeavesEverything();
     void fileArrivingBeforeTheRenameIsNeverReplaced_data();
@@ -596,47 +618,175 @@ void TestPhotoRename::undoFollowsTheSameFile()
     }
 }
 
-void TestPhotoRename::identityIsInodeWhereItLasts_data()
+void TestPhotoRename::fileSystemsTellFilesApartByTheirRule_data()
 {
     QTest::addColumn<qint64>("magic");
-    QTest::addColumn<bool>("inodesLast");
-    QTest::newRow("ext4") << qint64(0xef53) << true;
-    QTest::newRow("btrfs, as a signed number") << qint64(qint32(0x9123683e)) << true;
-    QTest::newRow("btrfs") << qint64(0x9123683e) << true;
-    QTest::newRow("tmpfs") << qint64(0x01021994) << true;
-    QTest::newRow("NFS") << qint64(0x6969) << true;
-    QTest::newRow("vfat and msdos") << qint64(0x4d44) << false;
-    QTest::newRow("exFAT") << qint64(0x2011bab0) << false;
-    QTest::newRow("FUSE, exfat-fuse among them") << qint64(0x65735546) << false;
+    QTest::addColumn<IdentityRule>("rule");
+    const IdentityRule inodes;
+    // clang-format off
+    QTest::newRow("ext4") << qint64(0xef53) << inodes;
+    QTest::newRow("btrfs, as a signed number") << qint64(qint32(0x9123683e)) << inodes;
+    QTest::newRow("btrfs") << qint64(0x9123683e) << inodes;
+    QTest::newRow("tmpfs") << qint64(0x01021994) << inodes;
+    QTest::newRow("NFS") << qint64(0x6969) << inodes;
+    QTest::newRow("vfat and msdos") << qint64(0x4d44) << IdentityRule{false, true, 2'000'000'000};
+    QTest::newRow("exFAT") << qint64(0x2011bab0) << IdentityRule{false, true, 10'000'000};
+    QTest::newRow("FUSE, exfat-fuse among them") << qint64(0x65735546) << IdentityRule{false, true, 2'000'000'000};
+    QTest::newRow("overlayfs") << qint64(0x794c7630) << IdentityRule{false, false, 1};
+    // clang-format on
 }
 
-void TestPhotoRename::identityIsInodeWhereItLasts()
+void TestPhotoRename::fileSystemsTellFilesApartByTheirRule()
 {
     QFETCH(qint64, magic);
-    QFETCH(bool, inodesLast);
-    QCOMPARE(keepsInodeNumbers(magic), inodesLast);
+    QFETCH(IdentityRule, rule);
+    QCOMPARE(identityRule(magic), rule);
+}
 
-    // With an inode number, the file is the same whatever its size and times; without one, as on
-    // FAT, its size and modification time tell it, and a rename changes neither.
-    FileStamp shown{7, 42, 1000, 5'000'000'000, 5'000'000'000, 1'000'000'000};
-    FileStamp edited = shown;
+void TestPhotoRename::identityFollowsTheFileSystemsRule_data()
+{
+    // Two looks at a file, as stat tells them: when the photo was shown or renamed, and now.
+    QTest::addColumn<FileStamp>("then");
+    QTest::addColumn<FileStamp>("now");
+    QTest::addColumn<bool>("sameFile");
+
+    constexpr qint64 s = 1'000'000'000;
+    // With an inode number, the file is the same whatever its size and times.
+    const FileStamp ext4{7, 42, 1000, 5 * s, 5 * s, 1 * s};
+    FileStamp edited = ext4;
     edited.size = 1200;
-    edited.modifiedNs = edited.changedNs = 9'000'000'000;
-    FileStamp chmodded = shown;
-    chmodded.changedNs = 9'000'000'000;
-    FileStamp other = shown;
+    edited.modifiedNs = edited.changedNs = 9 * s;
+    FileStamp chmodded = ext4;
+    chmodded.changedNs = 9 * s;
+    FileStamp other = ext4;
     other.inode = 43;
     // A file made anew may be given the number a deleted one freed.
-    FileStamp reborn = shown;
-    reborn.bornNs = 8'000'000'000;
-    QCOMPARE(shown.identity(), edited.identity());
-    QCOMPARE(shown.identity(), chmodded.identity());
-    QVERIFY(shown.identity() != other.identity());
-    QVERIFY(shown.identity() != reborn.identity());
-    for (FileStamp *stamp : {&shown, &edited, &chmodded})
-        stamp->inode = 0;
-    QVERIFY(shown.identity() != edited.identity());
-    QCOMPARE(shown.identity(), chmodded.identity());
+    FileStamp reborn = ext4;
+    reborn.bornNs = 8 * s;
+
+    // Without one, as on FAT, its size and modification time tell it, and a rename changes
+    // neither; the kernel's cache holds a time finer than the card's 2 s until it drops the file.
+    constexpr qint64 cached = 1'700'000'004 * s + 730'000'000;
+    const FileStamp fat{7, 0, 1000, cached, cached, 0, 2 * s};
+    const auto at = [](FileStamp stamp, qint64 modifiedNs) {
+        stamp.modifiedNs = modifiedNs;
+        return stamp;
+    };
+    FileStamp fatChmodded = fat;
+    fatChmodded.changedNs = fat.changedNs + 60 * s;
+    FileStamp fatLarger = fat;
+    fatLarger.size = 1001;
+    FileStamp exfat = at(fat, cached + 7'654'321);
+    exfat.timeGrainNs = 10'000'000;
+    // Overlayfs gives a file copied up to be renamed a new inode, and another device where the
+    // layers lie on other file systems than the overlay, but copies its times to the nanosecond.
+    const FileStamp overlay{0, 0, 1000, 5 * s + 123'456'789, 5 * s + 123'456'789, 0, 1};
+
+    // clang-format off
+    QTest::newRow("inode: edited") << ext4 << edited << true;
+    QTest::newRow("inode: chmod-ed") << ext4 << chmodded << true;
+    QTest::newRow("inode: another") << ext4 << other << false;
+    QTest::newRow("inode: reborn") << ext4 << reborn << false;
+    QTest::newRow("FAT: cache dropped") << fat << at(fat, 1'700'000'004 * s) << true;
+    QTest::newRow("FAT: chmod-ed") << fat << fatChmodded << true;
+    QTest::newRow("FAT: within the same 2 s") << at(fat, 1'700'000'005 * s + 999'999'999) << at(fat, 1'700'000'004 * s) << true;
+    QTest::newRow("FAT: the next 2 s") << fat << at(fat, 1'700'000'006 * s) << false;
+    QTest::newRow("FAT: the 2 s before") << fat << at(fat, 1'700'000'002 * s + 999'999'999) << false;
+    QTest::newRow("FAT: another size") << fat << fatLarger << false;
+    QTest::newRow("FAT: before 1970") << at(fat, -3 * s + 1) << at(fat, -4 * s) << true;
+    QTest::newRow("FAT: before 1970, the 2 s after") << at(fat, -3 * s + 1) << at(fat, -2 * s) << false;
+    QTest::newRow("exFAT: cache dropped") << exfat << at(exfat, cached) << true;
+    QTest::newRow("exFAT: 10 ms later") << exfat << at(exfat, cached + 10'000'000) << false;
+    QTest::newRow("overlayfs: copied up") << overlay << overlay << true;
+    QTest::newRow("overlayfs: touched") << overlay << at(overlay, 5 * s + 123'456'790) << false;
+    // clang-format on
+}
+
+void TestPhotoRename::identityFollowsTheFileSystemsRule()
+{
+    QFETCH(FileStamp, then);
+    QFETCH(FileStamp, now);
+    QFETCH(bool, sameFile);
+    QCOMPARE(then.identity() == now.identity(), sameFile);
+}
+
+void TestPhotoRename::undoFindsThePhotoOnARealFatCard()
+{
+    // A FAT image, mounted, renamed on, then mounted again, which drops every file from the
+    // kernel's cache as a card taken out and put back does. By the kernel's driver, or else
+    // through FUSE, as kernels without it do.
+    if (::geteuid() != 0)
+        QSKIP("mounting a FAT image takes root");
+    const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin", "/usr/bin"});
+    if (mkfs.isEmpty())
+        QSKIP("mkfs.vfat (dosfstools) is not installed");
+    const QString image = path("card.img");
+    const QString card = path("card");
+    QFile blank(image);
+    QVERIFY(blank.open(QIODevice::WriteOnly) && blank.resize(16 * 1024 * 1024));
+    blank.close();
+    QCOMPARE(run(mkfs, {image}), QString());
+    QVERIFY(QDir(m_dir->path()).mkdir("card"));
+    QString mounter = QStringLiteral("mount");
+    QStringList mountCard{"-t", "vfat", "-o", "loop", image, card};
+    if (const QString failure = run(mounter, mountCard); !failure.isEmpty()) {
+        mounter = QStandardPaths::findExecutable("fusefat");
+        mountCard = QStringList{"-o", "rw+", image, card};
+        if (mounter.isEmpty())
+            QSKIP(qPrintable("this machine cannot mount a FAT image (" + failure + "), nor has fusefat"));
+        if (const QString fuseFailure = run(mounter, mountCard); !fuseFailure.isEmpty())
+            QSKIP(qPrintable("this machine cannot mount a FAT image: " + failure + "; " + fuseFailure));
+    }
+    bool mounted = true;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            run("umount", {card});
+    });
+
+    const QString photo = card + "/IMG_0001.JPG";
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a photo") == 7);
+    file.close();
+    const MovesResult renamed = renamePhoto(m_system, photo, {"", "beach", "", ".JPG"});
+    QCOMPARE(renamed.newPath(), card + "/beach.JPG");
+    mounted = false;
+    QCOMPARE(run("umount", {card}), QString());
+    QCOMPARE(run(mounter, mountCard), QString());
+    mounted = true;
+
+    // Undo: back to its former name, as the same file.
+    const MovesResult back =
+        commitMoves(m_system, {{card + "/beach.JPG", photo, renamed.made.first().identity}});
+    QCOMPARE(back.reason, QString());
+    QCOMPARE(back.newPath(), photo);
+}
+
+void TestPhotoRename::undoFindsThePhotoCopiedUpByOverlayfs()
+{
+    // A photo of the lower layer, renamed through the overlay, which copies it up to the upper
+    // layer first: the copy has another time of birth, and may have another inode and device.
+    if (::geteuid() != 0)
+        QSKIP("mounting an overlay takes root");
+    for (const char *folder : {"lower", "upper", "work", "merged"})
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+    writeFile(path("lower/IMG_0001.jpg"), "a photo");
+    const QString merged = path("merged");
+    const QString layers =
+        QStringLiteral("lowerdir=%1,upperdir=%2,workdir=%3").arg(path("lower"), path("upper"), path("work"));
+    if (const QString failure = run("mount", {"-t", "overlay", "overlay", "-o", layers, merged});
+        !failure.isEmpty())
+        QSKIP(qPrintable("this machine cannot mount an overlay: " + failure));
+    const auto unmount = qScopeGuard([&] { run("umount", {merged}); });
+
+    const QString photo = merged + "/IMG_0001.jpg";
+    const MovesResult renamed = renamePhoto(m_system, photo, {"", "beach", "", ".jpg"});
+    QCOMPARE(renamed.newPath(), merged + "/beach.jpg");
+    QVERIFY(QFile::exists(path("upper/beach.jpg")));
+
+    const MovesResult back =
+        commitMoves(m_system, {{merged + "/beach.jpg", photo, renamed.made.first().identity}});
+    QCOMPARE(back.reason, QString());
+    QCOMPARE(back.newPath(), photo);
 }
 
 void TestPhotoRename::aLinksIdentityIsItsOwn()

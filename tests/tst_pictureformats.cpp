@@ -40,6 +40,7 @@ const QMap<QString, QStringList> mimeTypes{
     {"gif", {"image/gif"}},
     {"heic", {"image/heic", "image/heif"}},
     {"heif", {"image/heif"}},
+    {"hif", {"image/heif"}},
     {"avif", {"image/avif"}},
     {"webp", {"image/webp"}},
     // Camera RAW; the MIME database names no type for some makers' extensions, which a file
@@ -142,6 +143,8 @@ void TestPictureFormats::byExtension_data()
     QTest::newRow("heic") << "heic" << QByteArray("heif");
     QTest::newRow("HEIC") << "HEIC" << QByteArray("heif");
     QTest::newRow("Heif") << "Heif" << QByteArray("heif");
+    QTest::newRow("HIF, as cameras write it") << "HIF" << QByteArray("heif");
+    QTest::newRow("hif") << "hif" << QByteArray("heif");
     QTest::newRow("avif") << "avif" << QByteArray("avif");
     QTest::newRow("AVIF") << "AVIF" << QByteArray("avif");
     QTest::newRow("webp") << "webp" << QByteArray("webp");

@@ -19,6 +19,8 @@
 
 using namespace kez;
 
+Q_DECLARE_METATYPE(kez::DecodeTarget)
+
 namespace {
 
 QString failureOf(const QString &path)
@@ -113,6 +115,8 @@ private slots:
     void opensOnlyRegularFiles();
     void damagedContentFailsWithTheReadersMessage_data();
     void damagedContentFailsWithTheReadersMessage();
+    void contentOfAnotherKindIsNamed_data();
+    void contentOfAnotherKindIsNamed();
     void refusesAHeaderClaimingEnormousSize();
     void refusesPicturesThatWouldDecodeTooLarge_data();
     void refusesPicturesThatWouldDecodeTooLarge();
@@ -122,6 +126,8 @@ private slots:
     void tellsTheSizeItDecodes();
     void readsA45MegapixelPhoto();
     void decodesAtTheSizeDrawn();
+    void everyScalingPathDrawsByTheSameRule_data();
+    void everyScalingPathDrawsByTheSameRule();
     void scalesEveryPixelFormatInItsColours_data();
     void scalesEveryPixelFormatInItsColours();
     void turnsPhotosUpright();
@@ -248,6 +254,49 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage()
         QVERIFY(!message.startsWith("Unable to open file"));
         QVERIFY(!message.startsWith("Unknown picture"));
     }
+}
+
+void TestPictureReader::contentOfAnotherKindIsNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("held"); // the line that says what the file holds, or none
+
+    const auto encoded = [](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        fixtures::solid({32, 24}).save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray jpeg = encoded("jpeg");
+    const QByteArray tiff = encoded("tiff");
+    // clang-format off
+    QTest::newRow("jpeg named png") << "IMG_1.png" << jpeg << "The file holds a JPEG picture";
+    QTest::newRow("jpeg named NEF") << "IMG_1.NEF" << jpeg << "The file holds a JPEG picture";
+    QTest::newRow("png named jpg") << "x.jpg" << encoded("png") << "The file holds a PNG picture";
+    QTest::newRow("gif named bmp") << "x.bmp" << fixtures::onePixelGif << "The file holds a GIF picture";
+    QTest::newRow("tiff named gif") << "x.gif" << tiff << "The file holds a TIFF picture";
+    // What the file holds is the extension's kind, or none the program reads.
+    QTest::newRow("damaged jpeg") << "x.jpg" << jpeg.first(2) + QByteArray(40, '\x55') << QString();
+    QTest::newRow("text named jpg") << "notes.jpg" << QByteArray("not a picture at all") << QString();
+    QTest::newRow("icon named png") << "x.png" << encoded("ico") << QString();
+    // A camera RAW file is a TIFF file by its content: a damaged one holds no other kind.
+    QTest::newRow("tiff named dng") << "x.dng" << tiff.first(64) << QString();
+    // clang-format on
+}
+
+void TestPictureReader::contentOfAnotherKindIsNamed()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, held);
+    const QString file = fixtures::writeBytes(path(name), bytes);
+    // The extension still decides: the reader it names fails, with its own message first.
+    const QStringList lines = failureOf(file).split(u'\n');
+    QVERIFY2(!lines.first().isEmpty() && !lines.first().startsWith("Unknown picture"),
+             qPrintable(lines.first()));
+    QCOMPARE(lines.mid(1), held.isEmpty() ? QStringList() : QStringList{held});
 }
 
 void TestPictureReader::refusesAHeaderClaimingEnormousSize()
@@ -416,6 +465,73 @@ void TestPictureReader::decodesAtTheSizeDrawn()
     QCOMPARE(readPicture(file, {{{800, 600}, 2}, {}}).picture.image.size(), QSize(1600, 800));
     // Drawn at its own size, it is decoded whole.
     QCOMPARE(readPicture(file, {{{800, 600}}, {false, false}}).picture.image.size(), QSize(4000, 2000));
+}
+
+void TestPictureReader::everyScalingPathDrawsByTheSameRule_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<DecodeTarget>("target");
+    QTest::addColumn<QSize>("drawn");
+
+    // A wide picture, 2000 × 500, whose height fitted to the view's width leaves a remainder
+    // (162.5), in each way a picture reaches the view: decoded whole and scaled after (1 bit),
+    // scaled by its reader (a palette, truecolour, JPEG's scaled decode), or composed on a canvas.
+    const QSize size(2000, 500);
+    QImage mono(size, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 255), qRgb(255, 160, 0)});
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            mono.setPixel(x, y, (x / 50 + y / 50) % 2);
+    }
+    const auto encoded = [](const QImage &image, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!QImageWriter(&buffer, format).write(image))
+            qFatal("cannot write a %s fixture", format);
+        return bytes;
+    };
+    const QImage palette = mono.convertToFormat(QImage::Format_Indexed8);
+    const QImage truecolour = mono.convertToFormat(QImage::Format_RGB32);
+    const QList<std::tuple<const char *, QString, QByteArray>> pictures{
+        {"1-bit png", "drawn-mono.png", encoded(mono, "png")},
+        {"1-bit bmp", "drawn-mono.bmp", encoded(mono, "bmp")},
+        {"1-bit tiff", "drawn-mono.tif", encoded(mono, "tiff")},
+        {"1-bit pbm", "drawn-mono.pbm", encoded(mono, "pbm")},
+        {"palette png", "drawn-palette.png", encoded(palette, "png")},
+        {"palette bmp", "drawn-palette.bmp", encoded(palette, "bmp")},
+        {"palette gif canvas", "drawn-palette.gif", fixtures::gifOf(size, {1, 1})},
+        {"grey pgm", "drawn-grey.pgm", encoded(palette.convertToFormat(QImage::Format_Grayscale8), "pgm")},
+        {"truecolour png", "drawn-truecolour.png", encoded(truecolour, "png")},
+        {"jpeg", "drawn-photo.jpg", encoded(truecolour, "jpeg")},
+        {"webp", "drawn-photo.webp", encoded(truecolour, "webp")},
+    };
+    // The view of 650 × 468, with each of the options, as the drawing rule gives it.
+    const QSize view(650, 468);
+    const QList<std::tuple<const char *, DecodeTarget, QSize>> targets{
+        {"both on", {{view}, {true, true}}, {650, 162}},
+        {"aspect off", {{view}, {true, false}}, {650, 468}},
+        {"fit off, too large", {{view}, {false, true}}, {650, 162}},
+        {"both off", {{view}, {false, false}}, {2000, 500}},
+        {"both on, dense screen", {{view, 2}, {true, true}}, {1300, 324}},
+    };
+    for (const auto &[picture, name, bytes] : pictures) {
+        for (const auto &[options, target, drawn] : targets)
+            QTest::addRow("%s, %s", picture, options) << name << bytes << target << drawn;
+    }
+}
+
+void TestPictureReader::everyScalingPathDrawsByTheSameRule()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(DecodeTarget, target);
+    QFETCH(QSize, drawn);
+    const Picture picture = readPicture(fixtures::writeBytes(path(name), bytes), target).picture;
+    QCOMPARE(picture.size, QSize(2000, 500));
+    QCOMPARE(picture.image.size(), drawn);
+    QCOMPARE(drawnDeviceSize(picture.size, target.view, target.options), drawn);
 }
 
 void TestPictureReader::scalesEveryPixelFormatInItsColours_data()

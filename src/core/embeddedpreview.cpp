@@ -1,6 +1,6 @@
 #include "embeddedpreview.h"
 
-#include "rawreader.h"
+#include "orientation.h"
 #include "tiffnumbers.h"
 
 #include <QBuffer>

@@ -2,6 +2,7 @@
 
 #include "drawingrect.h"
 #include "picturereader.h"
+#include "readbytes.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,9 +13,6 @@
 #include <optional>
 
 namespace kez {
-
-// Up to count bytes of a file from offset; fewer at its end.
-using ReadBytes = std::function<QByteArray(qint64 offset, qint64 count)>;
 
 // A smaller picture of a photo that the photo's file carries, to stand in for the photo while it
 // decodes.

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #if defined(Q_OS_LINUX)
@@ -18,7 +20,13 @@ constexpr quint32 msdosMagic = 0x4d44; // vfat and msdos
 constexpr quint32 exfatMagic = 0x2011bab0;
 // FUSE numbers a file by the node the kernel keeps for it unless the file system asks otherwise,
 // and exfat-fuse, like most, does not: the number goes with the node when the cache drops it.
+// Which file system it carries is not told: it is taken for a camera card's, FAT or exFAT, whose
+// times are compared at the coarser of their precisions.
 constexpr quint32 fuseMagic = 0x65735546;
+constexpr quint32 overlayMagic = 0x794c7630;
+
+constexpr qint64 twoSecondsNs = 2'000'000'000;
+constexpr qint64 tenMillisecondsNs = 10'000'000;
 
 template <typename Time> qint64 nanoseconds(const Time &time)
 {
@@ -46,15 +54,17 @@ std::optional<FileStamp> stampOf(int descriptor, const char *path, Links links =
     // or whether that disk is there at all.
     const QByteArray fileSystemOf = S_ISLNK(info.stx_mode) ? folderOf(path) : QByteArray(path);
     struct statfs system = {};
-    const bool inodeLasts =
-        (open ? ::fstatfs(descriptor, &system) : ::statfs(fileSystemOf.constData(), &system)) != 0 ||
-        keepsInodeNumbers(system.f_type);
-    return FileStamp{quint64(makedev(info.stx_dev_major, info.stx_dev_minor)),
-                     inodeLasts ? quint64(info.stx_ino) : 0,
+    const IdentityRule rule =
+        (open ? ::fstatfs(descriptor, &system) : ::statfs(fileSystemOf.constData(), &system)) == 0
+            ? identityRule(system.f_type)
+            : IdentityRule{};
+    return FileStamp{rule.deviceLasts ? quint64(makedev(info.stx_dev_major, info.stx_dev_minor)) : 0,
+                     rule.inodesLast ? quint64(info.stx_ino) : 0,
                      qint64(info.stx_size),
                      nanoseconds(info.stx_mtime),
                      nanoseconds(info.stx_ctime),
-                     info.stx_mask & STATX_BTIME ? nanoseconds(info.stx_btime) : 0};
+                     info.stx_mask & STATX_BTIME ? nanoseconds(info.stx_btime) : 0,
+                     rule.timeGrainNs};
 }
 #else
 std::optional<FileStamp> stampOf(int descriptor, const char *path, Links links = Links::Followed)
@@ -81,14 +91,27 @@ FileIdentity FileStamp::identity() const
 {
     if (inode != 0)
         return {device, inode, bornNs, 0, 0};
-    return {device, 0, 0, size, modifiedNs};
+    // The time the kernel holds in its cache may be finer than the one written on the disk, which
+    // it reads once the cache has dropped the file: both are taken at the disk's precision.
+    const qint64 grain = std::max<qint64>(timeGrainNs, 1);
+    const qint64 rest = modifiedNs % grain;
+    return {device, 0, 0, size, modifiedNs - (rest < 0 ? rest + grain : rest)};
 }
 
-bool keepsInodeNumbers(qint64 fileSystemMagic)
+IdentityRule identityRule(qint64 fileSystemMagic)
 {
     // f_type is unsigned on some systems and signed on others: compare its 32 bits.
-    const quint32 magic = quint32(fileSystemMagic);
-    return magic != msdosMagic && magic != exfatMagic && magic != fuseMagic;
+    switch (quint32(fileSystemMagic)) {
+    case msdosMagic:
+    case fuseMagic:
+        return {.inodesLast = false, .deviceLasts = true, .timeGrainNs = twoSecondsNs};
+    case exfatMagic:
+        return {.inodesLast = false, .deviceLasts = true, .timeGrainNs = tenMillisecondsNs};
+    case overlayMagic:
+        return {.inodesLast = false, .deviceLasts = false, .timeGrainNs = 1};
+    default:
+        return {};
+    }
 }
 
 std::optional<FileStamp> fileStamp(const QString &path)

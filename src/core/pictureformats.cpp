@@ -123,25 +123,25 @@ bool isCameraRaw(QByteArrayView h)
 }
 
 // Icons and cursors have no signature worth trusting (a few zero bytes), so they are known only
-// by their extension. WebP comes after HEIF and AVIF, as the image dialog names them; its
-// signature and theirs cannot both match. Camera RAW comes last, so that its signatures are
-// asked first; none of them is another format's.
+// by their extension. Sony's and Canon's cameras name their HEIF photos .HIF. WebP comes after
+// HEIF and AVIF, as the image dialog names them; its signature and theirs cannot both match.
+// Camera RAW comes last, so that its signatures are asked first; none of them is another format's.
 const std::array<PictureFormat, 14> formats{{
-    // extensions, name, Qt's format, recognises, libheif, phone photo, camera RAW
-    {u"bmp", u"BMP", "bmp", isBmp},
-    {u"xpm", u"XPM", "xpm", isXpm},
-    {u"png", u"PNG", "png", isPng},
-    {u"pbm;pgm;ppm", u"PBM, PGM, PPM", "ppm", isAnyMap},
-    {u"ico", u"ICO", "ico", never},
-    {u"icns", u"ICNS", "icns", never},
-    {u"cur", u"CUR", "cur", never},
-    {u"jpg;jpeg;jpe;jfif", u"JPEG", "jpeg", isJpeg},
-    {u"tif;tiff", u"TIFF", "tiff", isTiff},
-    {u"gif", u"GIF", "gif", isGif},
-    {u"heic;heif", u"HEIC, HEIF", "heif", isHeif, true, true},
-    {u"avif", u"AVIF", "avif", isAvif, true, true},
-    {u"webp", u"WebP", "webp", isWebp, false, true},
-    {cameraRawExtensions, u"Camera RAW", "raw", isCameraRaw, false, false, true},
+    // extensions, name, picture, Qt's format, recognises, libheif, phone photo, camera RAW
+    {u"bmp", u"BMP", u"a BMP picture", "bmp", isBmp},
+    {u"xpm", u"XPM", u"an XPM picture", "xpm", isXpm},
+    {u"png", u"PNG", u"a PNG picture", "png", isPng},
+    {u"pbm;pgm;ppm", u"PBM, PGM, PPM", u"a PBM, PGM or PPM picture", "ppm", isAnyMap},
+    {u"ico", u"ICO", u"an icon", "ico", never},
+    {u"icns", u"ICNS", u"an Apple icon", "icns", never},
+    {u"cur", u"CUR", u"a cursor", "cur", never},
+    {u"jpg;jpeg;jpe;jfif", u"JPEG", u"a JPEG picture", "jpeg", isJpeg},
+    {u"tif;tiff", u"TIFF", u"a TIFF picture", "tiff", isTiff},
+    {u"gif", u"GIF", u"a GIF picture", "gif", isGif},
+    {u"heic;heif;hif", u"HEIC, HEIF", u"a HEIF picture", "heif", isHeif, true, true},
+    {u"avif", u"AVIF", u"an AVIF picture", "avif", isAvif, true, true},
+    {u"webp", u"WebP", u"a WebP picture", "webp", isWebp, false, true},
+    {cameraRawExtensions, u"Camera RAW", u"a camera RAW picture", "raw", isCameraRaw, false, false, true},
 }};
 
 } // namespace

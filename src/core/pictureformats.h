@@ -13,6 +13,7 @@ struct PictureFormat
 {
     QStringView extensions;             // lower case, separated by ";"
     QStringView name;                   // as the user knows it, for the image dialog
+    QStringView picture;                // what a file of it holds, as a message says it
     QByteArray qtFormat;                // the name of Qt's reader for it, or of the format libheif reads
     bool (*recognises)(QByteArrayView); // tells from the first bytes whether content is of this kind
     bool libheif = false;               // read with libheif, Qt having no reader for it

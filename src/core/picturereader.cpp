@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "filemessages.h"
 #include "heifreader.h"
+#include "orientation.h"
 #include "pathrules.h"
 #include "pictureformats.h"
 #include "rawreader.h"
@@ -349,8 +350,9 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, c
 
 // Where the picture that Qt's reader decodes comes from: a file, whose descriptor the checks of
 // some formats read their headers through, or a preview in memory (descriptor -1) embedded in
-// the file named embeddedIn, with the turn that file asks for when the preview tells none of its
-// own, and the bytes reading the file holds meanwhile.
+// the file named embeddedIn, and the bytes reading the file holds meanwhile; with the turn that
+// sets it upright where the reader cannot tell it (a WebP's Exif orientation, or a RAW file's for
+// a preview that tells none of its own).
 struct Source
 {
     int descriptor = -1;
@@ -513,6 +515,40 @@ void showJpegPreview(int descriptor, const FileStamp &stamp, const DecodeTarget 
         showEmbeddedPreview(*preview, stamp, target, reserve, showPreview);
 }
 
+// The picture of a file of that format, which file, named path and stamped stamp, is open on.
+Picture readAs(const PictureFormat &format, QFile &file, const QString &path, const FileStamp &stamp,
+               const DecodeTarget &target, const ReserveMemory &reserve, const ShowPreview &showPreview)
+{
+    if (format.libheif)
+        return readHeif(file, path, target, reserve, stamp, showPreview);
+    if (format.cameraRaw)
+        return readCameraRaw(file.handle(), stamp, path, target, reserve, showPreview);
+    if (showPreview && format.qtFormat == "jpeg")
+        showJpegPreview(file.handle(), stamp, target, reserve, showPreview);
+    Source source;
+    source.descriptor = file.handle();
+    source.size = stamp.size;
+    // Qt's WebP reader does not read the Exif data, where phones and cameras write their turn.
+    if (format.qtFormat == "webp") {
+        if (const std::optional<int> orientation = webpExifOrientation(stamp.size, fileBytes(file.handle())))
+            source.orientation = exifTransformation(*orientation);
+    }
+    return readWithQt(file, format.qtFormat, source, target, reserve);
+}
+
+// The failure of the reader of the format the extension names, with a line saying what the file
+// holds when its content is a picture of another kind that the program reads: a JPEG named .png
+// or .nef, which the user can then rename. The extension still decides which reader reads it.
+Failure sayingWhatTheFileHolds(const Failure &failure, const PictureFormat &named, int descriptor)
+{
+    const PictureFormat *held = formatForContent(bytesAt(descriptor, 0, headerSize));
+    // Most camera RAW files are TIFF files by their content.
+    if (!held || held == &named || (named.cameraRaw && held->qtFormat == "tiff"))
+        return failure;
+    return Failure(failure.message() + u'\n' + QStringLiteral("The file holds %1").arg(held->picture),
+                   failure.details());
+}
+
 } // namespace
 
 QImage scaledPicture(const QImage &picture, QSize size)
@@ -535,16 +571,11 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     // Decoded as it is read, through the reader's small reusable buffer: reading the whole file
     // into fresh memory first measured twice as slow, the new pages costing more than the reads.
     const PictureFormat &format = chooseFormat(path, file);
-    if (format.libheif)
-        return {readHeif(file, path, target, reserve, *stamp, showPreview), *stamp};
-    if (format.cameraRaw)
-        return {readCameraRaw(file.handle(), *stamp, path, target, reserve, showPreview), *stamp};
-    if (showPreview && format.qtFormat == "jpeg")
-        showJpegPreview(file.handle(), *stamp, target, reserve, showPreview);
-    Source source;
-    source.descriptor = file.handle();
-    source.size = stamp->size;
-    return {readWithQt(file, format.qtFormat, source, target, reserve), *stamp};
+    try {
+        return {readAs(format, file, path, *stamp, target, reserve, showPreview), *stamp};
+    } catch (const Failure &failure) {
+        throw sayingWhatTheFileHolds(failure, format, file.handle());
+    }
 }
 
 } // namespace kez

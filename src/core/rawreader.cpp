@@ -2,10 +2,7 @@
 
 #include "failure.h"
 #include "filemessages.h"
-#include "tiffnumbers.h"
-
-#include <QTransform>
-#include <QtEndian>
+#include "orientation.h"
 
 #include <libraw/libraw.h>
 
@@ -328,84 +325,6 @@ QImage RawPicture::developHalfSize()
     }
     // LibRaw has turned it upright already.
     return image;
-}
-
-std::optional<int> jpegExifOrientation(QByteArrayView jpeg)
-{
-    if (!jpeg.startsWith("\xFF\xD8"))
-        return std::nullopt;
-    const auto *bytes = reinterpret_cast<const uchar *>(jpeg.data());
-    // The markers before the picture's data, each with a big-endian length counting itself.
-    for (qsizetype at = 2; at + 4 <= jpeg.size() && bytes[at] == 0xFF;) {
-        const uchar marker = bytes[at + 1];
-        if (marker == 0xDA || marker == 0xD9) // the scan's data, or the end: no Exif before it
-            break;
-        const qsizetype length = qFromBigEndian<quint16>(bytes + at + 2);
-        if (length < 2 || at + 2 + length > jpeg.size())
-            break;
-        const QByteArrayView segment = jpeg.sliced(at + 4, length - 2);
-        at += 2 + length;
-        if (marker != 0xE1 || !segment.startsWith(QByteArrayView("Exif\0\0", 6)))
-            continue;
-        // A TIFF header, then its first directory: a count of 12-byte entries.
-        const QByteArrayView tiff = segment.sliced(6);
-        const std::optional<TiffByteOrder> order = TiffByteOrder::of(tiff);
-        if (!order)
-            return std::nullopt;
-        const quint32 directory = order->u32(tiff, 4);
-        if (directory > quint32(tiff.size()) - 2)
-            return std::nullopt;
-        const int entries = int(order->u16(tiff, directory));
-        for (int e = 0; e < entries; ++e) {
-            const qint64 entry = qint64(directory) + 2 + qint64(e) * 12;
-            if (entry + 12 > tiff.size())
-                return std::nullopt;
-            if (order->u16(tiff, entry) == 0x0112)
-                return int(order->u16(tiff, entry + 8));
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-QImageIOHandler::Transformations exifTransformation(int orientation)
-{
-    switch (orientation) {
-    case 2:
-        return QImageIOHandler::TransformationMirror;
-    case 3:
-        return QImageIOHandler::TransformationRotate180;
-    case 4:
-        return QImageIOHandler::TransformationFlip;
-    case 5:
-        return QImageIOHandler::TransformationFlipAndRotate90;
-    case 6:
-        return QImageIOHandler::TransformationRotate90;
-    case 7:
-        return QImageIOHandler::TransformationMirrorAndRotate90;
-    case 8:
-        return QImageIOHandler::TransformationRotate270;
-    default:
-        return QImageIOHandler::TransformationNone;
-    }
-}
-
-QSize uprightSize(QSize stored, QImageIOHandler::Transformations transformation)
-{
-    return transformation.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
-}
-
-QImage transformedPicture(const QImage &picture, QImageIOHandler::Transformations transformation)
-{
-    if (transformation == QImageIOHandler::TransformationNone)
-        return picture;
-    if (transformation == QImageIOHandler::TransformationRotate270)
-        return picture.transformed(QTransform().rotate(270));
-    QImage result = picture.mirrored(transformation.testFlag(QImageIOHandler::TransformationMirror),
-                                     transformation.testFlag(QImageIOHandler::TransformationFlip));
-    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
-        result = result.transformed(QTransform().rotate(90));
-    return result;
 }
 
 } // namespace kez

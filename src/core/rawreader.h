@@ -62,19 +62,4 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// The orientation tag (1 to 8) of a JPEG's Exif data, or none when it has no Exif data or no
-// such tag.
-[[nodiscard]] std::optional<int> jpegExifOrientation(QByteArrayView jpeg);
-
-// The turn and mirroring an Exif orientation tag (1 to 8) asks for; none for any other value.
-[[nodiscard]] QImageIOHandler::Transformations exifTransformation(int orientation);
-
-// The size of a picture stored at stored once turned and mirrored as transformation asks.
-[[nodiscard]] QSize uprightSize(QSize stored, QImageIOHandler::Transformations transformation);
-
-// The picture turned and mirrored as transformation asks, as Qt's readers do it: mirrored first,
-// then turned.
-[[nodiscard]] QImage transformedPicture(const QImage &picture,
-                                        QImageIOHandler::Transformations transformation);
-
 } // namespace kez
