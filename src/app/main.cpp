@@ -1,6 +1,8 @@
 #include "UnitPrinc.h"
 #include "commandlinephotos.h"
 #include "fileoperations.h"
+#include "imageview.h"
+#include "paintreport.h"
 #include "programinfo.h"
 #include "qtdialogs.h"
 
@@ -45,9 +47,10 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Renames photos one at a time while you look at them: type a name, press Return, and the next "
         "photo comes up."));
-    parser.addPositionalArgument(QStringLiteral("paths"),
-                                 QStringLiteral("Photos to add to the list, or folders whose pictures to add."),
-                                 QStringLiteral("[FILE|FOLDER...]"));
+    parser.addPositionalArgument(
+        QStringLiteral("paths"),
+        QStringLiteral("Photos to add to the list, or folders whose pictures to add."),
+        QStringLiteral("[FILE|FOLDER...]"));
     const QCommandLineOption listOption(QStringLiteral("list"),
                                         QStringLiteral("Load a list file, as \"Load list...\" does."),
                                         QStringLiteral("FILE"));
@@ -69,7 +72,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(helpOption)) {
         // Without an application object yet, Qt cannot know the program's name and writes
         // "<executable_name>" in its place.
-        std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
+        std::printf("%s",
+                    qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -99,6 +103,19 @@ int main(int argc, char *argv[])
     TfrmKezRenomeia frmKezRenomeia(dialogs, files);
     if (parser.isSet(companionsOption))
         frmKezRenomeia.menuRenomearCompanheirosClick();
+    auto *view = frmKezRenomeia.findChild<ImageView *>(QStringLiteral("img"));
+    // Each photo's picture as it reaches the screen, the instructions shown at start set aside.
+    PaintReport::watch(view, [view, instructions = view->image().cacheKey()] {
+        const QImage &image = view->image();
+        if (!view->hasPicture() || image.cacheKey() == instructions)
+            return QString();
+        return QStringLiteral("picture %1x%2 view %3x%4 #%5")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(view->width())
+            .arg(view->height())
+            .arg(image.cacheKey());
+    });
     frmKezRenomeia.show();
 
     QList<QByteArray> paths;
