@@ -47,10 +47,9 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Renames photos one at a time while you look at them: type a name, press Return, and the next "
         "photo comes up."));
-    parser.addPositionalArgument(
-        QStringLiteral("paths"),
-        QStringLiteral("Photos to add to the list, or folders whose pictures to add."),
-        QStringLiteral("[FILE|FOLDER...]"));
+    parser.addPositionalArgument(QStringLiteral("paths"),
+                                 QStringLiteral("Photos to add to the list, or folders whose pictures to add."),
+                                 QStringLiteral("[FILE|FOLDER...]"));
     const QCommandLineOption listOption(QStringLiteral("list"),
                                         QStringLiteral("Load a list file, as \"Load list...\" does."),
                                         QStringLiteral("FILE"));
@@ -72,8 +71,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(helpOption)) {
         // Without an application object yet, Qt cannot know the program's name and writes
         // "<executable_name>" in its place.
-        std::printf("%s",
-                    qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
+        std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
         return 0;
     }
     if (parser.isSet(versionOption)) {
