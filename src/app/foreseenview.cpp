@@ -1,0 +1,25 @@
+#include "foreseenview.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+
+// As the window description lays the window out.
+constexpr QSize designedWindow(884, 564);
+constexpr int designedViewWidth = 650;
+constexpr int namePanelHeight = 77;
+
+} // namespace
+
+kez::DecodeTarget foreseenDecodeTarget()
+{
+    // The menu bar's height follows the style and the font: a bar of one menu is as high as the
+    // window's.
+    QMenuBar menuBar;
+    menuBar.addMenu(QStringLiteral("List"));
+    const int menuBarHeight = menuBar.heightForWidth(designedWindow.width());
+    const QSize view(designedViewWidth, designedWindow.height() - menuBarHeight - namePanelHeight);
+    return {{view, QGuiApplication::primaryScreen()->devicePixelRatio()}, {}};
+}
