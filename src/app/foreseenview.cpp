@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QRect>
 #include <QScreen>
 
 namespace {
@@ -21,5 +22,9 @@ kez::DecodeTarget foreseenDecodeTarget()
     menuBar.addMenu(QStringLiteral("List"));
     const int menuBarHeight = menuBar.heightForWidth(designedWindow.width());
     const QSize view(designedViewWidth, designedWindow.height() - menuBarHeight - namePanelHeight);
-    return {{view, QGuiApplication::primaryScreen()->devicePixelRatio()}, {}};
+    // A window not shown yet is on the screen that holds its geometry, as Qt places it.
+    const QScreen *screen = QGuiApplication::screenAt(QRect(QPoint(), designedWindow).center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return {{view, screen->devicePixelRatio()}, {}};
 }

@@ -121,8 +121,10 @@ QString firstPhotoToOpen(const QByteArray &listFile, const QList<QByteArray> &pa
                 // Not read: the window goes on to the photos.
             }
         }
+        // A folder hands over all its pictures, stop or not.
         (void)readPhotosToOpen(paths, [&](const QString &photo) {
-            first = photo;
+            if (!found.stop_requested())
+                first = photo;
             found.request_stop();
         }, found.get_token());
     } catch (const SilentCancel &) {
