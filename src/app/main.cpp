@@ -114,10 +114,10 @@ int main(int argc, char *argv[])
     if (parser.isSet(companionsOption))
         frmKezRenomeia.menuRenomearCompanheirosClick();
     auto *view = frmKezRenomeia.findChild<ImageView *>(QStringLiteral("img"));
-    // Each photo's picture as it reaches the screen, the instructions shown at start set aside.
-    PaintReport::watch(view, [view, instructions = view->image().cacheKey()] {
+    // Each photo's picture as it reaches the screen; the instructions come before any photo.
+    PaintReport::watch(view, [view, &frmKezRenomeia] {
         const QImage &image = view->image();
-        if (!view->hasPicture() || image.cacheKey() == instructions)
+        if (!view->hasPicture() || frmKezRenomeia.currentPhotoPath().isEmpty())
             return QString();
         return QStringLiteral("picture %1x%2 view %3x%4 #%5")
             .arg(image.width())
