@@ -295,17 +295,22 @@ void TestDisplay::aPreviewStandsInForThePhotoOnViewOnly()
 void TestDisplay::theCommandLinePhotoIsDecodedOnceForTheViewForeseen_data()
 {
     QTest::addColumn<QSize>("unforeseen"); // what the view turned out larger by
+    QTest::addColumn<bool>("damaged");
     QTest::addColumn<int>("decodes");
-    QTest::newRow("the view as foreseen") << QSize(0, 0) << 1;
-    QTest::newRow("a view of another size") << QSize(0, 40) << 2;
+    QTest::newRow("the view as foreseen") << QSize(0, 0) << false << 1;
+    QTest::newRow("a view of another size") << QSize(0, 40) << false << 2;
+    // Its failure is the window's to tell, as that of a photo it decoded itself.
+    QTest::newRow("a damaged photo") << QSize(0, 0) << true << 1;
 }
 
 void TestDisplay::theCommandLinePhotoIsDecodedOnceForTheViewForeseen()
 {
     QFETCH(QSize, unforeseen);
+    QFETCH(bool, damaged);
     QFETCH(int, decodes);
     // Enlarged to the view, so that the picture shown tells which view it was decoded for.
-    const QString shown = photo("first.png", {300, 200}, Qt::red);
+    const QString shown = damaged ? fixtures::writeBytes(file("first.png"), "no PNG at all")
+                                  : photo("first.png", {300, 200}, Qt::red);
     QAtomicInt decoded;
     const auto read = [&decoded, shown](const QString &path, const kez::DecodeTarget &target,
                                         const kez::ReserveMemory &reserve, const kez::ShowPreview &showPreview) {
@@ -326,9 +331,14 @@ void TestDisplay::theCommandLinePhotoIsDecodedOnceForTheViewForeseen()
     QTRY_VERIFY(!window.listLoading() && !window.pictureAwaited());
     // Past the wait for a view's new size to settle, which would decode it again if it had to.
     QTest::qWait(300);
+    QCOMPARE(decoded.loadRelaxed(), decodes);
+    if (damaged) {
+        QCOMPARE(view->notice(), "This photo cannot be shown");
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        return;
+    }
     QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(view->image().size(), kez::drawnDeviceSize({300, 200}, view->viewSize(), {}));
-    QCOMPARE(decoded.loadRelaxed(), decodes);
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
