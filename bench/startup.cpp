@@ -100,18 +100,48 @@ QList<Paint> launch(const QString &program, const QStringList &arguments, int pa
     return seen;
 }
 
-struct KindResult
-{
-    bench::Timings first;  // start to the first picture of the photo on screen
-    bench::Timings sharp;  // start to its sharp picture
-    bench::Timings bare;   // start to the bare window's colour on screen, beside it
-    bench::Timings decode; // the photo's decode alone at the view's size, beside it
-    bool previewed = false;
-};
-
 QString ratio(double value, double reference)
 {
     return QString::number(value / reference, 'f', 2);
+}
+
+// Start to the photo on screen, in one program.
+struct ProgramTimes
+{
+    bench::Timings first; // start to the first picture of the photo on screen
+    bench::Timings sharp; // start to its sharp picture
+    bool previewed = false;
+};
+
+struct KindResult
+{
+    ProgramTimes program;
+    ProgramTimes before;   // an earlier build, with --before
+    bench::Timings bare;   // start to the bare window's colour on screen, beside it
+    bench::Timings decode; // the photo's decode alone at the view's size, beside it
+};
+
+// Opens photo in program and adds the times of its paints to times; gives the last paint's report.
+QString timeProgram(const QString &program, const QString &photo, bool preview, const QDir &work,
+                    ProgramTimes &times)
+{
+    const QList<Paint> paints = launch(program, {photo}, preview ? 2 : 1, work);
+    times.first.add(paints.first().at);
+    times.sharp.add(paints.last().at);
+    times.previewed = paints.size() > 1;
+    return paints.last().what;
+}
+
+void printTimes(const QString &kind, const ProgramTimes &times, const KindResult &result)
+{
+    const double floor = result.bare.median() + result.decode.median();
+    const double first = times.first.median();
+    std::printf(
+        "%s: %s %.4g ms = %sx bare window %.4g ms + decode %.4g ms; = %sx bare window; sharp %.4g ms = "
+        "%sx\n",
+        qPrintable(kind), times.previewed ? "preview" : "photo", first, qPrintable(ratio(first, floor)),
+        result.bare.median(), result.decode.median(), qPrintable(ratio(first, result.bare.median())),
+        times.sharp.median(), qPrintable(ratio(times.sharp.median(), floor)));
 }
 
 } // namespace
@@ -133,7 +163,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption dirOption(QStringLiteral("dir"),
                                        QStringLiteral("Folder for the photos, kept afterwards."),
                                        QStringLiteral("folder"));
-    parser.addOptions({runsOption, programOption, dirOption});
+    const QCommandLineOption beforeOption(
+        QStringLiteral("before"),
+        QStringLiteral("An earlier build of the program, timed in the same rounds."), QStringLiteral("path"));
+    parser.addOptions({runsOption, programOption, beforeOption, dirOption});
     parser.process(app);
 
     const QDir built(QCoreApplication::applicationDirPath());
@@ -170,31 +203,25 @@ int main(int argc, char *argv[])
             for (qsizetype i = 0; i < photos.size(); ++i) {
                 KindResult &result = results[i];
                 const bool preview = kinds[i].previews != bench::Previews::None;
-                const QList<Paint> paints = launch(program, {photos[i]}, preview ? 2 : 1, work);
-                result.first.add(paints.first().at);
-                result.sharp.add(paints.last().at);
-                result.previewed = paints.size() > 1;
+                const QString shown = timeProgram(program, photos[i], preview, work, result.program);
+                if (parser.isSet(beforeOption))
+                    (void)timeProgram(parser.value(beforeOption), photos[i], preview, work, result.before);
                 result.bare.add(launch(bare, {}, 1, work).first().at);
-                const QRegularExpressionMatch view = viewSize.match(paints.last().what);
+                const QRegularExpressionMatch view = viewSize.match(shown);
                 if (!view.hasMatch())
-                    throw std::runtime_error(
-                        qPrintable(QStringLiteral("no view size in %1").arg(paints.last().what)));
+                    throw std::runtime_error(qPrintable(QStringLiteral("no view size in %1").arg(shown)));
                 const kez::DecodeTarget target{{{view.captured(1).toInt(), view.captured(2).toInt()}, 1}, {}};
                 result.decode.add(bench::timeMs([&] { (void)kez::readPicture(photos[i], target); }));
             }
         }
-        std::printf("start to the photo on screen, medians of %d interleaved rounds (program, bare window, "
+        std::printf("start to the photo on screen, medians of %d interleaved rounds (program%s, bare window, "
                     "decode)\n",
-                    runs);
+                    runs, parser.isSet(beforeOption) ? ", earlier build" : "");
         for (qsizetype i = 0; i < photos.size(); ++i) {
-            const KindResult &r = results[i];
-            const double floor = r.bare.median() + r.decode.median();
-            std::printf("%s: %s %.4g ms = %sx bare window %.4g ms + decode %.4g ms; = %sx bare window; sharp "
-                        "%.4g ms = %sx\n",
-                        kinds[i].name, r.previewed ? "preview" : "photo", r.first.median(),
-                        qPrintable(ratio(r.first.median(), floor)), r.bare.median(), r.decode.median(),
-                        qPrintable(ratio(r.first.median(), r.bare.median())), r.sharp.median(),
-                        qPrintable(ratio(r.sharp.median(), floor)));
+            const QString kind = QString::fromLatin1(kinds[i].name);
+            printTimes(kind, results[i].program, results[i]);
+            if (parser.isSet(beforeOption))
+                printTimes(kind + QStringLiteral(" before"), results[i].before, results[i]);
         }
         std::printf(
             "targets: a photo without a preview within 1.0x (bare window + decode), one with a preview "
