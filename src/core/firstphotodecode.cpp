@@ -122,7 +122,11 @@ FirstPhotoDecode::Reader FirstPhotoDecode::reader() const
         state->passOn = {};
         if (state->failure)
             std::rethrow_exception(state->failure);
-        return std::move(*state->result);
+        if (state->result)
+            return std::move(*state->result);
+        // Abandoned before it began.
+        lock.unlock();
+        return state->read(path, target, reserve, showPreview);
     };
 }
 
