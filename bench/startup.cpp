@@ -54,6 +54,10 @@ struct Paint
     QString what;
 };
 
+// How long a paint after the first is waited for: one that is not the last expected may not come
+// (a preview not worth showing).
+int laterPaintMs = 3000;
+
 // Starts program with arguments, with a fresh home, and waits until it has reported paints
 // reports (or fewer once nothing more came for a while); the times are from the start.
 QList<Paint> launch(const QString &program, const QStringList &arguments, int paints, const QDir &work)
@@ -75,9 +79,7 @@ QList<Paint> launch(const QString &program, const QStringList &arguments, int pa
     QList<Paint> seen;
     QElapsedTimer waited;
     waited.start();
-    // A paint that is not the last expected may not come (a preview not worth showing): given
-    // up on after a while.
-    while (seen.size() < paints && waited.elapsed() < (seen.isEmpty() ? 20000 : 3000)) {
+    while (seen.size() < paints && waited.elapsed() < (seen.isEmpty() ? 20000 : laterPaintMs)) {
         QThread::msleep(1);
         QFile file(report);
         if (!file.open(QIODevice::ReadOnly))
@@ -166,7 +168,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption beforeOption(
         QStringLiteral("before"),
         QStringLiteral("An earlier build of the program, timed in the same rounds."), QStringLiteral("path"));
-    parser.addOptions({runsOption, programOption, beforeOption, dirOption});
+    const QCommandLineOption quickOption(
+        QStringLiteral("quick"),
+        QStringLiteral("Small photos, one round, short waits: a run of seconds whose timings mean little."));
+    parser.addOptions({runsOption, programOption, beforeOption, dirOption, quickOption});
     parser.process(app);
 
     const QDir built(QCoreApplication::applicationDirPath());
@@ -174,7 +179,12 @@ int main(int argc, char *argv[])
                                 ? parser.value(programOption)
                                 : built.filePath(QStringLiteral("../src/app/kez-photo-voreruz"));
     const QString bare = built.filePath(QStringLiteral("kez-barewindow"));
-    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const bool quick = parser.isSet(quickOption);
+    const int runs = quick ? 1 : std::max(1, parser.value(runsOption).toInt());
+    if (quick) {
+        laterPaintMs = 300;
+        std::printf("quick mode: small pictures stand in for each kind; the timings mean little\n");
+    }
     std::optional<QTemporaryDir> temporary;
     QString workPath = parser.value(dirOption);
     if (workPath.isEmpty()) {
@@ -191,7 +201,9 @@ int main(int argc, char *argv[])
         quint32 seed = 1;
         for (const Kind &kind : kinds) {
             const QString path = work.filePath(QStringLiteral("%1.%2").arg(kind.name, kind.format));
-            const QSize size = QByteArrayView(kind.format) == "heic" ? QSize(4000, 3000) : QSize(6000, 4000);
+            const bool heic = QByteArrayView(kind.format) == "heic";
+            const QSize size = quick ? (heic ? QSize(800, 600) : QSize(900, 600))
+                                     : (heic ? QSize(4000, 3000) : QSize(6000, 4000));
             if (!QFileInfo::exists(path) && !bench::writePhoto(path, size, kind.format, seed, kind.previews))
                 throw std::runtime_error(qPrintable(QStringLiteral("cannot write %1").arg(path)));
             ++seed;
