@@ -203,12 +203,12 @@ void TestCommandLinePhotos::theFirstPhotoIsTheOneTheWindowShowsFirst_data()
 
     QTest::newRow("a photo") << QString() << QStringList{"a.jpg", "b.png"} << "a.jpg";
     QTest::newRow("one not there, then a photo") << QString() << QStringList{"gone.jpg", "b.png"} << "b.png";
-    QTest::newRow("a folder, in natural order") << QString() << QStringList{"pictures", "a.jpg"}
-                                                << "pictures/IMG_2.jpg";
-    QTest::newRow("a folder without pictures, then a photo") << QString() << QStringList{"empty", "b.png"}
-                                                             << "b.png";
-    QTest::newRow("the list's first entry, in the list's folder") << "lists/good.txt" << QStringList{"b.png"}
-                                                                  << "lists/x.jpg";
+    QTest::newRow("a folder, in natural order")
+        << QString() << QStringList{"pictures", "a.jpg"} << "pictures/IMG_2.jpg";
+    QTest::newRow("a folder without pictures, then a photo")
+        << QString() << QStringList{"empty", "b.png"} << "b.png";
+    QTest::newRow("the list's first entry, in the list's folder")
+        << "lists/good.txt" << QStringList{"b.png"} << "lists/x.jpg";
     QTest::newRow("a list not there, then the photos") << "lists/gone.txt" << QStringList{"b.png"} << "b.png";
     QTest::newRow("an empty list, then the photos") << "lists/empty.txt" << QStringList{"b.png"} << "b.png";
     QTest::newRow("a first entry that names no file") << "lists/bad.txt" << QStringList{"b.png"} << QString();
@@ -225,7 +225,8 @@ void TestCommandLinePhotos::theFirstPhotoIsTheOneTheWindowShowsFirst()
     QVERIFY(folder.mkpath("pictures") && folder.mkpath("empty") && folder.mkpath("lists"));
     for (const char *name : {"a.jpg", "b.png", "pictures/IMG_10.jpg", "pictures/IMG_2.jpg"})
         fixtures::writeBytes(dir.filePath(name), "x");
-    fixtures::writeBytes(dir.filePath("lists/good.txt"), "x.jpg\r\n" + dir.filePath("a.jpg").toUtf8() + "\r\n");
+    fixtures::writeBytes(dir.filePath("lists/good.txt"),
+                         "x.jpg\r\n" + dir.filePath("a.jpg").toUtf8() + "\r\n");
     fixtures::writeBytes(dir.filePath("lists/empty.txt"), "");
     fixtures::writeBytes(dir.filePath("lists/bad.txt"), "\xff\xfe.jpg\r\nb.png\r\n");
 

@@ -313,7 +313,8 @@ void TestDisplay::theCommandLinePhotoIsDecodedOnceForTheViewForeseen()
                                   : photo("first.png", {300, 200}, Qt::red);
     QAtomicInt decoded;
     const auto read = [&decoded, shown](const QString &path, const kez::DecodeTarget &target,
-                                        const kez::ReserveMemory &reserve, const kez::ShowPreview &showPreview) {
+                                        const kez::ReserveMemory &reserve,
+                                        const kez::ShowPreview &showPreview) {
         if (path == shown)
             decoded.ref();
         return kez::readPicture(path, target, reserve, showPreview);

@@ -112,21 +112,27 @@ QString firstPhotoToOpen(const QByteArray &listFile, const QList<QByteArray> &pa
     try {
         if (!list.isEmpty()) {
             try {
-                readListFile(list, [&](QByteArrayView bytes, bool namesFile) {
-                    if (namesFile)
-                        first = entryText(bytes);
-                    found.request_stop();
-                }, found.get_token());
+                readListFile(
+                    list,
+                    [&](QByteArrayView bytes, bool namesFile) {
+                        if (namesFile)
+                            first = entryText(bytes);
+                        found.request_stop();
+                    },
+                    found.get_token());
             } catch (const Failure &) {
                 // Not read: the window goes on to the photos.
             }
         }
         // A folder hands over all its pictures, stop or not.
-        (void)readPhotosToOpen(paths, [&](const QString &photo) {
-            if (!found.stop_requested())
-                first = photo;
-            found.request_stop();
-        }, found.get_token());
+        (void)readPhotosToOpen(
+            paths,
+            [&](const QString &photo) {
+                if (!found.stop_requested())
+                    first = photo;
+                found.request_stop();
+            },
+            found.get_token());
     } catch (const SilentCancel &) {
     }
     return first;
