@@ -7,7 +7,7 @@
 
 namespace {
 
-// As the window description lays the window out.
+// As the window description lays the window out; a window test holds the two together.
 constexpr QSize designedWindow(884, 564);
 constexpr int designedViewWidth = 650;
 constexpr int namePanelHeight = 77;
@@ -26,5 +26,6 @@ kez::DecodeTarget foreseenDecodeTarget()
     const QScreen *screen = QGuiApplication::screenAt(QRect(QPoint(), designedWindow).center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return {{view, screen->devicePixelRatio()}, {}};
+    // Drawn by the options the window starts with.
+    return {{view, screen->devicePixelRatio()}, kez::DrawingOptions{}};
 }
