@@ -49,6 +49,8 @@ private slots:
     void namesNotUtf8AreSetApart();
     void argumentsKeepTheirBytesThroughTheParser_data();
     void argumentsKeepTheirBytesThroughTheParser();
+    void theFirstPhotoIsTheOneTheWindowShowsFirst_data();
+    void theFirstPhotoIsTheOneTheWindowShowsFirst();
 };
 
 void TestCommandLinePhotos::aFolderGivesItsPicturesInNaturalOrder()
@@ -188,6 +190,51 @@ void TestCommandLinePhotos::argumentsKeepTheirBytesThroughTheParser()
     // Valid UTF-8 comes out as the text it is.
     if (QByteArrayView(argument).isValidUtf8())
         QCOMPARE(argumentText(argument), QString::fromUtf8(argument));
+}
+
+void TestCommandLinePhotos::theFirstPhotoIsTheOneTheWindowShowsFirst_data()
+{
+    // Paths are in the test's folder, which holds a.jpg, b.png, pictures/IMG_10.jpg and
+    // pictures/IMG_2.jpg, an empty folder, and lists/good.txt naming x.jpg (relative) then a.jpg,
+    // lists/empty.txt and lists/bad.txt, whose first line is not UTF-8.
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("first"); // empty for none
+
+    QTest::newRow("a photo") << QString() << QStringList{"a.jpg", "b.png"} << "a.jpg";
+    QTest::newRow("one not there, then a photo") << QString() << QStringList{"gone.jpg", "b.png"} << "b.png";
+    QTest::newRow("a folder, in natural order")
+        << QString() << QStringList{"pictures", "a.jpg"} << "pictures/IMG_2.jpg";
+    QTest::newRow("a folder without pictures, then a photo")
+        << QString() << QStringList{"empty", "b.png"} << "b.png";
+    QTest::newRow("the list's first entry, in the list's folder")
+        << "lists/good.txt" << QStringList{"b.png"} << "lists/x.jpg";
+    QTest::newRow("a list not there, then the photos") << "lists/gone.txt" << QStringList{"b.png"} << "b.png";
+    QTest::newRow("an empty list, then the photos") << "lists/empty.txt" << QStringList{"b.png"} << "b.png";
+    QTest::newRow("a first entry that names no file") << "lists/bad.txt" << QStringList{"b.png"} << QString();
+    QTest::newRow("nothing named") << QString() << QStringList{} << QString();
+}
+
+void TestCommandLinePhotos::theFirstPhotoIsTheOneTheWindowShowsFirst()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, paths);
+    QFETCH(QString, first);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QVERIFY(folder.mkpath("pictures") && folder.mkpath("empty") && folder.mkpath("lists"));
+    for (const char *name : {"a.jpg", "b.png", "pictures/IMG_10.jpg", "pictures/IMG_2.jpg"})
+        fixtures::writeBytes(dir.filePath(name), "x");
+    fixtures::writeBytes(dir.filePath("lists/good.txt"),
+                         "x.jpg\r\n" + dir.filePath("a.jpg").toUtf8() + "\r\n");
+    fixtures::writeBytes(dir.filePath("lists/empty.txt"), "");
+    fixtures::writeBytes(dir.filePath("lists/bad.txt"), "\xff\xfe.jpg\r\nb.png\r\n");
+
+    QList<QByteArray> named;
+    for (const QString &path : std::as_const(paths))
+        named.append(dir.filePath(path).toUtf8());
+    const QByteArray listFile = list.isEmpty() ? QByteArray() : dir.filePath(list).toUtf8();
+    QCOMPARE(firstPhotoToOpen(listFile, named), first.isEmpty() ? QString() : dir.filePath(first));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLinePhotos)

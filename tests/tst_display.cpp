@@ -1,3 +1,5 @@
+#include "firstphotodecode.h"
+#include "foreseenview.h"
 #include "heifencoder.h"
 #include "listfile.h"
 #include "picturepreloader.h"
@@ -30,6 +32,9 @@ private slots:
     void anEnormousHeaderFailsWithAMessage();
     void aSlowDecodeSaysSoForThePhotoOnViewOnly();
     void aPreviewStandsInForThePhotoOnViewOnly();
+    void theCommandLinePhotoIsDecodedOnceForTheViewForeseen_data();
+    void theCommandLinePhotoIsDecodedOnceForTheViewForeseen();
+    void theCommandLinePhotoShowsItsPreviewFirst();
     void aResizedViewOrAnotherScreenDecodesAgain();
     void aDenseScreenShowsEveryPixel();
     void aSmallPhotoComesEnlargedToTheView();
@@ -285,6 +290,86 @@ void TestDisplay::aPreviewStandsInForThePhotoOnViewOnly()
         QCOMPARE(window.currentPhotoPath(), quick);
         QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::green));
     }
+}
+
+void TestDisplay::theCommandLinePhotoIsDecodedOnceForTheViewForeseen_data()
+{
+    QTest::addColumn<QSize>("unforeseen"); // what the view turned out larger by
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<int>("decodes");
+    QTest::newRow("the view as foreseen") << QSize(0, 0) << false << 1;
+    QTest::newRow("a view of another size") << QSize(0, 40) << false << 2;
+    // Its failure is the window's to tell, as that of a photo it decoded itself.
+    QTest::newRow("a damaged photo") << QSize(0, 0) << true << 1;
+}
+
+void TestDisplay::theCommandLinePhotoIsDecodedOnceForTheViewForeseen()
+{
+    QFETCH(QSize, unforeseen);
+    QFETCH(bool, damaged);
+    QFETCH(int, decodes);
+    // Enlarged to the view, so that the picture shown tells which view it was decoded for.
+    const QString shown = damaged ? fixtures::writeBytes(file("first.png"), "no PNG at all")
+                                  : photo("first.png", {300, 200}, Qt::red);
+    QAtomicInt decoded;
+    const auto read = [&decoded, shown](const QString &path, const kez::DecodeTarget &target,
+                                        const kez::ReserveMemory &reserve,
+                                        const kez::ShowPreview &showPreview) {
+        if (path == shown)
+            decoded.ref();
+        return kez::readPicture(path, target, reserve, showPreview);
+    };
+    kez::FirstPhotoDecode first([shown] { return shown; }, read);
+    kez::DecodeTarget foreseen = foreseenDecodeTarget();
+    foreseen.view.logical -= unforeseen;
+    first.decodeFor(foreseen);
+
+    TfrmKezRenomeia window(*m_dialogs, m_files, nullptr, first.reader());
+    auto *view = window.findChild<ImageView *>("img");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.openFromCommandLine({}, {shown.toUtf8()});
+    QTRY_VERIFY(!window.listLoading() && !window.pictureAwaited());
+    // Past the wait for a view's new size to settle, which would decode it again if it had to.
+    QTest::qWait(300);
+    QCOMPARE(decoded.loadRelaxed(), decodes);
+    if (damaged) {
+        QCOMPARE(view->notice(), "This photo cannot be shown");
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        return;
+    }
+    QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(view->image().size(), kez::drawnDeviceSize({300, 200}, view->viewSize(), {}));
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestDisplay::theCommandLinePhotoShowsItsPreviewFirst()
+{
+    // The decode hands its preview on, then waits for the test.
+    QSemaphore letGo;
+    const auto read = [&letGo](const QString &path, const kez::DecodeTarget &target,
+                               const kez::ReserveMemory &reserve, const kez::ShowPreview &showPreview) {
+        return kez::readPicture(path, target, reserve, [&](const kez::LoadedPicture &preview) {
+            showPreview(preview);
+            letGo.acquire();
+        });
+    };
+    // Red, its preview blue.
+    const QString camera = fixtures::writeBytes(
+        file("camera.jpg"), fixtures::jpegWithPreviews(fixtures::solid({3600, 2400}, Qt::red), 0, {},
+                                                       fixtures::solid({540, 360}, Qt::blue)));
+    kez::FirstPhotoDecode first([camera] { return camera; }, read);
+    first.decodeFor(foreseenDecodeTarget());
+    TfrmKezRenomeia window(*m_dialogs, m_files, nullptr, first.reader());
+    // The decode is let go before the window goes, which waits for it.
+    const auto unblock = qScopeGuard([&letGo] { letGo.release(100); });
+    auto *view = window.findChild<ImageView *>("img");
+    window.show();
+    window.openFromCommandLine({}, {camera.toUtf8()});
+    QTRY_VERIFY(view->hasPicture() && view->image().pixelColor(0, 0).blue() > 200);
+    letGo.release();
+    QTRY_VERIFY(view->image().pixelColor(0, 0).red() > 200);
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestDisplay::aResizedViewOrAnotherScreenDecodesAgain()

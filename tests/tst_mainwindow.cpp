@@ -57,7 +57,7 @@ void TestMainWindow::startsAsDescribed()
     const auto &options = m_window->options();
     QVERIFY(options.keepAspect && options.fitToView && options.dropRenamed && options.underscore);
 
-    QCOMPARE(img()->pictureSize(), QSize(1680, 1260)); // the instruction picture
+    QTRY_COMPARE(img()->pictureSize(), QSize(1680, 1260)); // the instruction picture, read on a worker
     QVERIFY(img()->stretch() && img()->proportional());
     QCOMPARE(m_window->photos().count(), 0);
     QCOMPARE(m_window->selectionIndex(), -1);
@@ -142,6 +142,7 @@ void TestMainWindow::optionTogglesFlipFlagCheckAndDrawing()
 {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(img()->hasPicture()); // the instructions, read on a worker
     QAction *keepAspect = find<QAction>("menuManterProporcao");
     const QRect fitted = img()->drawingRect();
     QCOMPARE(fitted.topLeft(), QPoint(0, 0));

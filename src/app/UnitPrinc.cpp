@@ -2,6 +2,7 @@
 
 #include "UnitSobre.h"
 #include "droppedfiles.h"
+#include "foreseenview.h"
 #include "handlerguard.h"
 #include "listreading.h"
 #include "nameboxes.h"
@@ -27,6 +28,9 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , m_session(files, [this](const QString &path) { return m_pictures->ready(path); })
 {
     ui->setupUi(this);
+    // The instructions, shown until the first photo replaces them, take longer to decode than
+    // the rest of the window to build.
+    ui->img->setPictureSoon(QStringLiteral(":/images/instructions.png"), foreseenDecodeTarget());
     ui->lista->setModel(&m_session.photos());
     // The list keeps its width when the window grows; the picture takes the extra room.
     ui->Splitter1->setStretchFactor(0, 1);

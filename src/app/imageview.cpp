@@ -1,6 +1,9 @@
 #include "imageview.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 
 ImageView::ImageView(QWidget *parent)
     : QWidget(parent)
@@ -20,16 +23,28 @@ void ImageView::setPicture(const kez::Picture &picture)
 {
     // Whatever is set now stands for the photo on view, which the notice awaited may not be.
     m_stillDecoding.stop();
+    ++m_set;
     m_picture = picture;
     m_scaled = {};
     m_notice.clear();
     update();
 }
 
-void ImageView::setPicture(const QPixmap &picture)
+void ImageView::setPictureSoon(const QString &file, const kez::DecodeTarget &target)
 {
-    const QImage image = picture.toImage();
-    setPicture({image, image.size()});
+    QThreadPool::globalInstance()->start([view = QPointer(this), file, target, asked = m_set] {
+        const QImage image(file);
+        const kez::Picture picture{
+            kez::scaledPicture(image, kez::drawnDeviceSize(image.size(), target.view, target.options)),
+            image.size()};
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [view, picture, asked] {
+                if (view && view->m_set == asked)
+                    view->setPicture(picture);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ImageView::clearPicture()

@@ -4,7 +4,6 @@
 #include "picturereader.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,8 +17,10 @@ public:
     explicit ImageView(QWidget *parent = nullptr);
 
     void setPicture(const kez::Picture &picture);
-    // For the window description, which gives the view its first picture as a pixmap.
-    void setPicture(const QPixmap &picture);
+    // Puts up the picture of one of the program's own image files once a worker has read it,
+    // resampled for the view target foresees, unless a picture, a notice or a wait is set
+    // meanwhile: the window opens without waiting for it.
+    void setPictureSoon(const QString &file, const kez::DecodeTarget &target);
     // Shows only the window's background.
     void clearPicture();
     // No picture, and a plain line of text in the middle instead.
@@ -58,6 +59,8 @@ private:
     kez::DrawingOptions m_options;
     // Puts up the notice of awaitPicture once its wait is over.
     QTimer m_stillDecoding;
+    // Counts the pictures set, so that one read on a worker never replaces a later one.
+    quint64 m_set = 0;
     // The image scaled to the last drawing size, for a picture decoded for another size, so that
     // repaints at the same size only blit.
     QImage m_scaled;

@@ -1,6 +1,10 @@
 #include "UnitPrinc.h"
 #include "commandlinephotos.h"
 #include "fileoperations.h"
+#include "firstphotodecode.h"
+#include "foreseenview.h"
+#include "imageview.h"
+#include "paintreport.h"
 #include "programinfo.h"
 #include "qtdialogs.h"
 
@@ -82,7 +86,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    QList<QByteArray> paths;
+    for (const QString &path : parser.positionalArguments())
+        paths.append(kez::argumentBytes(path));
+    const QByteArray listFile = kez::argumentBytes(parser.value(listOption));
+
     QApplication app(argc, argv);
+    // The photo the window will show first is found and decoded on a thread of its own while the
+    // window is built, for the view the window will have: a large photo's decode is most of the
+    // wait at start.
+    kez::FirstPhotoDecode firstPhoto([listFile, paths] { return kez::firstPhotoToOpen(listFile, paths); });
+    firstPhoto.decodeFor(foreseenDecodeTarget());
     QApplication::setApplicationName(commandName);
     QApplication::setApplicationVersion(programVersion);
     // Named to the desktop by its desktop file, not by a display name, which Qt would append to
@@ -96,15 +110,24 @@ int main(int argc, char *argv[])
 
     QtDialogs dialogs;
     kez::SystemFileOperations files;
-    TfrmKezRenomeia frmKezRenomeia(dialogs, files);
+    TfrmKezRenomeia frmKezRenomeia(dialogs, files, nullptr, firstPhoto.reader());
     if (parser.isSet(companionsOption))
         frmKezRenomeia.menuRenomearCompanheirosClick();
+    auto *view = frmKezRenomeia.findChild<ImageView *>(QStringLiteral("img"));
+    // Each photo's picture as it reaches the screen; the instructions come before any photo.
+    PaintReport::watch(view, [view, &frmKezRenomeia] {
+        const QImage &image = view->image();
+        if (!view->hasPicture() || frmKezRenomeia.currentPhotoPath().isEmpty())
+            return QString();
+        return QStringLiteral("picture %1x%2 view %3x%4 #%5")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(view->width())
+            .arg(view->height())
+            .arg(image.cacheKey());
+    });
     frmKezRenomeia.show();
 
-    QList<QByteArray> paths;
-    for (const QString &path : parser.positionalArguments())
-        paths.append(kez::argumentBytes(path));
-    const QByteArray listFile = kez::argumentBytes(parser.value(listOption));
     // Once the window is up, so that a box stands over it; the folders are read on a worker.
     QTimer::singleShot(0, &frmKezRenomeia, [&] { frmKezRenomeia.openFromCommandLine(listFile, paths); });
 

@@ -1,6 +1,7 @@
 #include "commandlinephotos.h"
 
 #include "failure.h"
+#include "listfile.h"
 #include "pathrules.h"
 #include "pictureformats.h"
 
@@ -100,6 +101,41 @@ QStringList readPhotosToOpen(const QList<QByteArray> &paths, const std::function
         }
     }
     return problems;
+}
+
+QString firstPhotoToOpen(const QByteArray &listFile, const QList<QByteArray> &paths)
+{
+    // Each read stops at its first entry.
+    std::stop_source found;
+    QString first;
+    const QString list = photosToOpen(listFile, {}).listFile;
+    try {
+        if (!list.isEmpty()) {
+            try {
+                readListFile(
+                    list,
+                    [&](QByteArrayView bytes, bool namesFile) {
+                        if (namesFile)
+                            first = entryText(bytes);
+                        found.request_stop();
+                    },
+                    found.get_token());
+            } catch (const Failure &) {
+                // Not read: the window goes on to the photos.
+            }
+        }
+        // A folder hands over all its pictures, stop or not.
+        (void)readPhotosToOpen(
+            paths,
+            [&](const QString &photo) {
+                if (!found.stop_requested())
+                    first = photo;
+                found.request_stop();
+            },
+            found.get_token());
+    } catch (const SilentCancel &) {
+    }
+    return first;
 }
 
 QString argumentText(QByteArrayView bytes)

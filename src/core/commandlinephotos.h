@@ -32,6 +32,12 @@ struct CommandLinePhotos
                                            const std::function<void(const QString &photo)> &take,
                                            std::stop_token stop = {});
 
+// The photo the window shows first for this command line, found as the list and the photos are
+// read to open them: the list file's first entry when it has one, or else the first photo of the
+// paths, a folder's read whole. Empty when there is none, or the first entry names no file. Looks
+// at files: for a worker.
+[[nodiscard]] QString firstPhotoToOpen(const QByteArray &listFile, const QList<QByteArray> &paths);
+
 // The argument's text for the command-line parser, which takes text: its UTF-8 decoded, and each
 // byte that is not part of valid UTF-8 kept as a lone surrogate (U+DC00 plus the byte, as
 // Python's "surrogateescape" does), which no valid UTF-8 decodes to. argumentBytes turns it back,

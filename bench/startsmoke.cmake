@@ -1,0 +1,12 @@
+# Runs kez-startbench --quick and checks that it succeeded and printed a line for each kind.
+execute_process(COMMAND ${BENCH} --quick RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "kez-startbench --quick failed: ${result}")
+endif()
+set(number "[0-9][0-9.e+]*")
+foreach(kind IN ITEMS 24MP-jpeg 24MP-jpeg-mpf 12MP-heic-thumb 24MP-dng-full)
+    if(NOT output MATCHES "\n${kind}: (photo|preview) ${number} ms = ${number}x bare window ${number} ms \\+ decode ${number} ms; = ${number}x bare window; sharp ${number} ms = ${number}x\n")
+        message(FATAL_ERROR "no line for ${kind}")
+    endif()
+endforeach()
