@@ -1,6 +1,7 @@
 #include "loopblocking.h"
 
 #include "fixtures.h"
+#include "heldfiles.h"
 #include "listfile.h"
 #include "loopwatch.h"
 #include "measurements.h"
@@ -14,9 +15,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include <sys/stat.h>
 
@@ -92,46 +90,6 @@ private:
     void stall() const { QThread::msleep(m_stallMs); }
 
     int m_stallMs;
-};
-
-// The system's file operations, whose moves wait while held, as on a share that stalls.
-class HeldMoves : public kez::SystemFileOperations
-{
-public:
-    void hold()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_holding = true;
-        m_held = 0;
-    }
-    void release()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_holding = false;
-        }
-        m_released.notify_all();
-    }
-    [[nodiscard]] int held() const { return m_held; }
-
-    [[nodiscard]] kez::RenameStatus renameNoReplace(const QString &from, const QString &to,
-                                                    kez::PathForm form) override
-    {
-        {
-            std::unique_lock lock(m_mutex);
-            if (m_holding) {
-                ++m_held;
-                m_released.wait(lock, [this] { return !m_holding; });
-            }
-        }
-        return SystemFileOperations::renameNoReplace(from, to, form);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_released;
-    bool m_holding = false;
-    std::atomic_int m_held = 0;
 };
 
 // Runs the event loop until done() holds.
@@ -263,7 +221,7 @@ HeldGroupLoad measureHeldGroupLoad(const QDir &work, bool quick)
     const QString second = folder.filePath(QStringLiteral("second.txt"));
     kez::writeListFile(second, other);
 
-    HeldMoves files;
+    HeldFiles files;
     ShownWindow shown(first, &files);
     TfrmKezRenomeia &window = shown.window;
     window.MenuItem16Click();
@@ -272,21 +230,23 @@ HeldGroupLoad measureHeldGroupLoad(const QDir &work, bool quick)
     auto *nome = window.findChild<QLineEdit *>(QStringLiteral("nome"));
     const auto *pictures = window.findChild<kez::PicturePreloader *>();
 
-    files.hold();
-    nome->setText(QStringLiteral("held"));
-    QTest::keyClick(nome, Qt::Key_Return);
-    processEventsUntil([&] { return files.held() > 0; });
-    LoopWatch watch;
-    QElapsedTimer sinceLoad;
-    watch.start();
-    sinceLoad.start();
-    window.loadList(second);
-    processEventsUntil(
-        [&] { return !window.listLoading() && !window.pictureAwaited() && !pictures->checking(); });
-    result.loadedMs = double(sinceLoad.nsecsElapsed()) / 1e6;
-    result.blockedMs = watch.stop();
-    const bool heldAllTheWhile = window.renaming() && files.held() == 1;
-    files.release();
+    bool heldAllTheWhile = false;
+    {
+        const HeldFiles::Hold hold = files.hold();
+        nome->setText(QStringLiteral("held"));
+        QTest::keyClick(nome, Qt::Key_Return);
+        processEventsUntil([&] { return files.held() > 0; });
+        LoopWatch watch;
+        QElapsedTimer sinceLoad;
+        watch.start();
+        sinceLoad.start();
+        window.loadList(second);
+        processEventsUntil(
+            [&] { return !window.listLoading() && !window.pictureAwaited() && !pictures->checking(); });
+        result.loadedMs = double(sinceLoad.nsecsElapsed()) / 1e6;
+        result.blockedMs = watch.stop();
+        heldAllTheWhile = window.renaming() && files.held() == 1;
+    }
     processEventsUntil([&] { return !window.renaming(); });
 
     if (!heldAllTheWhile || window.photos().count() != result.entries ||
