@@ -60,24 +60,12 @@ QString notAPhotoFile(EntryKind kind)
         return {};
     case EntryKind::Missing:
         return reasonFor(ENOENT);
-    case EntryKind::Folder:
-        return QStringLiteral("It is a folder, not a photo");
-    case EntryKind::LinkToFile:
-    case EntryKind::LinkToFolder:
-    case EntryKind::BrokenLink:
-    case EntryKind::Link:
-        return QStringLiteral("It is a symbolic link, not a photo");
-    case EntryKind::Fifo:
-        return QStringLiteral("It is a FIFO, not a photo");
-    case EntryKind::Device:
-        return QStringLiteral("It is a device, not a photo");
-    case EntryKind::Socket:
-        return QStringLiteral("It is a socket, not a photo");
     case EntryKind::NameTooLong:
     case EntryKind::Unknown:
-        break;
+        return QStringLiteral("The photo could not be looked at");
+    default:
+        return QStringLiteral("It is %1, not a photo").arg(entryKindWords(kind));
     }
-    return QStringLiteral("The photo could not be looked at");
 }
 
 // Whether what stands at a move's source is what the move is to move: a symbolic link, wherever it
