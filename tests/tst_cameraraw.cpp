@@ -113,6 +113,7 @@ private slots:
     void listsThePicturesOfItsDirectories();
     void choosesTheLargestThumbnailBelowThePreview_data();
     void choosesTheLargestThumbnailBelowThePreview();
+    void stepsThroughLyingFilesWithinTheBudget();
 
 private:
     QTemporaryDir m_dir;
@@ -446,6 +447,33 @@ void TestCameraRaw::choosesTheLargestThumbnailBelowThePreview()
     const std::optional<EmbeddedPreview> thumbnail = findRawThumbnail(
         file.size(), read, {1500, 1000}, QImageIOHandler::TransformationNone, previewBytes, 0);
     QCOMPARE(thumbnail ? thumbnail->size : QSize(), chosen);
+}
+
+void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
+{
+    // Files of 500 MB that take no room, each declaring its preview as long as its rest.
+    QStringList files;
+    for (int i = 0; i < 6; ++i) {
+        files.append(path(QStringLiteral("sparse-%1.dng").arg(i)));
+        fixtures::writeSparseDng(files.last(), upright(sensorSize), {fixtures::jpegOf(upright({48, 32})), 1},
+                                 500'000'000);
+    }
+    // As the window steps through them: the photo on view, then the two after it and the one before.
+    PicturePreloader preloader;
+    QSignalSpy decoded(&preloader, &PicturePreloader::decoded);
+    const DecodeTarget target{{{24, 24}}, {}};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        preloader.request(files[i], target);
+        preloader.keepOnly(files.mid(i, 3) + files.mid(std::max<qsizetype>(i - 1, 0), 1), target);
+        QTRY_VERIFY_WITH_TIMEOUT(preloader.ready(files[i]), 20000);
+        const Decoded result = *preloader.ready(files[i]);
+        // The lying preview is passed over: the sensor's picture is shown.
+        QVERIFY2(result.shows(), qPrintable(result.failure));
+        QCOMPARE(result.picture.size, sensorSize / 2);
+    }
+    QVERIFY(preloader.budget().highWaterMark() > 0);
+    QVERIFY2(preloader.budget().highWaterMark() <= preloader.budget().total(),
+             qPrintable(QString::number(preloader.budget().highWaterMark())));
 }
 
 QTEST_GUILESS_MAIN(TestCameraRaw)

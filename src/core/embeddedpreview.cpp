@@ -3,8 +3,6 @@
 #include "rawreader.h"
 #include "tiffnumbers.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -279,19 +277,15 @@ std::optional<Picture> previewPicture(const EmbeddedPreview &preview, const Deco
     const QSize drawn = decodeSize(preview.photo, target);
     QImage image = preview.bitmap;
     if (image.isNull()) {
-        QBuffer buffer;
-        buffer.setData(preview.jpeg);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpeg");
-        reader.setDecideFormatFromContent(false);
-        reader.setAutoDetectImageFormat(false);
-        reader.setAutoTransform(false);
+        JpegDecoder jpeg(preview.jpeg);
+        // A frame other than the one its header told when it was chosen is another picture.
+        const QSize stored = uprightSize(preview.size, preview.upright);
+        if (jpeg.size() != stored)
+            return std::nullopt;
         // A preview of the photo's own aspect is decoded at the size it is drawn at already.
-        if (!preview.banded && area(drawn) < area(preview.size)) {
-            const bool turned = preview.upright.testFlag(QImageIOHandler::TransformationRotate90);
-            reader.setScaledSize(turned ? drawn.transposed() : drawn);
-        }
-        image = reader.read();
+        const bool turned = preview.upright.testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize scaled = !preview.banded && area(drawn) < area(preview.size) ? drawn : preview.size;
+        image = jpeg.decode(turned ? scaled.transposed() : scaled);
         if (image.isNull())
             return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawingrect.h"
+#include "jpegdecoder.h"
 #include "picturereader.h"
 
 #include <QByteArray>
@@ -12,9 +13,6 @@
 #include <optional>
 
 namespace kez {
-
-// Up to count bytes of a file from offset; fewer at its end.
-using ReadBytes = std::function<QByteArray(qint64 offset, qint64 count)>;
 
 // A smaller picture of a photo that the photo's file carries, to stand in for the photo while it
 // decodes.

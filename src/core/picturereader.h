@@ -19,6 +19,7 @@ namespace kez {
 // covers the formats whose size cannot be told before decoding, and the budget that all the
 // decodes in flight share (see PicturePreloader).
 inline constexpr int pictureMemoryLimitMiB = 512;
+inline constexpr qint64 pictureMemoryLimitBytes = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
 
 // A picture as the view holds it: the decoded image, which may be smaller than the photo, and
 // the photo's own upright size, from which the drawing rectangle is worked out.

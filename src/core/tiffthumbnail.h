@@ -28,6 +28,11 @@ struct TiffPicture
 // within the file, a bounded number of directories each once, and a few KiB of each.
 [[nodiscard]] std::vector<TiffPicture> tiffPictures(qint64 fileSize, const ReadBytes &read);
 
+// The orientation tag of the first directory of the TIFF structure of a file of fileSize bytes,
+// read through read, as it stands, whatever its value; none when it has no such tag or is no TIFF
+// structure.
+[[nodiscard]] std::optional<quint32> tiffOrientation(qint64 fileSize, const ReadBytes &read);
+
 // The thumbnail worth showing of a camera RAW file of fileSize bytes, read through read, while
 // its sharp picture, of upright size photo and turned upright by photoUpright, decodes: the
 // largest of the pictures the file lists (see tiffPictures) that is smaller than the one the
