@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
 
     // Every photo, however small, so that the whole search is taken.
-    if (const std::optional<EmbeddedPreview> preview = findJpegPreview(file.size(), read, 0))
-        (void)previewPicture(*preview, target);
+    for (const EmbeddedPreview &preview : findJpegPreviews(file.size(), read, 0))
+        (void)previewPicture(preview, target);
 
     QSize largest;
     for (const TiffPicture &picture : tiffPictures(file.size(), read)) {

@@ -1,4 +1,5 @@
 #include "dngwriter.h"
+#include "previewjpegs.h"
 #include "failure.h"
 #include "fixtures.h"
 #include "picturepreloader.h"
@@ -104,6 +105,8 @@ private slots:
     void damagedAndCutOffFilesNameTheFile_data();
     void damagedAndCutOffFilesNameTheFile();
     void developsWhenThePreviewIsDamaged();
+    void passesOverWhatALyingFileClaims_data();
+    void passesOverWhatALyingFileClaims();
     void findsTheOrientationInAJpegsExif_data();
     void findsTheOrientationInAJpegsExif();
     void preloadsSeveralAtOnce();
@@ -211,8 +214,6 @@ void TestCameraRaw::damagedAndCutOffFilesNameTheFile_data()
     const QByteArray dng = file.readAll();
 
     // The preview lies at the end of the file, the sensor's picture before it.
-    QTest::newRow("cut off in its preview") << "preview-cut.dng" << dng.first(dng.size() - preview.size() / 2)
-                                            << "is damaged or cut off (it ends too soon)";
     QTest::newRow("cut off in its sensor's picture")
         << "sensor-cut.dng" << dng.first(4000) << "is damaged or cut off (it ends too soon)";
     QTest::newRow("cut off in its header")
@@ -253,6 +254,103 @@ void TestCameraRaw::developsWhenThePreviewIsDamaged()
     QVERIFY(fixtures::redAboveBlue(picture.image));
 }
 
+void TestCameraRaw::passesOverWhatALyingFileClaims_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("thumbnail"); // the picture shown first, empty for none
+    QTest::addColumn<QSize>("shown");
+
+    const QSize level{48, 32}, developed = sensorSize / 2;
+    const auto written = [this](const QString &name, const fixtures::DngOptions &options) {
+        const QString file = path(name);
+        fixtures::writeDng(file, upright(sensorSize), options);
+        return file;
+    };
+    const auto bytesOf = [](const QString &file) {
+        QFile read(file);
+        if (!read.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(file));
+        return read.readAll();
+    };
+    // The frame header of the JPEG at jpegAt in file claiming size.
+    const auto claiming = [](QByteArray file, qsizetype jpegAt, QSize size) {
+        const qsizetype frame = file.indexOf("\xFF\xC0", jpegAt);
+        qToBigEndian(quint16(size.height()), file.data() + frame + 5);
+        qToBigEndian(quint16(size.width()), file.data() + frame + 7);
+        return file;
+    };
+
+    // libtiff writes no such value: each is put in afterwards. LibRaw reads 0 as a quarter turn,
+    // 65535 as a turn and a mirroring, 4660 as a flip.
+    for (const int orientation : {0, 4660, 65535}) {
+        const QString name = QStringLiteral("orientation-%1").arg(orientation);
+        QTest::newRow(qPrintable(name)) << written(name + ".dng", {fixtures::jpegOf(upright(level)), quint16(orientation)})
+                                        << QSize() << level;
+        QTest::newRow(qPrintable(name + ", developed"))
+            << written(name + "-bare.dng", {{}, quint16(orientation)}) << QSize() << developed;
+    }
+    const QByteArray preview = fixtures::jpegOf(upright(level));
+    const QString sparse = path("sparse.dng");
+    fixtures::writeSparseDng(sparse, upright(sensorSize), {preview, 1}, 500'000'000);
+    QTest::newRow("preview of 500 MB in a sparse file") << sparse << QSize() << developed;
+    const QString longer = written("longer.dng", {preview, 1});
+    fixtures::setTag(longer, TIFFTAG_STRIPBYTECOUNTS, quint32(preview.size()), 500'000'000);
+    QTest::newRow("preview longer than the file") << longer << QSize() << developed;
+
+    const QByteArray dng = bytesOf(written("whole.dng", {preview, 1}));
+    const qsizetype previewAt = dng.lastIndexOf(preview);
+    QTest::newRow("preview cut off")
+        << fixtures::writeBytes(path("preview-cut.dng"), dng.first(dng.size() - preview.size() / 2)) << QSize()
+        << developed;
+    // The frame of a 24-megapixel picture over the data of 48 × 32 pixels: the directory tells.
+    QTest::newRow("preview's frame claiming more than its directory")
+        << fixtures::writeBytes(path("frame.dng"), claiming(dng, previewAt, {9000, 6000})) << QSize() << developed;
+    // And where the directory claims it too, the data end before its rows do.
+    const QString both = fixtures::writeBytes(path("frame-and-directory.dng"),
+                                              claiming(dng, previewAt, {9000, 6000}));
+    fixtures::setTag(both, TIFFTAG_IMAGEWIDTH, 48, 9000);
+    fixtures::setTag(both, TIFFTAG_IMAGELENGTH, 32, 6000);
+    QTest::newRow("preview's frame and directory claiming more than its data") << both << QSize() << developed;
+    QTest::newRow("preview's data corrupt")
+        << fixtures::writeBytes(path("corrupt.dng"), fixtures::corruptScan(dng, previewAt)) << QSize() << developed;
+
+    // A thumbnail that lies is not shown first; the preview still is, once decoded.
+    const QSize large{3600, 2400};
+    fixtures::DngOptions withThumbnail(fixtures::jpegOf(upright(large)));
+    withThumbnail.thumbnailJpeg = fixtures::jpegOf(upright({150, 100}));
+    const QByteArray thumbnailed = bytesOf(written("thumbnailed.dng", withThumbnail));
+    const qsizetype thumbnailAt = thumbnailed.indexOf(withThumbnail.thumbnailJpeg);
+    QTest::newRow("thumbnail") << path("thumbnailed.dng") << QSize(300, 200) << large;
+    QTest::newRow("thumbnail's frame not the size of its directory")
+        << fixtures::writeBytes(path("thumbnail-frame.dng"), claiming(thumbnailed, thumbnailAt, {300, 200}))
+        << QSize() << large;
+    QTest::newRow("thumbnail's data corrupt")
+        << fixtures::writeBytes(path("thumbnail-corrupt.dng"), fixtures::corruptScan(thumbnailed, thumbnailAt))
+        << QSize() << large;
+}
+
+void TestCameraRaw::passesOverWhatALyingFileClaims()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, thumbnail);
+    QFETCH(QSize, shown);
+
+    DecodingBudget budget(qint64(pictureMemoryLimitMiB) * 1024 * 1024);
+    std::optional<QImage> first;
+    const DecodeTarget target{{{300, 300}}, {}};
+    const LoadedPicture loaded = readPicture(
+        file, target, [&](qint64 bytes) { return budget.reserve(bytes, true); },
+        [&](const LoadedPicture &handed) { first = handed.picture.image; });
+    QCOMPARE(loaded.picture.size, shown);
+    // Upright, whatever the file's orientation tag holds, and not grey where the data ended.
+    QVERIFY(fixtures::redAboveBlue(loaded.picture.image));
+    QCOMPARE(first ? first->size() : QSize(), thumbnail);
+    if (first)
+        QVERIFY(fixtures::redAboveBlue(*first));
+    // Files that claim up to 500 MB: what is reserved is what the pictures take.
+    QVERIFY2(budget.highWaterMark() <= 8 * 1024 * 1024, qPrintable(QString::number(budget.highWaterMark())));
+}
+
 void TestCameraRaw::findsTheOrientationInAJpegsExif_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
@@ -282,6 +380,7 @@ void TestCameraRaw::findsTheOrientationInAJpegsExif_data()
     QTest::newRow("turned") << fixtures::jpegTurnedClockwise({16, 8}) << std::optional(6);
     QTest::newRow("little-endian") << littleEndian << std::optional(8);
     QTest::newRow("cut off in its Exif") << cut << std::optional<int>();
+    QTest::newRow("no orientation there is") << jpegWithOrientation(upright({16, 8}), 0) << std::optional<int>();
     QTest::newRow("not a JPEG") << QByteArray("II*\0", 4) << std::optional<int>();
     // clang-format on
 }

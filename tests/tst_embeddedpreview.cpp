@@ -3,6 +3,7 @@
 #include "previewjpegs.h"
 
 #include <QTest>
+#include <QtEndian>
 
 #include <cstdlib>
 
@@ -83,6 +84,16 @@ void TestEmbeddedPreview::choosesThePreviewOfTheSamePicture_data()
     const QByteArray both = photoWith(0, thumbnail, large);
     QTest::newRow("file cut off in its large preview")
         << both.left(both.size() - 100) << qint64(0) << std::optional(green) << QSize(600, 400);
+    // A large preview that is not what it claims: the thumbnail is shown instead.
+    QByteArray claimsMore = both;
+    const qsizetype largeAt = claimsMore.lastIndexOf("\xFF\xD8");
+    const qsizetype frame = claimsMore.indexOf("\xFF\xC0", largeAt);
+    qToBigEndian(quint16(6000), claimsMore.data() + frame + 5);
+    qToBigEndian(quint16(9000), claimsMore.data() + frame + 7);
+    QTest::newRow("large preview's frame claiming more than its data")
+        << claimsMore << qint64(0) << std::optional(green) << QSize(600, 400);
+    QTest::newRow("large preview's data corrupt")
+        << fixtures::corruptScan(both, largeAt) << qint64(0) << std::optional(green) << QSize(600, 400);
     QTest::newRow("photo small enough to decode at once")
         << both << previewWorthPixels << none << QSize(600, 400);
 }
@@ -95,9 +106,13 @@ void TestEmbeddedPreview::choosesThePreviewOfTheSamePicture()
     QFETCH(QSize, photo);
 
     const auto read = [&file](qint64 offset, qint64 count) { return file.mid(offset, count); };
-    const std::optional<EmbeddedPreview> preview = findJpegPreview(file.size(), read, minimumPhotoPixels);
+    // The first that decodes, as the program shows it.
     const DecodeTarget target{{{300, 300}, 1}, {}};
-    const std::optional<Picture> picture = preview ? previewPicture(*preview, target) : std::nullopt;
+    std::optional<Picture> picture;
+    for (const EmbeddedPreview &preview : findJpegPreviews(file.size(), read, minimumPhotoPixels)) {
+        if ((picture = previewPicture(preview, target)))
+            break;
+    }
     QCOMPARE(picture.has_value(), shows.has_value());
     if (!picture)
         return;

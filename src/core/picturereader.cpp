@@ -417,17 +417,15 @@ Picture readWithQt(QIODevice &device, const QByteArray &qtFormat, const Source &
     return {std::move(image), size};
 }
 
-// Hands a preview the file carries to showPreview, drawn where the photo will be.
-void showEmbeddedPreview(const EmbeddedPreview &preview, const FileStamp &stamp, const DecodeTarget &target,
+// Hands a preview the file carries to showPreview, drawn where the photo will be; whether it
+// could be decoded.
+bool showEmbeddedPreview(const EmbeddedPreview &preview, const FileStamp &stamp, const DecodeTarget &target,
                          const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
-    // The preview decoded, turned and cut, beside the picture drawn, at 4 bytes a pixel.
-    const QSize drawn = decodeSize(preview.photo, target);
-    const qint64 pixels =
-        qint64(preview.size.width()) * preview.size.height() * 3 + qint64(drawn.width()) * drawn.height();
-    const DecodingBudget::Reservation memory = reserveMemory(reserve, pixels * 4);
-    if (std::optional<Picture> picture = previewPicture(preview, target))
+    std::optional<Picture> picture = previewPicture(preview, target, reserve);
+    if (picture)
         showPreview({std::move(*picture), stamp});
+    return picture.has_value();
 }
 
 // Hands the small thumbnail a camera RAW file carries to showPreview, when it has one worth
@@ -531,13 +529,15 @@ Picture readCameraRaw(int descriptor, const FileStamp &stamp, const QString &pat
     return {std::move(image), upright};
 }
 
-// Hands the preview that a JPEG carries to showPreview, when it has one worth showing.
+// Hands the preview that a JPEG carries to showPreview, when it has one worth showing: the first
+// of them that decodes.
 void showJpegPreview(int descriptor, const FileStamp &stamp, const DecodeTarget &target,
                      const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
-    const std::optional<EmbeddedPreview> preview = findJpegPreview(stamp.size, fileBytes(descriptor));
-    if (preview)
-        showEmbeddedPreview(*preview, stamp, target, reserve, showPreview);
+    for (const EmbeddedPreview &preview : findJpegPreviews(stamp.size, fileBytes(descriptor))) {
+        if (showEmbeddedPreview(preview, stamp, target, reserve, showPreview))
+            return;
+    }
 }
 
 } // namespace

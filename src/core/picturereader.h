@@ -50,7 +50,7 @@ using ShowPreview = std::function<void(const LoadedPicture &preview)>;
 // HEIF, AVIF and camera RAW one naming the file (see HeifPicture and RawPicture). The most memory
 // the decode takes, held to the cap whatever the format's reader allocates, is reserved through
 // reserve before it starts and kept until the picture is read. With showPreview, a large JPEG
-// that carries a preview of itself (see findJpegPreview), or a camera RAW file that carries a
+// that carries a preview of itself (see findJpegPreviews), or a camera RAW file that carries a
 // small thumbnail beside its large preview (see findRawThumbnail), first hands that preview to
 // showPreview, from the same worker, before the photo is decoded.
 [[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {},
