@@ -15,6 +15,8 @@
 
 #include <optional>
 
+#include <sys/resource.h>
+
 using namespace kez;
 
 namespace {
@@ -573,6 +575,11 @@ void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
     QVERIFY(preloader.budget().highWaterMark() > 0);
     QVERIFY2(preloader.budget().highWaterMark() <= preloader.budget().total(),
              qPrintable(QString::number(preloader.budget().highWaterMark())));
+    // Nor was anything taken past the budget without being reserved: LibRaw's copies of the
+    // previews took this process past 1.2 GiB.
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(qint64(usage.ru_maxrss) * 1024 < preloader.budget().total(), qPrintable(QString::number(usage.ru_maxrss)));
 }
 
 QTEST_GUILESS_MAIN(TestCameraRaw)

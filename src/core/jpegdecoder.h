@@ -1,16 +1,14 @@
 #pragma once
 
+#include "readbytes.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 
-#include <functional>
 #include <memory>
 
 namespace kez {
-
-// Up to count bytes of a file from offset; fewer at its end.
-using ReadBytes = std::function<QByteArray(qint64 offset, qint64 count)>;
 
 // A JPEG that a photo's file carries as a preview or a thumbnail, decoded with libjpeg, which
 // tells what Qt's reader keeps to itself: a frame header that claims more rows than the data

@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "filemessages.h"
 #include "heifreader.h"
+#include "heifrotation.h"
 #include "jpegdecoder.h"
 #include "pathrules.h"
 #include "pictureformats.h"
@@ -303,24 +304,25 @@ DecodingBudget::Reservation reserveMemory(const ReserveMemory &reserve, qint64 b
 }
 
 // Hands the thumbnail a HEIF or AVIF file gives its picture to showPreview, when it is of the
-// picture's aspect. libheif 1.15 does not tell the picture's rotation before decoding it: the
-// thumbnail, upright by its own, which phones give it alike, tells which way the picture stands.
-void showHeifThumbnail(const HeifPicture &heif, const FileStamp &stamp, const DecodeTarget &target,
-                       const ReserveMemory &reserve, const ShowPreview &showPreview)
+// picture's aspect, upright: the file's layout tells which way the picture stands, which libheif
+// 1.15 tells only once it is decoded. A thumbnail of another aspect is of another picture, or
+// was cropped: it would be drawn in another frame than the photo's.
+void showHeifThumbnail(const HeifPicture &heif, int descriptor, const FileStamp &stamp,
+                       const DecodeTarget &target, const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
     const QSize stored = heif.storedSize();
     const QSize thumbnail = heif.thumbnailSize();
     if (thumbnail.isEmpty() || area(thumbnail) >= area(stored))
         return;
+    const std::optional<int> turns = heifPrimaryRotation(stamp.size, fileBytes(descriptor));
+    if (!turns)
+        return;
+    const QSize photo = *turns % 2 == 1 ? stored.transposed() : stored;
     // Decoded in RGBA beside its planes, then scaled to the size drawn, which turning leaves as large.
     const DecodingBudget::Reservation memory =
-        reserveMemory(reserve, area(thumbnail) * 8 + area(decodeSize(stored, target)) * 4);
+        reserveMemory(reserve, area(thumbnail) * 8 + area(decodeSize(photo, target)) * 4);
     const QImage image = heif.decodeThumbnail();
-    if (image.isNull())
-        return;
-    // Upright, the thumbnail has the picture's aspect one way or the other.
-    const QSize photo = sameAspect(image.size(), stored) ? stored : stored.transposed();
-    if (!sameAspect(image.size(), photo))
+    if (image.isNull() || !sameAspect(image.size(), photo))
         return;
     showPreview({{scaledPicture(image, decodeSize(photo, target)), photo}, stamp});
 }
@@ -334,7 +336,7 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, c
 {
     const HeifPicture heif(file, path);
     if (showPreview)
-        showHeifThumbnail(heif, stamp, target, reserve, showPreview);
+        showHeifThumbnail(heif, file.handle(), stamp, target, reserve, showPreview);
     // Told as stored, before the file's rotation, which does not change what it takes in memory.
     // libheif decodes the picture's planes, then converts them to RGBA beside them: a 12 MP HEIC
     // peaked at 108 MiB, an AVIF at 88, some of it the decoders' own.
