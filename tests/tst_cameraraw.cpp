@@ -274,14 +274,6 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
             qFatal("cannot read %s", qPrintable(file));
         return read.readAll();
     };
-    // The frame header of the JPEG at jpegAt in file claiming size.
-    const auto claiming = [](QByteArray file, qsizetype jpegAt, QSize size) {
-        const qsizetype frame = file.indexOf("\xFF\xC0", jpegAt);
-        qToBigEndian(quint16(size.height()), file.data() + frame + 5);
-        qToBigEndian(quint16(size.width()), file.data() + frame + 7);
-        return file;
-    };
-
     // libtiff writes no such value: each is put in afterwards. LibRaw reads 0 as a quarter turn,
     // 65535 as a turn and a mirroring, 4660 as a flip.
     for (const int orientation : {0, 4660, 65535}) {
@@ -306,10 +298,10 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
         << developed;
     // The frame of a 24-megapixel picture over the data of 48 × 32 pixels: the directory tells.
     QTest::newRow("preview's frame claiming more than its directory")
-        << fixtures::writeBytes(path("frame.dng"), claiming(dng, previewAt, {9000, 6000})) << QSize() << developed;
+        << fixtures::writeBytes(path("frame.dng"), fixtures::claimingFrame(dng, previewAt, {9000, 6000})) << QSize() << developed;
     // And where the directory claims it too, the data end before its rows do.
     const QString both = fixtures::writeBytes(path("frame-and-directory.dng"),
-                                              claiming(dng, previewAt, {9000, 6000}));
+                                              fixtures::claimingFrame(dng, previewAt, {9000, 6000}));
     fixtures::setTag(both, TIFFTAG_IMAGEWIDTH, 48, 9000);
     fixtures::setTag(both, TIFFTAG_IMAGELENGTH, 32, 6000);
     QTest::newRow("preview's frame and directory claiming more than its data") << both << QSize() << developed;
@@ -324,7 +316,7 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
     const qsizetype thumbnailAt = thumbnailed.indexOf(withThumbnail.thumbnailJpeg);
     QTest::newRow("thumbnail") << path("thumbnailed.dng") << QSize(300, 200) << large;
     QTest::newRow("thumbnail's frame not the size of its directory")
-        << fixtures::writeBytes(path("thumbnail-frame.dng"), claiming(thumbnailed, thumbnailAt, {300, 200}))
+        << fixtures::writeBytes(path("thumbnail-frame.dng"), fixtures::claimingFrame(thumbnailed, thumbnailAt, {300, 200}))
         << QSize() << large;
     QTest::newRow("thumbnail's data corrupt")
         << fixtures::writeBytes(path("thumbnail-corrupt.dng"), fixtures::corruptScan(thumbnailed, thumbnailAt))

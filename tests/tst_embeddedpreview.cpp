@@ -3,7 +3,6 @@
 #include "previewjpegs.h"
 
 #include <QTest>
-#include <QtEndian>
 
 #include <cstdlib>
 
@@ -85,13 +84,10 @@ void TestEmbeddedPreview::choosesThePreviewOfTheSamePicture_data()
     QTest::newRow("file cut off in its large preview")
         << both.left(both.size() - 100) << qint64(0) << std::optional(green) << QSize(600, 400);
     // A large preview that is not what it claims: the thumbnail is shown instead.
-    QByteArray claimsMore = both;
-    const qsizetype largeAt = claimsMore.lastIndexOf("\xFF\xD8");
-    const qsizetype frame = claimsMore.indexOf("\xFF\xC0", largeAt);
-    qToBigEndian(quint16(6000), claimsMore.data() + frame + 5);
-    qToBigEndian(quint16(9000), claimsMore.data() + frame + 7);
+    const qsizetype largeAt = both.lastIndexOf("\xFF\xD8");
     QTest::newRow("large preview's frame claiming more than its data")
-        << claimsMore << qint64(0) << std::optional(green) << QSize(600, 400);
+        << fixtures::claimingFrame(both, largeAt, {9000, 6000}) << qint64(0) << std::optional(green)
+        << QSize(600, 400);
     QTest::newRow("large preview's data corrupt")
         << fixtures::corruptScan(both, largeAt) << qint64(0) << std::optional(green) << QSize(600, 400);
     QTest::newRow("photo small enough to decode at once")

@@ -461,7 +461,7 @@ std::optional<Picture> rawJpegPreview(int descriptor, const FileStamp &stamp, co
     };
     JpegDecoder jpeg(read, preview.jpegLength);
     const QSize stored = jpeg.size();
-    if (stored.isEmpty() || area(stored) > pictureMemoryLimitBytes / 4)
+    if (stored.isEmpty())
         return std::nullopt;
     for (const TiffPicture &listed : tiffPictures(stamp.size, file)) {
         if (listed.offset == preview.jpegOffset && !listed.size.isEmpty() && listed.size != stored)
@@ -472,15 +472,17 @@ std::optional<Picture> rawJpegPreview(int descriptor, const FileStamp &stamp, co
         jpegExifOrientation(read(0, std::min<qint64>(preview.jpegLength, 256 * 1024)));
     const QImageIOHandler::Transformations upright = own ? exifTransformation(*own) : raw.orientation();
     const QSize photo = uprightSize(stored, upright);
-    if (showPreview)
-        showRawThumbnail(descriptor, stamp, stored, upright, preview.jpegLength, target, reserve,
-                         showPreview);
     const QSize drawn = decodeSize(photo, target);
     const bool turned = upright.testFlag(QImageIOHandler::TransformationRotate90);
     const QSize scaledTo = turned ? drawn.transposed() : drawn;
-    // Decoded, then turned: a copy.
-    const DecodingBudget::Reservation memory =
-        reserveMemory(reserve, jpeg.peakBytes(scaledTo) + area(drawn) * 4);
+    // Decoded, then turned: a copy. One past the cap is no preview.
+    const qint64 bytes = jpeg.peakBytes(scaledTo) + area(drawn) * 4;
+    if (bytes > pictureMemoryLimitBytes)
+        return std::nullopt;
+    if (showPreview)
+        showRawThumbnail(descriptor, stamp, stored, upright, preview.jpegLength, target, reserve,
+                         showPreview);
+    const DecodingBudget::Reservation memory = reserveMemory(reserve, bytes);
     const QImage image = jpeg.decode(scaledTo);
     if (image.isNull())
         return std::nullopt;
