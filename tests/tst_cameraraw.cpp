@@ -283,6 +283,10 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
         QTest::newRow(qPrintable(name + ", developed"))
             << written(name + "-bare.dng", {{}, quint16(orientation)}) << QSize() << developed;
     }
+    // A preview's own tag of 0 is none either: the file's counts.
+    QTest::newRow("preview's own orientation 0, the file's a quarter turn")
+        << written("own-orientation-0.dng", {jpegWithOrientation(storedTurned(level.transposed()), 0), 6})
+        << QSize() << level.transposed();
     const QByteArray preview = fixtures::jpegOf(upright(level));
     const QString sparse = path("sparse.dng");
     fixtures::writeSparseDng(sparse, upright(sensorSize), {preview, 1}, 500'000'000);

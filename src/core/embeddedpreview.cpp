@@ -119,7 +119,9 @@ std::optional<JpegHeader> jpegHeader(QByteArrayView jpeg)
             header.exif = segment.sliced(6);
             const Tiff tiff(header.exif);
             if (tiff.valid()) {
-                if (const std::optional<quint32> orientation = tiff.value(tiff.firstDirectory(), 0x0112))
+                // A value outside 1 to 8 is no orientation: the photo's own counts for a preview.
+                const std::optional<quint32> orientation = tiff.value(tiff.firstDirectory(), 0x0112);
+                if (orientation && validOrientation(*orientation))
                     header.orientation = int(*orientation);
             }
         } else if (marker == 0xE2 && header.mpf.isEmpty() && segment.startsWith(QByteArrayView("MPF\0", 4))) {
