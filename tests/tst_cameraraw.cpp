@@ -240,7 +240,7 @@ void TestCameraRaw::damagedAndCutOffFilesNameTheFile()
 void TestCameraRaw::developsWhenThePreviewIsDamaged()
 {
     const QString file = path("damaged-preview.dng");
-    fixtures::writeDng(file, upright(sensorSize), {fixtures::jpegOf(upright({48, 32})), 1});
+    fixtures::writeDng(file, upright(sensorSize), {fixtures::jpegOf(upright({60, 40})), 1});
     QFile dng(file);
     QVERIFY(dng.open(QIODevice::ReadWrite));
     QByteArray bytes = dng.readAll();
@@ -262,7 +262,7 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
     QTest::addColumn<QSize>("thumbnail"); // the picture shown first, empty for none
     QTest::addColumn<QSize>("shown");
 
-    const QSize level{48, 32}, developed = sensorSize / 2;
+    const QSize level{60, 40}, developed = sensorSize / 2;
     const auto written = [this](const QString &name, const fixtures::DngOptions &options) {
         const QString file = path(name);
         fixtures::writeDng(file, upright(sensorSize), options);
@@ -290,7 +290,8 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
     const QByteArray preview = fixtures::jpegOf(upright(level));
     const QString sparse = path("sparse.dng");
     fixtures::writeSparseDng(sparse, upright(sensorSize), {preview, 1}, 500'000'000);
-    QTest::newRow("preview of 500 MB in a sparse file") << sparse << QSize() << developed;
+    // Its data end well before the length claimed: decoded from the file, it takes what it holds.
+    QTest::newRow("preview of 500 MB in a sparse file") << sparse << QSize() << level;
     const QString longer = written("longer.dng", {preview, 1});
     fixtures::setTag(longer, TIFFTAG_STRIPBYTECOUNTS, quint32(preview.size()), 500'000'000);
     QTest::newRow("preview longer than the file") << longer << QSize() << developed;
@@ -300,14 +301,14 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
     QTest::newRow("preview cut off")
         << fixtures::writeBytes(path("preview-cut.dng"), dng.first(dng.size() - preview.size() / 2)) << QSize()
         << developed;
-    // The frame of a 24-megapixel picture over the data of 48 × 32 pixels: the directory tells.
+    // The frame of a 54-megapixel picture over the data of 60 × 40 pixels: the directory tells.
     QTest::newRow("preview's frame claiming more than its directory")
         << fixtures::writeBytes(path("frame.dng"), fixtures::claimingFrame(dng, previewAt, {9000, 6000})) << QSize() << developed;
     // And where the directory claims it too, the data end before its rows do.
     const QString both = fixtures::writeBytes(path("frame-and-directory.dng"),
                                               fixtures::claimingFrame(dng, previewAt, {9000, 6000}));
-    fixtures::setTag(both, TIFFTAG_IMAGEWIDTH, 48, 9000);
-    fixtures::setTag(both, TIFFTAG_IMAGELENGTH, 32, 6000);
+    fixtures::setTag(both, TIFFTAG_IMAGEWIDTH, 60, 9000);
+    fixtures::setTag(both, TIFFTAG_IMAGELENGTH, 40, 6000);
     QTest::newRow("preview's frame and directory claiming more than its data") << both << QSize() << developed;
     QTest::newRow("preview's data corrupt")
         << fixtures::writeBytes(path("corrupt.dng"), fixtures::corruptScan(dng, previewAt)) << QSize() << developed;
@@ -552,7 +553,7 @@ void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
     QStringList files;
     for (int i = 0; i < 6; ++i) {
         files.append(path(QStringLiteral("sparse-%1.dng").arg(i)));
-        fixtures::writeSparseDng(files.last(), upright(sensorSize), {fixtures::jpegOf(upright({48, 32})), 1},
+        fixtures::writeSparseDng(files.last(), upright(sensorSize), {fixtures::jpegOf(upright({60, 40})), 1},
                                  500'000'000);
     }
     // As the window steps through them: the photo on view, then the two after it and the one before.
@@ -564,9 +565,9 @@ void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
         preloader.keepOnly(files.mid(i, 3) + files.mid(std::max<qsizetype>(i - 1, 0), 1), target);
         QTRY_VERIFY_WITH_TIMEOUT(preloader.ready(files[i]), 20000);
         const Decoded result = *preloader.ready(files[i]);
-        // The lying preview is passed over: the sensor's picture is shown.
+        // Decoded from the file, the preview takes what its data hold.
         QVERIFY2(result.shows(), qPrintable(result.failure));
-        QCOMPARE(result.picture.size, sensorSize / 2);
+        QCOMPARE(result.picture.size, QSize(60, 40));
     }
     QVERIFY(preloader.budget().highWaterMark() > 0);
     QVERIFY2(preloader.budget().highWaterMark() <= preloader.budget().total(),
