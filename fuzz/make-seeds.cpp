@@ -143,7 +143,8 @@ QList<PictureSeed> pictures()
         {"dng-preview-frame-lying", fixtures::claimingFrame(dng, previewAt, {9000, 6000}), 14},
         {"dng-preview-corrupt", fixtures::corruptScan(dng, previewAt), 14, 2},
         {"dng-thumbnail-frame-lying", fixtures::claimingFrame(thumbnailed, thumbnailAt, {24, 16}), 14, 1},
-        {"heic-thumbnail-of-another", fixtures::encodeHeif(sample({16, 8}), heif_compression_HEVC, otherThumbnail), 10, 1},
+        {"heic-thumbnail-of-another",
+         fixtures::encodeHeif(sample({16, 8}), heif_compression_HEVC, otherThumbnail), 10, 1},
         {"raf-holding-dng", dngOf(sample({24, 24}), {encoded(sample({4, 4}), "jpeg", 10), 3}), 15},
         {"png-no-extension", fixtures::blackPng({2, 2}), fuzz::noExtension},
         {"gif-no-extension", fixtures::onePixelGif, fuzz::noExtension},
@@ -206,9 +207,11 @@ int main(int argc, char **argv)
         {"dng-jpeg-thumbnail", thumbnailed},
         {"dng-thumbnail-frame-lying", fixtures::claimingFrame(thumbnailed, thumbnailAt, {24, 16})},
         {"dng-thumbnail-corrupt", fixtures::corruptScan(thumbnailed, thumbnailAt)},
-        {"jpg-preview-frame-lying", fixtures::claimingFrame(withPreviews, withPreviews.lastIndexOf("\xFF\xD8"), {9000, 6000})},
+        {"jpg-preview-frame-lying",
+         fixtures::claimingFrame(withPreviews, withPreviews.lastIndexOf("\xFF\xD8"), {9000, 6000})},
         {"jpg-preview-corrupt", fixtures::corruptScan(withPreviews, withPreviews.lastIndexOf("\xFF\xD8"))},
-        {"heic-thumbnail-of-another", fixtures::encodeHeif(sample({16, 8}), heif_compression_HEVC, otherThumbnail)},
+        {"heic-thumbnail-of-another",
+         fixtures::encodeHeif(sample({16, 8}), heif_compression_HEVC, otherThumbnail)},
     };
     for (const auto &[name, bytes] : previews)
         writeSeed(corpus + "/embeddedpreviews", name, bytes);

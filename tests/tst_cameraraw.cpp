@@ -1,9 +1,9 @@
 #include "dngwriter.h"
-#include "previewjpegs.h"
 #include "failure.h"
 #include "fixtures.h"
 #include "picturepreloader.h"
 #include "picturereader.h"
+#include "previewjpegs.h"
 #include "rawreader.h"
 #include "tiffthumbnail.h"
 
@@ -14,8 +14,6 @@
 #include <QtEndian>
 
 #include <optional>
-
-#include <sys/resource.h>
 
 using namespace kez;
 
@@ -77,6 +75,26 @@ QByteArray tiffListing(bool little, quint32 jpegAt, quint32 jpegLength, quint32 
 }
 
 using Spans = QList<QPair<qint64, qint64>>;
+
+// The most memory this process has held since it started or since resetPeakResident(), as Linux
+// tells it (VmHWM); 0 when it cannot be told.
+qint64 peakResidentBytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+bool resetPeakResident()
+{
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
 
 // A little-endian TIFF structure whose chain of directories lists each of jpegs, stored after
 // the directories.
@@ -278,8 +296,9 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
     // 65535 as a turn and a mirroring, 4660 as a flip.
     for (const int orientation : {0, 4660, 65535}) {
         const QString name = QStringLiteral("orientation-%1").arg(orientation);
-        QTest::newRow(qPrintable(name)) << written(name + ".dng", {fixtures::jpegOf(upright(level)), quint16(orientation)})
-                                        << QSize() << level;
+        QTest::newRow(qPrintable(name))
+            << written(name + ".dng", {fixtures::jpegOf(upright(level)), quint16(orientation)}) << QSize()
+            << level;
         QTest::newRow(qPrintable(name + ", developed"))
             << written(name + "-bare.dng", {{}, quint16(orientation)}) << QSize() << developed;
     }
@@ -298,20 +317,23 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
 
     const QByteArray dng = bytesOf(written("whole.dng", {preview, 1}));
     const qsizetype previewAt = dng.lastIndexOf(preview);
-    QTest::newRow("preview cut off")
-        << fixtures::writeBytes(path("preview-cut.dng"), dng.first(dng.size() - preview.size() / 2)) << QSize()
-        << developed;
+    QTest::newRow("preview cut off") << fixtures::writeBytes(path("preview-cut.dng"),
+                                                             dng.first(dng.size() - preview.size() / 2))
+                                     << QSize() << developed;
     // The frame of a 54-megapixel picture over the data of 60 × 40 pixels: the directory tells.
     QTest::newRow("preview's frame claiming more than its directory")
-        << fixtures::writeBytes(path("frame.dng"), fixtures::claimingFrame(dng, previewAt, {9000, 6000})) << QSize() << developed;
+        << fixtures::writeBytes(path("frame.dng"), fixtures::claimingFrame(dng, previewAt, {9000, 6000}))
+        << QSize() << developed;
     // And where the directory claims it too, the data end before its rows do.
     const QString both = fixtures::writeBytes(path("frame-and-directory.dng"),
                                               fixtures::claimingFrame(dng, previewAt, {9000, 6000}));
     fixtures::setTag(both, TIFFTAG_IMAGEWIDTH, 60, 9000);
     fixtures::setTag(both, TIFFTAG_IMAGELENGTH, 40, 6000);
-    QTest::newRow("preview's frame and directory claiming more than its data") << both << QSize() << developed;
+    QTest::newRow("preview's frame and directory claiming more than its data")
+        << both << QSize() << developed;
     QTest::newRow("preview's data corrupt")
-        << fixtures::writeBytes(path("corrupt.dng"), fixtures::corruptScan(dng, previewAt)) << QSize() << developed;
+        << fixtures::writeBytes(path("corrupt.dng"), fixtures::corruptScan(dng, previewAt)) << QSize()
+        << developed;
 
     // A thumbnail that lies is not shown first; the preview still is, once decoded.
     const QSize large{3600, 2400};
@@ -321,10 +343,12 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
     const qsizetype thumbnailAt = thumbnailed.indexOf(withThumbnail.thumbnailJpeg);
     QTest::newRow("thumbnail") << path("thumbnailed.dng") << QSize(300, 200) << large;
     QTest::newRow("thumbnail's frame not the size of its directory")
-        << fixtures::writeBytes(path("thumbnail-frame.dng"), fixtures::claimingFrame(thumbnailed, thumbnailAt, {300, 200}))
+        << fixtures::writeBytes(path("thumbnail-frame.dng"),
+                                fixtures::claimingFrame(thumbnailed, thumbnailAt, {300, 200}))
         << QSize() << large;
     QTest::newRow("thumbnail's data corrupt")
-        << fixtures::writeBytes(path("thumbnail-corrupt.dng"), fixtures::corruptScan(thumbnailed, thumbnailAt))
+        << fixtures::writeBytes(path("thumbnail-corrupt.dng"),
+                                fixtures::corruptScan(thumbnailed, thumbnailAt))
         << QSize() << large;
 }
 
@@ -556,6 +580,9 @@ void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
         fixtures::writeSparseDng(files.last(), upright(sensorSize), {fixtures::jpegOf(upright({60, 40})), 1},
                                  500'000'000);
     }
+    // The most this process holds from here on, whatever the tests before took.
+    QVERIFY(resetPeakResident());
+    const qint64 resident = peakResidentBytes();
     // As the window steps through them: the photo on view, then the two after it and the one before.
     PicturePreloader preloader;
     QSignalSpy decoded(&preloader, &PicturePreloader::decoded);
@@ -573,10 +600,10 @@ void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
     QVERIFY2(preloader.budget().highWaterMark() <= preloader.budget().total(),
              qPrintable(QString::number(preloader.budget().highWaterMark())));
     // Nor was anything taken past the budget without being reserved: LibRaw's copies of the
-    // previews took this process past 1.2 GiB.
-    rusage usage{};
-    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
-    QVERIFY2(qint64(usage.ru_maxrss) * 1024 < preloader.budget().total(), qPrintable(QString::number(usage.ru_maxrss)));
+    // previews took this process 1.2 GiB more.
+    const qint64 peak = peakResidentBytes();
+    QVERIFY(peak > 0);
+    QVERIFY2(peak - resident < preloader.budget().total(), qPrintable(QString::number(peak - resident)));
 }
 
 QTEST_GUILESS_MAIN(TestCameraRaw)

@@ -1,6 +1,6 @@
 #include "embeddedpreview.h"
-#include "jpegdecoder.h"
 #include "fixtures.h"
+#include "jpegdecoder.h"
 #include "previewjpegs.h"
 
 #include <QBuffer>
@@ -158,11 +158,11 @@ void TestEmbeddedPreview::decodesPreviewsWholeOrNotAtAll_data()
     QTest::newRow("progressive, whole") << written(true, false) << QSize(480, 320) << true;
     QTest::newRow("grey") << written(false, true) << QSize(150, 100) << true;
     QTest::newRow("cut off") << baseline.first(baseline.size() * 2 / 3) << QSize(150, 100) << false;
-    QTest::newRow("progressive, cut off") << written(true, false).first(baseline.size() / 2) << QSize(150, 100)
-                                          << false;
+    QTest::newRow("progressive, cut off")
+        << written(true, false).first(baseline.size() / 2) << QSize(150, 100) << false;
     QTest::newRow("corrupt") << fixtures::corruptScan(baseline, 0) << QSize(150, 100) << false;
-    QTest::newRow("frame claiming more rows") << fixtures::claimingFrame(baseline, 0, {480, 3200}) << QSize(15, 100)
-                                              << false;
+    QTest::newRow("frame claiming more rows")
+        << fixtures::claimingFrame(baseline, 0, {480, 3200}) << QSize(15, 100) << false;
     QTest::newRow("not a JPEG") << QByteArray("\xFF\xD8 no more") << QSize(150, 100) << false;
 }
 

@@ -127,7 +127,8 @@ void TestPhonePhotos::showsItsThumbnailFirst_data()
     // aspect, but the photo is stored as it stands.
     fixtures::HeifOptions another = thumbnail;
     another.thumbnailOf = fixtures::redThenBlue(upright.transposed(), Qt::Vertical);
-    QTest::newRow("heic with a thumbnail of another picture") << heif(heif_compression_HEVC, another) << false;
+    QTest::newRow("heic with a thumbnail of another picture")
+        << heif(heif_compression_HEVC, another) << false;
     QTest::newRow("avif with a thumbnail of another picture") << heif(heif_compression_AV1, another) << false;
 }
 

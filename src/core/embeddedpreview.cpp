@@ -228,7 +228,7 @@ bool sameAspect(QSize preview, QSize photo)
 }
 
 std::vector<EmbeddedPreview> findJpegPreviews(qint64 fileSize, const ReadBytes &read,
-                                               qint64 minimumPhotoPixels)
+                                              qint64 minimumPhotoPixels)
 {
     const QByteArray head = read(0, std::min(fileSize, headBytes));
     const std::optional<JpegHeader> header = jpegHeader(head);

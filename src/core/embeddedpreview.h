@@ -63,7 +63,7 @@ inline constexpr qint64 previewWorthPixels = 8'000'000;
 // when its frame is not the size its header told when it was found, when its data are corrupt or
 // cut off (see JpegDecoder), or when its bands are not black (then it is not the same picture).
 // The memory the decode takes is reserved through reserve before it starts.
-[[nodiscard]] std::optional<Picture> previewPicture(const EmbeddedPreview &preview, const DecodeTarget &target,
-                                                    const ReserveMemory &reserve = {});
+[[nodiscard]] std::optional<Picture>
+previewPicture(const EmbeddedPreview &preview, const DecodeTarget &target, const ReserveMemory &reserve = {});
 
 } // namespace kez

@@ -308,7 +308,8 @@ DecodingBudget::Reservation reserveMemory(const ReserveMemory &reserve, qint64 b
 // 1.15 tells only once it is decoded. A thumbnail of another aspect is of another picture, or
 // was cropped: it would be drawn in another frame than the photo's.
 void showHeifThumbnail(const HeifPicture &heif, int descriptor, const FileStamp &stamp,
-                       const DecodeTarget &target, const ReserveMemory &reserve, const ShowPreview &showPreview)
+                       const DecodeTarget &target, const ReserveMemory &reserve,
+                       const ShowPreview &showPreview)
 {
     const QSize stored = heif.storedSize();
     const QSize thumbnail = heif.thumbnailSize();

@@ -39,7 +39,8 @@ struct TiffPicture
 // photo is decoded from, previewBytes long (0 when it is developed from the sensor's data), that
 // is at least 100 pixels on its longer side, is whole, has the size its directory lists when it
 // lists one, and is the same picture (see jpegPreview); whether its data decode is told only by
-// decoding it (see previewPicture). None for a photo of fewer than minimumPhotoPixels pixels, which decodes quickly anyway.
+// decoding it (see previewPicture). None for a photo of fewer than minimumPhotoPixels pixels, which decodes
+// quickly anyway.
 [[nodiscard]] std::optional<EmbeddedPreview> findRawThumbnail(qint64 fileSize, const ReadBytes &read,
                                                               QSize photo,
                                                               QImageIOHandler::Transformations photoUpright,
