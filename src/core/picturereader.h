@@ -43,9 +43,9 @@ using ShowPreview = std::function<void(const LoadedPicture &preview)>;
 // its own rotation and mirroring ask), decoded at the size that target needs (whole without a
 // target). A camera RAW file is read from the largest preview it embeds, whose size is then the
 // picture's, or developed at half size when that preview is not what the file claims. The format
-// is chosen by the extension (any letter case), or by the content when the name has no extension. Only a regular file is opened, and never waited on: a folder, a
-// FIFO, a device or a path holding a NUL "cannot be opened". Throws Failure with the message the
-// user sees: "Unable to open file "<path>"", "Unknown picture extension", "Unknown picture
+// is chosen by the extension (any letter case), or by the content when the name has no extension.
+// Only a regular file is opened, and never waited on: a folder, a FIFO, a device or a path
+// holding a NUL "cannot be opened". Throws Failure with the message the user sees: "Unable to open file "<path>"", "Unknown picture extension", "Unknown picture
 // format", "The picture is too large to show (W × H pixels)", the reader's own message, or for
 // HEIF, AVIF and camera RAW one naming the file (see HeifPicture and RawPicture). The most memory
 // the decode takes, held to the cap whatever the format's reader allocates, is reserved through
