@@ -45,14 +45,15 @@ using ShowPreview = std::function<void(const LoadedPicture &preview)>;
 // picture's, or developed at half size when that preview is not what the file claims. The format
 // is chosen by the extension (any letter case), or by the content when the name has no extension.
 // Only a regular file is opened, and never waited on: a folder, a FIFO, a device or a path
-// holding a NUL "cannot be opened". Throws Failure with the message the user sees: "Unable to open file "<path>"", "Unknown picture extension", "Unknown picture
-// format", "The picture is too large to show (W × H pixels)", the reader's own message, or for
-// HEIF, AVIF and camera RAW one naming the file (see HeifPicture and RawPicture). The most memory
-// the decode takes, held to the cap whatever the format's reader allocates, is reserved through
-// reserve before it starts and kept until the picture is read. With showPreview, a large JPEG
-// that carries a preview of itself (see findJpegPreviews), or a camera RAW file that carries a
-// small thumbnail beside its large preview (see findRawThumbnail), first hands that preview to
-// showPreview, from the same worker, before the photo is decoded.
+// holding a NUL "cannot be opened". Throws Failure with the message the user sees: "Unable to
+// open file "<path>"", "Unknown picture extension", "Unknown picture format", "The picture is too
+// large to show (W × H pixels)", the reader's own message, or for HEIF, AVIF and camera RAW one
+// naming the file (see HeifPicture and RawPicture). The most memory the decode takes, held to the
+// cap whatever the format's reader allocates, is reserved through reserve before it starts and
+// kept until the picture is read. With showPreview, a large JPEG that carries a preview of itself
+// (see findJpegPreviews), or a camera RAW file that carries a small thumbnail beside its large
+// preview (see findRawThumbnail), first hands that preview to showPreview, from the same worker,
+// before the photo is decoded.
 [[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {},
                                         const ReserveMemory &reserve = {},
                                         const ShowPreview &showPreview = {});
