@@ -324,6 +324,10 @@ void TestCameraRaw::passesOverWhatALyingFileClaims_data()
     QTest::newRow("preview's frame claiming more than its directory")
         << fixtures::writeBytes(path("frame.dng"), fixtures::claimingFrame(dng, previewAt, {9000, 6000}))
         << QSize() << developed;
+    // As many blocks of pixels either way: the data decode to a garbled picture without a fault.
+    QTest::newRow("preview's frame turned against its directory")
+        << fixtures::writeBytes(path("frame-turned.dng"), fixtures::claimingFrame(dng, previewAt, {40, 60}))
+        << QSize() << developed;
     // And where the directory claims it too, the data end before its rows do.
     const QString both = fixtures::writeBytes(path("frame-and-directory.dng"),
                                               fixtures::claimingFrame(dng, previewAt, {9000, 6000}));

@@ -90,8 +90,9 @@ void TestEmbeddedPreview::choosesThePreviewOfTheSamePicture_data()
         << both.left(both.size() - 100) << qint64(0) << std::optional(green) << QSize(600, 400);
     // A large preview that is not what it claims: the thumbnail is shown instead.
     const qsizetype largeAt = both.lastIndexOf("\xFF\xD8");
+    // Its frame 450 × 300 over the data of 300 × 200: still smaller than the photo, and of its aspect.
     QTest::newRow("large preview's frame claiming more than its data")
-        << fixtures::claimingFrame(both, largeAt, {9000, 6000}) << qint64(0) << std::optional(green)
+        << fixtures::claimingFrame(both, largeAt, {450, 300}) << qint64(0) << std::optional(green)
         << QSize(600, 400);
     QTest::newRow("large preview's data corrupt")
         << fixtures::corruptScan(both, largeAt) << qint64(0) << std::optional(green) << QSize(600, 400);
