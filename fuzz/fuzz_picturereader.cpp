@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,10 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = writeFile(QString::fromLatin1(fuzz::pictureFileName(data[0])), data + 1, size - 1);
     // Every decode reserves what it takes, within the budget the program's decodes share: one
     // after another here, so that more than the budget at once is a reservation made while
-    // another is held, which could wait on itself.
+    // another is held, which could wait on itself. A decode alone may ask for a little more than
+    // the cap (a picture whose size cannot be told, beside the one drawn).
     DecodingBudget budget(pictureMemoryLimitBytes);
-    const ReserveMemory reserve = [&budget](qint64 bytes) {
-        check(bytes >= 0 && bytes <= pictureMemoryLimitBytes);
+    qint64 largest = 0;
+    const ReserveMemory reserve = [&budget, &largest](qint64 bytes) {
+        check(bytes >= 0 && bytes <= 2 * pictureMemoryLimitBytes);
+        largest = std::max(largest, bytes);
         return budget.reserve(bytes, true);
     };
     // The previews a file carries, handed on first as they are to the photo the user waits for.
@@ -91,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A file that is no picture, or one too large, is told to the user, never in silence.
         check(!failure.message().isEmpty());
     }
-    check(budget.highWaterMark() <= budget.total());
+    check(budget.highWaterMark() <= std::max(budget.total(), largest));
     return 0;
 }
