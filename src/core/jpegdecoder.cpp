@@ -118,6 +118,23 @@ qint64 area(QSize size)
     return qint64(size.width()) * size.height();
 }
 
+// The smallest reduction by eighths that libjpeg makes of a picture stored at stored (1 to 8
+// eighths) that keeps both sides at least those of scaledTo, and the size it gives.
+unsigned eighthsFor(QSize stored, QSize scaledTo)
+{
+    unsigned eighths = 1;
+    while (eighths < 8 && (qint64(stored.width()) * eighths < qint64(scaledTo.width()) * 8 ||
+                           qint64(stored.height()) * eighths < qint64(scaledTo.height()) * 8))
+        ++eighths;
+    return eighths;
+}
+
+QSize reducedSize(QSize stored, unsigned eighths)
+{
+    // As libjpeg rounds: up.
+    return {int((qint64(stored.width()) * eighths + 7) / 8), int((qint64(stored.height()) * eighths + 7) / 8)};
+}
+
 } // namespace
 
 struct JpegDecoder::State
@@ -186,12 +203,11 @@ qint64 JpegDecoder::peakBytes(QSize scaledTo) const
         return 0;
     // A progressive JPEG keeps its coefficients whole until its last scan: two bytes a sample,
     // for each colour at most. Beside them libjpeg works on a few rows of blocks; then the
-    // picture as libjpeg reduced it (no larger than stored, nor than twice scaledTo a side), and
-    // that picture resampled.
+    // picture as libjpeg reduced it, and that picture resampled.
     const int colours = m_state->info.num_components;
     const qint64 coefficients = m_state->info.progressive_mode ? area(stored) * 2 * colours : 0;
     const qint64 rows = qint64(stored.width()) * 16 * 4 * colours + 1024 * 1024;
-    const qint64 reduced = std::min(area(stored), area(scaledTo * 2));
+    const qint64 reduced = area(reducedSize(stored, eighthsFor(stored, scaledTo)));
     return coefficients + rows + reduced * 4 + area(scaledTo) * 4;
 }
 
@@ -201,18 +217,12 @@ QImage JpegDecoder::decode(QSize scaledTo)
     if (!s.readable || s.decoded || scaledTo.isEmpty())
         return {};
     s.decoded = true;
-    const QSize stored = size();
-    // The smallest reduction by eighths that keeps both sides at least as asked.
-    unsigned eighths = 1;
-    while (eighths < 8 && (qint64(stored.width()) * eighths < qint64(scaledTo.width()) * 8 ||
-                           qint64(stored.height()) * eighths < qint64(scaledTo.height()) * 8))
-        ++eighths;
+    s.info.scale_num = eighthsFor(size(), scaledTo);
+    s.info.scale_denom = 8;
     if (setjmp(s.errors.jump)) {
         s.image = QImage();
         return {};
     }
-    s.info.scale_num = eighths;
-    s.info.scale_denom = 8;
     // QImage::Format_RGB32 as it lies in memory.
     s.info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     s.info.mem->max_memory_to_use = long(peakBytes(scaledTo));
