@@ -209,6 +209,22 @@ void releaseProcessed(void *image)
     LibRaw::dcraw_clear_mem(static_cast<libraw_processed_image_t *>(image));
 }
 
+// LibRaw, telling which of its readers would unpack a bitmap preview. Only the plain one, of 8
+// bits a sample, is ever asked to: on a file that lies about a preview's layout, LibRaw 0.20's
+// readers of layered previews, and of those it loads as sensor data, read more bytes than they
+// took memory for (a fuzzed DNG did it). Such previews are rare and old; the picture is
+// developed instead.
+class PreviewReadingLibRaw final : public LibRaw
+{
+public:
+    using LibRaw::LibRaw;
+
+    [[nodiscard]] bool plainBitmapPreview() const
+    {
+        return thumb_load_raw == nullptr && write_thumb == &PreviewReadingLibRaw::ppm_thumb;
+    }
+};
+
 } // namespace
 
 struct RawPicture::State
@@ -219,7 +235,7 @@ struct RawPicture::State
     bool dataError = false;
     bool orientationIgnored = false;
     // Large (LibRaw keeps its tables in itself), so on the heap like this whole state.
-    LibRaw libraw{LIBRAW_OPTIONS_NONE};
+    PreviewReadingLibRaw libraw{LIBRAW_OPTIONS_NONE};
 
     State(int file, qint64 size, const QString &name)
         : path(name)
@@ -249,7 +265,7 @@ RawPicture::~RawPicture() = default;
 
 RawPreview RawPicture::preview() const
 {
-    const LibRaw &libraw = m_state->libraw;
+    const PreviewReadingLibRaw &libraw = m_state->libraw;
     const libraw_thumbnail_t &thumbnail = libraw.imgdata.thumbnail;
     const qint64 offset = m_state->libraw.get_internal_data_pointer()->internal_data.toffset;
     const qint64 length = thumbnail.tlength;
@@ -262,14 +278,18 @@ RawPreview RawPicture::preview() const
     if (::pread(m_state->descriptor, start, sizeof start, off_t(offset)) == ssize_t(sizeof start) &&
         start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF)
         return {offset, length, {}};
+    if (!libraw.plainBitmapPreview())
+        return {};
     return {0, 0, {thumbnail.twidth, thumbnail.theight}};
 }
 
 QImage RawPicture::bitmapPreview()
 {
-    LibRaw &libraw = m_state->libraw;
+    PreviewReadingLibRaw &libraw = m_state->libraw;
     const libraw_thumbnail_t &thumbnail = libraw.imgdata.thumbnail;
     const QSize told(thumbnail.twidth, thumbnail.theight);
+    if (!libraw.plainBitmapPreview())
+        return {};
     // LibRaw reads a preview in one piece, exactly its length: any byte missing is the file's end.
     m_state->stream.clearPastTheEnd();
     const int result = libraw.unpack_thumb();
