@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawingrect.h"
-#include "picturereader.h"
+#include "picture.h"
 #include "readbytes.h"
 
 #include <QByteArray>

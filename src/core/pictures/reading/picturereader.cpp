@@ -178,25 +178,6 @@ bool appleIconLengthsFit(int descriptor, qint64 fileSize)
     return true;
 }
 
-// The format that Qt 6.4.2's smooth scaling (QImage::scaled) gets a picture of this format right
-// in: its own, or another where it reduces the picture to less than half wrong. A 1-bit picture
-// comes out in 1 bit, dithered to black and white whatever its two colours (a blue band came out
-// grey noise). One of 16 bits a channel with straight alpha is premultiplied on the way, which
-// that Qt gets wrong (orange at alpha 160 came out green at alpha 100), so it is scaled at 8 bits,
-// all the screen shows. tst_qtfaults shows whether the Qt in use still has both faults.
-QImage::Format formatToScaleIn(QImage::Format format, bool alpha)
-{
-    switch (format) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        return alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    case QImage::Format_RGBA64:
-        return QImage::Format_ARGB32_Premultiplied;
-    default:
-        return format;
-    }
-}
-
 // What reading decodes: the picture's size before any scaling, invalid when it cannot be told
 // before decoding, and whether the reader composes it on a canvas beside the frame it decodes.
 struct Stored
@@ -550,12 +531,6 @@ Failure sayingWhatTheFileHolds(const Failure &failure, const PictureFormat &name
 }
 
 } // namespace
-
-QImage scaledPicture(const QImage &picture, QSize size)
-{
-    return picture.convertToFormat(formatToScaleIn(picture.format(), picture.hasAlphaChannel()))
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
 
 LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const ReserveMemory &reserve,
                           const ShowPreview &showPreview)
