@@ -8,6 +8,15 @@
 
 namespace kez {
 
+// Pictures whose decode would take more than this at its peak, whatever the format's reader
+// allocates, are refused with a message instead of being decoded, so that a damaged header
+// claiming enormous dimensions cannot exhaust memory; 100-megapixel photos at 4 bytes a pixel
+// (400 MB) still fit. It is also the most Qt's readers may allocate for one picture, which
+// covers the formats whose size cannot be told before decoding, and the budget that all the
+// decodes in flight share (see PicturePreloader).
+inline constexpr int pictureMemoryLimitMiB = 512;
+inline constexpr qint64 pictureMemoryLimitBytes = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
+
 // The memory that the decodes in flight share. Each decode reserves the most it will take before
 // it starts and gives it back when it ends, so that several photos decoding at once never hold
 // more than the budget together, whatever their number.
@@ -39,13 +48,19 @@ public:
     // before the others waiting.
     [[nodiscard]] Reservation reserve(qint64 bytes, bool urgent);
 
+    // The bytes it holds back for decodes, and the most it has had reserved at once since it was
+    // made: past the budget only when a decode alone asked for more.
+    [[nodiscard]] qint64 total() const { return m_total; }
+    [[nodiscard]] qint64 highWaterMark() const;
+
 private:
     void giveBack(qint64 bytes);
 
     const qint64 m_total;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_freed;
     qint64 m_reserved = 0;
+    qint64 m_highWaterMark = 0;
     int m_reservations = 0;
     int m_urgentWaiting = 0;
 };
