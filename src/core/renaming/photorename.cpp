@@ -31,8 +31,6 @@ EntryKind photoKind(const FileOperations &files, const QString &photoPath)
 
 } // namespace
 
-// The system's reason in words the user can act on; the system's own text for the rarer ones.
-// The member is the file the system's call was about.
 QString reasonFor(int error, Member member)
 {
     switch (error) {
@@ -59,9 +57,6 @@ QString reasonFor(int error, Member member)
     }
 }
 
-// Why the entry at a photo's path is not to be renamed; empty for a regular file, the only kind
-// of file a photo is. A symbolic link is not one even when it leads to a photo: renaming it would
-// rename the link.
 QString notAPhotoFile(EntryKind kind)
 {
     switch (kind) {
@@ -77,7 +72,6 @@ QString notAPhotoFile(EntryKind kind)
     }
 }
 
-// Why the photo cannot take the new name at all; empty when it can.
 QString refusal(const FileOperations &files, const QString &photoPath, const NewName &newName)
 {
     if (!isAcceptableName(newName))
@@ -108,7 +102,6 @@ QString targetPath(const QString &folder, const NewName &newName, int counter)
     return path + newName.extension;
 }
 
-// freeTargetPath, taken() being told the counter too.
 std::optional<FreeName> firstFree(const QString &folder, const NewName &newName,
                                   const std::function<bool(const QString &, int)> &taken, int firstCounter)
 {

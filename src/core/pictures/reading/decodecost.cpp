@@ -90,12 +90,6 @@ bool scaledAsItIs(QImage::Format format)
 
 } // namespace
 
-// Whether every length an Apple icon claims fits within its file of fileSize bytes. The file is a
-// chain of blocks, each a type and a big-endian length that counts its 8-byte header, and may
-// begin with a table of contents that gives the type and length of each block again. Qt's reader
-// allocates a block's length, less its header, in whole before it reads it: a 148-byte icon whose
-// table claimed a block of 778 MB took 1 GiB of address space, and one claiming 1 byte took 8 GiB
-// (its length less 8 wrapped around); where that could not be had, the program ended.
 bool appleIconLengthsFit(int descriptor, qint64 fileSize)
 {
     for (qint64 at = 8; at + 8 <= fileSize;) {
@@ -137,10 +131,6 @@ Stored stored(const QImageReader &reader, const QByteArray &qtFormat, int descri
     return {told};
 }
 
-// The format the reader decodes in, or Format_Invalid when it cannot tell. The JPEG reader
-// answers an uninitialised value for a file whose header it cannot read (seen with Qt 6.4 on an
-// empty file and on a bogus Huffman table), which is no format at all: it is taken as a number
-// and checked before it is held as one.
 QImage::Format toldFormat(const QImageReader &reader)
 {
     const int format = reader.imageFormat();
@@ -148,8 +138,6 @@ QImage::Format toldFormat(const QImageReader &reader)
                                                                              : QImage::Format_Invalid;
 }
 
-// Bytes a pixel of a picture decoded in this format takes: 4, what the view works with, or more
-// where it is deeper (8 for 16 bits a channel).
 qint64 bytesPerPixel(QImage::Format format)
 {
     if (format == QImage::Format_Invalid)
@@ -157,9 +145,6 @@ qint64 bytesPerPixel(QImage::Format format)
     return std::max(4, int(QImage::toPixelFormat(format).bitsPerPixel()) / 8);
 }
 
-// Bytes a pixel of the stored picture takes at the peak of its decode: the picture decoded in
-// format; when it is scaled, the copy that smooth scaling converts it to first; when the reader
-// turns it whole, the turned copy; and when the reader composes it, the canvas beside the frame.
 qint64 peakBytesPerPixel(QImage::Format format, bool scaled, bool turned, bool composed)
 {
     const qint64 decoded = bytesPerPixel(format);
@@ -168,9 +153,6 @@ qint64 peakBytesPerPixel(QImage::Format format, bool scaled, bool turned, bool c
     return decoded + converted + (turned && !scaled ? decoded : 0) + (composed ? 4 : 0);
 }
 
-// The bytes decoding a picture of size takes at its peak, at perPixel bytes a pixel; throws when
-// that is past the cap. A picture whose size cannot be told before decoding is held to the cap
-// by Qt's allocation limit, and so takes up to that.
 qint64 decodingBytes(QSize size, qint64 perPixel)
 {
     constexpr qint64 limit = pictureMemoryLimitBytes;

@@ -32,7 +32,6 @@ int openRegularFile(const QByteArray &name)
 
 } // namespace
 
-// Opens file, which is named path, for reading; throws when path names no regular file.
 void openPicture(const QString &path, QFile &file)
 {
     // The system reads a path only up to a NUL, so it would open another file.
@@ -62,7 +61,6 @@ const PictureFormat &chooseFormat(const QString &path, QFile &file)
     throw Failure(QStringLiteral("Unknown picture format"));
 }
 
-// Up to count bytes of the open file from offset, without moving the position the reader reads at.
 QByteArray bytesAt(int descriptor, qint64 offset, qsizetype count)
 {
     QByteArray bytes(count, Qt::Uninitialized);
@@ -71,7 +69,6 @@ QByteArray bytesAt(int descriptor, qint64 offset, qsizetype count)
     return bytes;
 }
 
-// The reads of the file open at descriptor, for the search of the smaller pictures it carries.
 ReadBytes fileBytes(int descriptor)
 {
     return [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); };
