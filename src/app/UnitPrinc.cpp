@@ -17,6 +17,7 @@
 
 #include <QScreen>
 
+#include <functional>
 #include <utility>
 
 TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, QWidget *parent,
@@ -40,14 +41,13 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     // The first control of the tab order, ready for the first name.
     ui->nome->setFocus();
     const HandlerGuard guardHandler = [this](const std::function<void()> &handler) { guard(handler); };
+    const auto tellUser = [this](const kez::UserMessage &message) { tell(message); };
     m_names = std::make_unique<NameBoxes>(ui->txtPrefixo, ui->nome, ui->txtSufixo, ui->extensao, files,
                                           m_session, guardHandler);
-    m_pictures = new ViewPictures(
-        ui->img, m_session, std::move(readPhoto), guardHandler,
-        [this](const kez::UserMessage &message) { tell(message); }, this);
-    m_navigation = std::make_unique<PhotoNavigation>(
-        ui->lista, ui->nome, ui->img, m_session, *m_names, *m_pictures, guardHandler,
-        [this](const kez::UserMessage &message) { tell(message); }, [this] { PerguntaSeQuerAbrirPasta(); });
+    m_pictures = new ViewPictures(ui->img, m_session, std::move(readPhoto), guardHandler, tellUser, this);
+    m_navigation =
+        std::make_unique<PhotoNavigation>(ui->lista, ui->nome, ui->img, m_session, *m_names, *m_pictures,
+                                          guardHandler, tellUser, [this] { PerguntaSeQuerAbrirPasta(); });
     m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler);
     m_renames = std::make_unique<RenameCommands>(m_session, files, this, ui->menuUndoRename,
                                                  ui->menuRedoRename, guardHandler);
@@ -131,9 +131,7 @@ void TfrmKezRenomeia::FormCreate()
 
 void TfrmKezRenomeia::guard(const std::function<void()> &handler)
 {
-    runGuarded(handler, [this](const QString &message, const QString &details) {
-        ApplicationProperties1Exception(message, details);
-    });
+    runGuarded(handler, std::bind_front(&TfrmKezRenomeia::ApplicationProperties1Exception, this));
 }
 
 void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, const QString &details)

@@ -1,6 +1,6 @@
 #include "jpegdecoder.h"
 
-#include "picturereader.h"
+#include "picture.h"
 
 #include <algorithm>
 #include <csetjmp>

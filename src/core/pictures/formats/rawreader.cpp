@@ -1,9 +1,9 @@
 #include "rawreader.h"
 
+#include "decodingbudget.h"
 #include "failure.h"
 #include "filemessages.h"
 #include "orientation.h"
-#include "picturereader.h"
 
 #include <libraw/libraw.h>
 

@@ -2,11 +2,8 @@
 
 #include "failure.h"
 
-#include <QHashSeed>
-
 #include <algorithm>
 #include <atomic>
-#include <bit>
 
 #include <string.h>
 
@@ -22,56 +19,7 @@ quint64 newListId()
     return ++last;
 }
 
-constexpr quint32 lowestBit(quint32 i)
-{
-    return i & (~i + 1);
-}
-
 } // namespace
-
-void PhotoList::AliveCounts::clear()
-{
-    m_tree = std::vector<qint32>(1, 0);
-}
-
-void PhotoList::AliveCounts::appendAlive()
-{
-    const auto i = quint32(m_tree.size());
-    qint32 count = 1;
-    for (quint32 j = i - 1; j > i - lowestBit(i); j -= lowestBit(j))
-        count += m_tree[j];
-    m_tree.push_back(count);
-}
-
-void PhotoList::AliveCounts::add(quint32 slot, qint32 change)
-{
-    for (quint32 i = slot + 1; i < m_tree.size(); i += lowestBit(i))
-        m_tree[i] += change;
-}
-
-qsizetype PhotoList::AliveCounts::before(quint32 slot) const
-{
-    qsizetype count = 0;
-    for (quint32 i = slot; i > 0; i -= lowestBit(i))
-        count += m_tree[i];
-    return count;
-}
-
-quint32 PhotoList::AliveCounts::slotOf(qsizetype rank) const
-{
-    // Down the tree from the widest span: take each span whose alive slots all come before the
-    // one sought.
-    const auto size = quint32(m_tree.size() - 1);
-    quint32 at = 0;
-    qsizetype remaining = rank + 1;
-    for (quint32 span = std::bit_floor(size); span > 0; span >>= 1) {
-        if (at + span <= size && m_tree[at + span] < remaining) {
-            at += span;
-            remaining -= m_tree[at];
-        }
-    }
-    return at;
-}
 
 PhotoList::PhotoList(LetterCase letterCase)
     : m_letterCase(letterCase)
@@ -93,30 +41,6 @@ PhotoList PhotoList::fromListFile(const QString &fileName, std::stop_token stop,
         fileName, [&list](QByteArrayView bytes, bool namesFile) { list.appendBytes(bytes, namesFile); },
         std::move(stop));
     return list;
-}
-
-void ListSnapshot::save(const QString &fileName) const
-{
-    writeListFile(fileName, count(), [this](qsizetype i) { return bytes(i); });
-}
-
-QByteArrayView ListSnapshot::bytes(qsizetype i) const
-{
-    // Entry i sits in slot i + k, k being the slots taken out before it: those whose slot less
-    // their rank among the slots taken out is at most i, a count that grows with the rank.
-    qsizetype low = 0;
-    qsizetype high = qsizetype(m_out.size());
-    while (low < high) {
-        const qsizetype middle = (low + high) / 2;
-        if (qsizetype(m_out[size_t(middle)]) - middle <= i)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    const qsizetype slot = i + low;
-    const qsizetype start = m_starts[slot];
-    const qsizetype end = slot + 1 < m_starts.size() ? m_starts[slot + 1] : m_bytes.size();
-    return QByteArrayView(m_bytes.constData() + start, end - start);
 }
 
 ListSnapshot PhotoList::snapshot() const
@@ -286,12 +210,12 @@ QList<PhotoList::Named> PhotoList::entriesNamedFrom(QStringView prefix) const
     const char *const bytes = m_bytes.constData();
     const char *const end = bytes + m_bytes.size();
     for (const char *at = bytes; at < end;) {
-        const auto *hit =
-            static_cast<const char *>(::memmem(at, size_t(end - at), needle.constData(), size_t(needle.size())));
+        const auto *hit = static_cast<const char *>(
+            ::memmem(at, size_t(end - at), needle.constData(), size_t(needle.size())));
         if (!hit)
             break;
-        const auto slot =
-            quint32(std::upper_bound(m_starts.cbegin(), m_starts.cend(), hit - bytes) - m_starts.cbegin() - 1);
+        const auto slot = quint32(std::upper_bound(m_starts.cbegin(), m_starts.cend(), hit - bytes) -
+                                  m_starts.cbegin() - 1);
         take(slot);
         // On from the next entry: its slot's own bytes were looked at whole.
         at = slot + 1 < m_starts.size() ? bytes + m_starts[slot + 1] : end;
@@ -419,49 +343,6 @@ quint32 PhotoList::slotOf(EntryHandle entry) const
 {
     return entry.m_listId == m_id && entry.m_slot < m_flags.size() && isAlive(entry.m_slot) ? entry.m_slot
                                                                                             : noSlot;
-}
-
-quint32 PhotoList::hashOf(QByteArrayView utf8) const
-{
-    // The seed differs from run to run (unless QT_HASH_SEED sets it), so that no list file can
-    // be made to pile its paths into one run of buckets.
-    const auto hash = quint64(pathHash(utf8, m_letterCase, QHashSeed::globalSeed()));
-    return quint32(hash ^ (hash >> 32));
-}
-
-// The bucket of the path, or the empty bucket where it would go.
-qsizetype PhotoList::bucketOf(QByteArrayView utf8, quint32 hash) const
-{
-    const qsizetype mask = qsizetype(m_buckets.size()) - 1;
-    for (qsizetype i = hash & mask;; i = (i + 1) & mask) {
-        const Bucket &bucket = m_buckets[i];
-        if (bucket.last == noSlot ||
-            (bucket.hash == hash && samePathUtf8(bytesOf(bucket.last), utf8, m_letterCase)))
-            return i;
-    }
-}
-
-quint32 PhotoList::firstAlive(QStringView text) const
-{
-    const QByteArray utf8 = entryUtf8(text);
-    const Bucket &bucket = m_buckets[bucketOf(utf8, hashOf(utf8))];
-    return bucket.last == noSlot ? noSlot : bucket.firstAlive;
-}
-
-void PhotoList::growIndex()
-{
-    std::vector<Bucket> old(m_buckets.size() * 2, Bucket{0, noSlot, noSlot});
-    old.swap(m_buckets);
-    const qsizetype mask = qsizetype(m_buckets.size()) - 1;
-    for (const Bucket &bucket : old) {
-        if (bucket.last == noSlot)
-            continue;
-        // The paths differ from one another, so only an empty bucket is looked for.
-        qsizetype i = bucket.hash & mask;
-        while (m_buckets[i].last != noSlot)
-            i = (i + 1) & mask;
-        m_buckets[i] = bucket;
-    }
 }
 
 void PhotoList::takeOut(quint32 slot)

@@ -1,5 +1,6 @@
 #include "picturereader.h"
 
+#include "decodecost.h"
 #include "decodingbudget.h"
 #include "embeddedpreview.h"
 #include "failure.h"
@@ -8,23 +9,17 @@
 #include "heifrotation.h"
 #include "jpegdecoder.h"
 #include "orientation.h"
-#include "pathrules.h"
+#include "picturefile.h"
 #include "pictureformats.h"
 #include "rawreader.h"
 #include "tiffthumbnail.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QtEndian>
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kez {
 
@@ -32,277 +27,6 @@ namespace {
 
 // What Qt's readers say of a file they find damaged.
 const QString damagedPicture = QStringLiteral("Unable to read image data");
-
-// A descriptor for reading the regular file named, or -1 for anything else. Looked at before it
-// is opened, because opening a FIFO waits for a writer and a device such as /dev/zero never ends;
-// opened without waiting and looked at again, in case another file took the name in between.
-int openRegularFile(const QByteArray &name)
-{
-    struct stat info = {};
-    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return -1;
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        return -1;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        return -1;
-    }
-    return descriptor;
-}
-
-// Opens file, which is named path, for reading; throws when path names no regular file.
-void openPicture(const QString &path, QFile &file)
-{
-    // The system reads a path only up to a NUL, so it would open another file.
-    if (path.isEmpty() || path.contains(QChar(0)))
-        throw Failure(unableToOpen(path));
-    const int descriptor = openRegularFile(QFile::encodeName(path));
-    if (descriptor < 0)
-        throw Failure(unableToOpen(path));
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw Failure(unableToOpen(path));
-    }
-}
-
-const PictureFormat &chooseFormat(const QString &path, QFile &file)
-{
-    // Without its dot; a name that ends with a dot has no extension either.
-    const QString ext = extension(path).mid(1);
-    if (!ext.isEmpty()) {
-        // The extension alone decides: a PNG named x.jpg goes to the JPEG reader and fails there.
-        if (const PictureFormat *format = formatForExtension(ext))
-            return *format;
-        throw Failure(QStringLiteral("Unknown picture extension"));
-    }
-    if (const PictureFormat *format = formatForContent(file.peek(headerSize)))
-        return *format;
-    throw Failure(QStringLiteral("Unknown picture format"));
-}
-
-// Up to count bytes of the open file from offset, without moving the position the reader reads at.
-QByteArray bytesAt(int descriptor, qint64 offset, qsizetype count)
-{
-    QByteArray bytes(count, Qt::Uninitialized);
-    const ssize_t got = ::pread(descriptor, bytes.data(), size_t(count), off_t(offset));
-    bytes.truncate(got > 0 ? qsizetype(got) : 0);
-    return bytes;
-}
-
-// The reads of the file open at descriptor, for the search of the smaller pictures it carries.
-ReadBytes fileBytes(int descriptor)
-{
-    return [descriptor](qint64 offset, qint64 count) { return bytesAt(descriptor, offset, count); };
-}
-
-// A GIF is decoded on its whole canvas, whose size its screen descriptor gives, while the reader
-// tells the size of the first frame: with Qt 6.4 a 35-byte GIF with a 16000 × 16000 canvas and a
-// 1 × 1 frame passed as 1 × 1, then took 1 GB and 2.6 s to decode (tst_qtfaults shows whether
-// the Qt in use still tells the frame's size). A side the canvas leaves at 0 is the frame's.
-QSize gifCanvas(QByteArrayView header, QSize frame)
-{
-    if (header.size() < 10)
-        return frame;
-    const auto *bytes = reinterpret_cast<const uchar *>(header.data());
-    const int width = qFromLittleEndian<quint16>(bytes + 6);
-    const int height = qFromLittleEndian<quint16>(bytes + 8);
-    return {width != 0 ? width : frame.width(), height != 0 ? height : frame.height()};
-}
-
-// The canvas of a WebP whose first chunk is a VP8X one, and whether it is animated; none for a
-// plain WebP. Qt's reader composes an animation's frames on a canvas of that size beside the
-// frame: with Qt 6.4 a 206-byte file declaring 11000 × 11000 took 0.9 GiB decoded whole and
-// 1.4 GiB decoded for a view, past a cap that its size alone kept to.
-struct WebpCanvas
-{
-    QSize size;
-    bool animated = false;
-};
-
-std::optional<WebpCanvas> webpCanvas(QByteArrayView header)
-{
-    // "RIFF", a length, "WEBP", then the chunk: "VP8X", its length, flags (2 for an animation),
-    // three reserved bytes, then the width and the height less 1, each in 24 bits little-endian.
-    if (header.size() < 30 || header.sliced(12, 4) != "VP8X")
-        return std::nullopt;
-    const auto *bytes = reinterpret_cast<const uchar *>(header.data());
-    const auto side = [bytes](int at) { return (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16) + 1; };
-    return WebpCanvas{{side(24), side(27)}, (bytes[20] & 0x02) != 0};
-}
-
-// The size of the PNG that an icon's first picture is, which the reader decodes whole while
-// telling the size the icon's directory claims (at most 256 × 256); empty when the picture is a
-// bitmap, which the reader refuses unless it has the directory's size.
-QSize iconPngSize(int descriptor)
-{
-    // Six bytes of header, then the directory's entries of 16 bytes, each ending with the offset
-    // of its picture. A PNG starts with its signature and then its IHDR chunk: width, height.
-    const QByteArray directory = bytesAt(descriptor, 0, 22);
-    if (directory.size() < 22)
-        return {};
-    const quint32 offset = qFromLittleEndian<quint32>(directory.constData() + 18);
-    const QByteArray png = bytesAt(descriptor, offset, 24);
-    if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1A\n") || png.mid(12, 4) != "IHDR")
-        return {};
-    const auto side = [&png](int at) {
-        return int(std::min<quint32>(qFromBigEndian<quint32>(png.constData() + at), INT_MAX));
-    };
-    return {side(16), side(20)};
-}
-
-// Whether every length an Apple icon claims fits within its file of fileSize bytes. The file is a
-// chain of blocks, each a type and a big-endian length that counts its 8-byte header, and may
-// begin with a table of contents that gives the type and length of each block again. Qt's reader
-// allocates a block's length, less its header, in whole before it reads it: a 148-byte icon whose
-// table claimed a block of 778 MB took 1 GiB of address space, and one claiming 1 byte took 8 GiB
-// (its length less 8 wrapped around); where that could not be had, the program ended.
-bool appleIconLengthsFit(int descriptor, qint64 fileSize)
-{
-    for (qint64 at = 8; at + 8 <= fileSize;) {
-        const QByteArray header = bytesAt(descriptor, at, 8);
-        if (header.size() < 8)
-            return false;
-        const quint32 length = qFromBigEndian<quint32>(header.constData() + 4);
-        if (length < 8 || length > fileSize - at)
-            return false;
-        if (header.startsWith("TOC ")) {
-            const QByteArray entries = bytesAt(descriptor, at + 8, length - 8);
-            for (qsizetype entry = 0; entry + 8 <= entries.size(); entry += 8) {
-                const quint32 claimed = qFromBigEndian<quint32>(entries.constData() + entry + 4);
-                if (claimed < 8 || claimed > fileSize)
-                    return false;
-            }
-        }
-        at += length;
-    }
-    return true;
-}
-
-// The format that Qt 6.4.2's smooth scaling (QImage::scaled) gets a picture of this format right
-// in: its own, or another where it reduces the picture to less than half wrong. A 1-bit picture
-// comes out in 1 bit, dithered to black and white whatever its two colours (a blue band came out
-// grey noise). One of 16 bits a channel with straight alpha is premultiplied on the way, which
-// that Qt gets wrong (orange at alpha 160 came out green at alpha 100), so it is scaled at 8 bits,
-// all the screen shows. tst_qtfaults shows whether the Qt in use still has both faults.
-QImage::Format formatToScaleIn(QImage::Format format, bool alpha)
-{
-    switch (format) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        return alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    case QImage::Format_RGBA64:
-        return QImage::Format_ARGB32_Premultiplied;
-    default:
-        return format;
-    }
-}
-
-// What reading decodes: the picture's size before any scaling, invalid when it cannot be told
-// before decoding, and whether the reader composes it on a canvas beside the frame it decodes.
-struct Stored
-{
-    QSize size;
-    bool composed = false;
-};
-
-Stored stored(const QImageReader &reader, const QByteArray &qtFormat, int descriptor)
-{
-    // Qt 6.4's WebP reader makes an animation's canvas the moment it is asked anything, its size
-    // included, so it is asked nothing until the canvas has been checked.
-    if (qtFormat == "webp") {
-        const std::optional<WebpCanvas> canvas = webpCanvas(bytesAt(descriptor, 0, 30));
-        if (canvas && canvas->animated)
-            return {canvas->size, true};
-    }
-    const QSize told = reader.size();
-    if (qtFormat == "gif")
-        return {gifCanvas(bytesAt(descriptor, 0, 10), told)};
-    if (qtFormat == "ico" || qtFormat == "cur") {
-        const QSize png = iconPngSize(descriptor);
-        return {png.isEmpty() ? told : png};
-    }
-    return {told};
-}
-
-// The format the reader decodes in, or Format_Invalid when it cannot tell. The JPEG reader
-// answers an uninitialised value for a file whose header it cannot read (seen with Qt 6.4 on an
-// empty file and on a bogus Huffman table), which is no format at all: it is taken as a number
-// and checked before it is held as one.
-QImage::Format toldFormat(const QImageReader &reader)
-{
-    const int format = reader.imageFormat();
-    return format > QImage::Format_Invalid && format < QImage::NImageFormats ? QImage::Format(format)
-                                                                             : QImage::Format_Invalid;
-}
-
-// Bytes a pixel of a picture decoded in this format takes: 4, what the view works with, or more
-// where it is deeper (8 for 16 bits a channel).
-qint64 bytesPerPixel(QImage::Format format)
-{
-    if (format == QImage::Format_Invalid)
-        return 4;
-    return std::max(4, int(QImage::toPixelFormat(format).bitsPerPixel()) / 8);
-}
-
-// Whether QImage::scaled smooths a picture of this format without converting it to another
-// first; readers that do not tell their format before decoding (WebP, XPM, Apple icons)
-// decode in 32 bits.
-bool scaledAsItIs(QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_Invalid:
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_RGBX8888:
-    case QImage::Format_RGBA8888_Premultiplied:
-    case QImage::Format_RGBX64:
-    case QImage::Format_RGBA64_Premultiplied:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Bytes a pixel of the stored picture takes at the peak of its decode: the picture decoded in
-// format; when it is scaled, the copy that smooth scaling converts it to first; when the reader
-// turns it whole, the turned copy; and when the reader composes it, the canvas beside the frame.
-qint64 peakBytesPerPixel(QImage::Format format, bool scaled, bool turned, bool composed)
-{
-    const qint64 decoded = bytesPerPixel(format);
-    const qint64 converted =
-        scaled && !scaledAsItIs(format) ? bytesPerPixel(formatToScaleIn(format, true)) : 0;
-    return decoded + converted + (turned && !scaled ? decoded : 0) + (composed ? 4 : 0);
-}
-
-// The bytes decoding a picture of size takes at its peak, at perPixel bytes a pixel; throws when
-// that is past the cap. A picture whose size cannot be told before decoding is held to the cap
-// by Qt's allocation limit, and so takes up to that.
-qint64 decodingBytes(QSize size, qint64 perPixel)
-{
-    constexpr qint64 limit = pictureMemoryLimitBytes;
-    if (!size.isValid())
-        return limit;
-    // Divided rather than multiplied: an icon can claim sides of 2^31 - 1, whose area times a
-    // pixel's bytes is past what 64 bits hold. For whole numbers both ways agree.
-    const qint64 area = qint64(size.width()) * size.height();
-    if (area > limit / perPixel) {
-        throw Failure(QStringLiteral("The picture is too large to show (%1 × %2 pixels)")
-                          .arg(size.width())
-                          .arg(size.height()));
-    }
-    return area * perPixel;
-}
-
-qint64 area(QSize size)
-{
-    return qint64(size.width()) * size.height();
-}
-
-DecodingBudget::Reservation reserveMemory(const ReserveMemory &reserve, qint64 bytes)
-{
-    return reserve ? reserve(bytes) : DecodingBudget::Reservation{};
-}
 
 // Hands the thumbnail a HEIF or AVIF file gives its picture to showPreview, when it is of the
 // picture's aspect, upright: the file's layout tells which way the picture stands, which libheif
@@ -585,12 +309,6 @@ Failure sayingWhatTheFileHolds(const Failure &failure, const PictureFormat &name
 }
 
 } // namespace
-
-QImage scaledPicture(const QImage &picture, QSize size)
-{
-    return picture.convertToFormat(formatToScaleIn(picture.format(), picture.hasAlphaChannel()))
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
 
 LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const ReserveMemory &reserve,
                           const ShowPreview &showPreview)

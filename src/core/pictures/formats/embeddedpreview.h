@@ -1,8 +1,9 @@
 #pragma once
 
+#include "decodingbudget.h"
 #include "drawingrect.h"
 #include "jpegdecoder.h"
-#include "picturereader.h"
+#include "picture.h"
 #include "readbytes.h"
 
 #include <QByteArray>

@@ -8,6 +8,15 @@
 
 namespace kez {
 
+// Pictures whose decode would take more than this at its peak, whatever the format's reader
+// allocates, are refused with a message instead of being decoded, so that a damaged header
+// claiming enormous dimensions cannot exhaust memory; 100-megapixel photos at 4 bytes a pixel
+// (400 MB) still fit. It is also the most Qt's readers may allocate for one picture, which
+// covers the formats whose size cannot be told before decoding, and the budget that all the
+// decodes in flight share (see PicturePreloader).
+inline constexpr int pictureMemoryLimitMiB = 512;
+inline constexpr qint64 pictureMemoryLimitBytes = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
+
 // The memory that the decodes in flight share. Each decode reserves the most it will take before
 // it starts and gives it back when it ends, so that several photos decoding at once never hold
 // more than the budget together, whatever their number.

@@ -2,39 +2,13 @@
 
 #include "decodingbudget.h"
 #include "drawingrect.h"
-#include "filestamp.h"
+#include "picture.h"
 
-#include <QImage>
-#include <QSize>
 #include <QString>
 
 #include <functional>
 
 namespace kez {
-
-// Pictures whose decode would take more than this at its peak, whatever the format's reader
-// allocates, are refused with a message instead of being decoded, so that a damaged header
-// claiming enormous dimensions cannot exhaust memory; 100-megapixel photos at 4 bytes a pixel
-// (400 MB) still fit. It is also the most Qt's readers may allocate for one picture, which
-// covers the formats whose size cannot be told before decoding, and the budget that all the
-// decodes in flight share (see PicturePreloader).
-inline constexpr int pictureMemoryLimitMiB = 512;
-inline constexpr qint64 pictureMemoryLimitBytes = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
-
-// A picture as the view holds it: the decoded image, which may be smaller than the photo, and
-// the photo's own upright size, from which the drawing rectangle is worked out.
-struct Picture
-{
-    QImage image;
-    QSize size;
-};
-
-// A picture with the stamp of the file it was read from.
-struct LoadedPicture
-{
-    Picture picture;
-    FileStamp stamp;
-};
 
 // Takes a picture of a photo that stands in for it until its decode ends.
 using ShowPreview = std::function<void(const LoadedPicture &preview)>;
@@ -58,10 +32,5 @@ using ShowPreview = std::function<void(const LoadedPicture &preview)>;
 [[nodiscard]] LoadedPicture readPicture(const QString &path, const DecodeTarget &target = {},
                                         const ReserveMemory &reserve = {},
                                         const ShowPreview &showPreview = {});
-
-// The picture resampled smoothly to size, in its own colours whatever its pixel format, which
-// Qt 6.4's QImage::scaled alone does not give for all of them (a 1-bit picture came out black
-// and white).
-[[nodiscard]] QImage scaledPicture(const QImage &picture, QSize size);
 
 } // namespace kez

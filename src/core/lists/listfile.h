@@ -61,6 +61,10 @@ void appendEntryUtf8(QByteArray &bytes, QStringView text);
 // The text of bytes made by entryUtf8, or of any valid UTF-8; every U+FEFF is kept.
 [[nodiscard]] QString entryText(QByteArrayView utf8);
 
+// Whether a list file's line names a file: one that is not valid UTF-8 or too long to be a path
+// does not.
+[[nodiscard]] bool lineNamesFile(QByteArrayView line);
+
 // Reads a list file. A relative entry is taken relative to the list file's own folder and comes
 // back joined to it; absolute and empty entries, and lines too long to be a path, come back as
 // written. Only a regular file is read, never a FIFO or a device, even through a link. Throws

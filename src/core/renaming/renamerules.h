@@ -1,0 +1,35 @@
+#pragma once
+
+#include "photorename.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the new name, the plan and the commit of a rename share, for photorename.cpp,
+// renameplan.cpp and renamecommit.cpp alone.
+namespace kez {
+
+// The system's reason in words the user can act on; the system's own text for the rarer ones.
+// The member is the file the system's call was about.
+[[nodiscard]] QString reasonFor(int error, Member member = Member::Photo);
+
+// Why the entry at a photo's path is not to be renamed; empty for a regular file, the only kind
+// of file a photo is. A symbolic link is not one even when it leads to a photo: renaming it would
+// rename the link.
+[[nodiscard]] QString notAPhotoFile(EntryKind kind);
+
+// Why the photo cannot take the new name at all; empty when it can.
+[[nodiscard]] QString refusal(const FileOperations &files, const QString &photoPath, const NewName &newName);
+
+// freeTargetPath, taken() being told the counter too.
+[[nodiscard]] std::optional<FreeName> firstFree(const QString &folder, const NewName &newName,
+                                                const std::function<bool(const QString &, int)> &taken,
+                                                int firstCounter);
+
+// How often a group is planned afresh for companions that change kind under it before Return
+// gives up, so that a folder in constant change cannot keep it going.
+inline constexpr int kindChangesMended = 3;
+
+} // namespace kez

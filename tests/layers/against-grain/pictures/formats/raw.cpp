@@ -1,0 +1,2 @@
+#include "stamp.h"
+#include "reader.h"

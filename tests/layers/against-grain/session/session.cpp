@@ -1,0 +1,4 @@
+#include "photos.h"
+#include "reader.h"
+#include "window.h"
+#include "files/stamp.h"
