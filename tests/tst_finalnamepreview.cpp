@@ -21,16 +21,14 @@ class SlowFolder final : public FileOperations
 public:
     QSet<QString> names;
     mutable QSemaphore firstAnswer{0};
-    mutable bool holdFirst = false;
+    mutable std::atomic_bool holdFirst = false;
     mutable std::atomic<int> looks = 0;
 
     EntryKind entryKind(const QString &path, PathForm) const override
     {
         ++looks;
-        if (holdFirst) {
-            holdFirst = false;
+        if (holdFirst.exchange(false))
             firstAnswer.acquire();
-        }
         return names.contains(path) || path == "/f/IMG_1.jpg" ? EntryKind::File : EntryKind::Missing;
     }
     qsizetype longestName(const QString &, PathForm) const override { return 255; }
