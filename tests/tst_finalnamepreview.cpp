@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <new>
 
 using namespace kez;
 
@@ -37,6 +38,16 @@ public:
     RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
 };
 
+// A folder whose every look runs out of memory.
+class ExhaustedFolder final : public FileOperations
+{
+public:
+    EntryKind entryKind(const QString &, PathForm) const override { throw std::bad_alloc(); }
+    qsizetype longestName(const QString &, PathForm) const override { throw std::bad_alloc(); }
+    std::optional<FileIdentity> identity(const QString &, Links) const override { throw std::bad_alloc(); }
+    RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
+};
+
 RenamePlan answerOf(const QSignalSpy &spy, qsizetype i)
 {
     return spy.at(i).at(0).value<RenamePlan>();
@@ -53,6 +64,7 @@ private slots:
     void neverGivesAStaleAnswer();
     void followsTheFolder();
     void aSlowFolderIsNotAskedAgainMeanwhile();
+    void aPlanThatCannotBeMadeIsRefusedWithTheReason();
 };
 
 void TestFinalNamePreview::givesTheNameReturnWouldGive()
@@ -150,6 +162,17 @@ void TestFinalNamePreview::aSlowFolderIsNotAskedAgainMeanwhile()
     folder.firstAnswer.release();
     QVERIFY(answered.wait());
     QCOMPARE(answerOf(answered, 0).target(), "/f/beach.jpg");
+}
+
+void TestFinalNamePreview::aPlanThatCannotBeMadeIsRefusedWithTheReason()
+{
+    const ExhaustedFolder folder;
+    FinalNamePreview preview(folder);
+    QSignalSpy answered(&preview, &FinalNamePreview::answered);
+    preview.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 0).refusal, notEnoughMemory());
+    QVERIFY(answerOf(answered, 0).moves.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFinalNamePreview)
