@@ -1,8 +1,9 @@
 // Looks for the smaller pictures that a JPEG photo or a camera RAW file carries, as the program
 // does before a photo's sharp picture is decoded, in any bytes: nothing is read outside the
 // file, every picture a TIFF directory lists lies within it, and a preview found is decoded or
-// refused without harm.
+// refused without harm. Reads the rotation of a phone photo's layout as well.
 #include "embeddedpreview.h"
+#include "heifrotation.h"
 #include "tiffthumbnail.h"
 
 #include <QByteArray>
@@ -34,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
 
     // Every photo, however small, so that the whole search is taken.
-    if (const std::optional<EmbeddedPreview> preview = findJpegPreview(file.size(), read, 0))
-        (void)previewPicture(*preview, target);
+    for (const EmbeddedPreview &preview : findJpegPreviews(file.size(), read, 0))
+        (void)previewPicture(preview, target);
+
+    // The way a phone photo stands, which tells whether its thumbnail is of it.
+    if (const std::optional<int> turns = heifPrimaryRotation(file.size(), read))
+        check(*turns >= 0 && *turns <= 3);
 
     QSize largest;
     for (const TiffPicture &picture : tiffPictures(file.size(), read)) {

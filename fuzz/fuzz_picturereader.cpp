@@ -2,7 +2,9 @@
 // how an input is laid out.
 //
 // Run with -rss_limit_mb and -malloc_limit_mb (scripts/fuzz.sh does): a file that gets past the
-// caps and makes a reader allocate far more than a picture may take shows as a crash there.
+// caps and makes a reader allocate far more than a picture may take shows as a crash there. The
+// memory each decode reserves is checked against the budget the decodes share.
+#include "decodingbudget.h"
 #include "failure.h"
 #include "pictureinput.h"
 #include "picturereader.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,13 +71,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QString path = writeFile(QString::fromLatin1(fuzz::pictureFileName(data[0])), data + 1, size - 1);
+    // Every decode reserves what it takes, within the budget the program's decodes share: one
+    // after another here, so that more than the budget at once is a reservation made while
+    // another is held, which could wait on itself. A decode alone may ask for a little more than
+    // the cap (a picture whose size cannot be told, beside the one drawn).
+    DecodingBudget budget(pictureMemoryLimitBytes);
+    qint64 largest = 0;
+    const ReserveMemory reserve = [&budget, &largest](qint64 bytes) {
+        check(bytes >= 0 && bytes <= 2 * pictureMemoryLimitBytes);
+        largest = std::max(largest, bytes);
+        return budget.reserve(bytes, true);
+    };
+    // The previews a file carries, handed on first as they are to the photo the user waits for.
+    const ShowPreview showPreview = [](const LoadedPicture &preview) {
+        check(!preview.picture.image.isNull() && preview.picture.size.isValid());
+        check(preview.picture.image.sizeInBytes() <= pictureMemoryLimitBytes);
+    };
     try {
-        const Picture picture = readPicture(path, fuzz::decodeTarget(data[0])).picture;
+        const Picture picture = readPicture(path, fuzz::decodeTarget(data[0]), reserve, showPreview).picture;
         check(!picture.image.isNull() && picture.size.isValid());
-        check(picture.image.sizeInBytes() <= qsizetype(pictureMemoryLimitMiB) * 1024 * 1024);
+        check(picture.image.sizeInBytes() <= pictureMemoryLimitBytes);
     } catch (const Failure &failure) {
         // A file that is no picture, or one too large, is told to the user, never in silence.
         check(!failure.message().isEmpty());
     }
+    check(budget.highWaterMark() <= std::max(budget.total(), largest));
     return 0;
 }

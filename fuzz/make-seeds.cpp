@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 using namespace kez;
@@ -39,12 +40,16 @@ QImage sample(QSize size)
     return image;
 }
 
-// A camera RAW file of sensor as a camera writes it (see fixtures::writeDng).
-QByteArray dngOf(const QImage &sensor, const fixtures::DngOptions &options)
+// A camera RAW file of sensor as a camera writes it (see fixtures::writeDng), then changed by
+// change when given, as a damaged or forged file is.
+QByteArray dngOf(const QImage &sensor, const fixtures::DngOptions &options,
+                 const std::function<void(const QString &path)> &change = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("x.dng");
     fixtures::writeDng(path, sensor, options);
+    if (change)
+        change(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read back %s", qPrintable(path));
@@ -93,6 +98,19 @@ QList<PictureSeed> pictures()
     // preview in its sub-directories.
     fixtures::DngOptions withThumbnail(encoded(sample({8, 8}), "jpeg", 10));
     withThumbnail.thumbnailPixels = sample({4, 4});
+    // RAW files that lie about their previews, shown from the sensor's data.
+    const QByteArray preview = encoded(sample({8, 8}), "jpeg", 10);
+    const QByteArray dng = dngOf(sample({24, 24}), {preview, 1});
+    const qsizetype previewAt = dng.lastIndexOf(preview);
+    const QByteArray longer = dngOf(sample({24, 24}), {preview, 1}, [&](const QString &path) {
+        fixtures::setTag(path, TIFFTAG_STRIPBYTECOUNTS, quint32(preview.size()), 500'000'000);
+    });
+    fixtures::DngOptions jpegThumbnail(encoded(sample({24, 16}), "jpeg", 10));
+    jpegThumbnail.thumbnailJpeg = encoded(sample({12, 8}), "jpeg", 10);
+    const QByteArray thumbnailed = dngOf(sample({48, 32}), jpegThumbnail);
+    const qsizetype thumbnailAt = thumbnailed.indexOf(jpegThumbnail.thumbnailJpeg);
+    fixtures::HeifOptions otherThumbnail{50, heif_orientation_normal, {}, 8};
+    otherThumbnail.thumbnailOf = sample({8, 16});
     return {
         {"bmp", encoded(sample({2, 2}), "bmp"), 0},
         {"xpm", encoded(sample({2, 2}), "xpm"), 1},
@@ -121,6 +139,14 @@ QList<PictureSeed> pictures()
         {"dng", dngOf(sample({24, 24}), {encoded(sample({8, 8}), "jpeg", 10), 1}), 14, 1},
         {"dng-turned-bare", dngOf(sample({32, 24}), {{}, 6}), 14, 2},
         {"dng-thumbnail", dngOf(sample({24, 24}), withThumbnail), 14, 1},
+        {"dng-orientation-0", dngOf(sample({24, 24}), {preview, 0}), 14, 1},
+        {"dng-orientation-4660-bare", dngOf(sample({24, 24}), {{}, 4660}), 14},
+        {"dng-preview-longer-than-file", longer, 14, 1},
+        {"dng-preview-frame-lying", fixtures::claimingFrame(dng, previewAt, {9000, 6000}), 14},
+        {"dng-preview-corrupt", fixtures::corruptScan(dng, previewAt), 14, 2},
+        {"dng-thumbnail-frame-lying", fixtures::claimingFrame(thumbnailed, thumbnailAt, {24, 16}), 14, 1},
+        {"heic-thumbnail-of-another",
+         fixtures::encodeHeif(sample({16, 8}), heif_compression_HEVC, otherThumbnail), 10, 1},
         {"raf-holding-dng", dngOf(sample({24, 24}), {encoded(sample({4, 4}), "jpeg", 10), 3}), 15},
         {"png-no-extension", fixtures::blackPng({2, 2}), fuzz::noExtension},
         {"gif-no-extension", fixtures::onePixelGif, fuzz::noExtension},
@@ -171,11 +197,23 @@ int main(int argc, char **argv)
     rgbThumbnail.thumbnailPixels = thumbnail;
     fixtures::DngOptions jpegThumbnail(encoded(sample({24, 16}), "jpeg", 10));
     jpegThumbnail.thumbnailJpeg = encoded(thumbnail, "jpeg", 10);
+    const QByteArray thumbnailed = dngOf(sample({48, 32}), jpegThumbnail);
+    const qsizetype thumbnailAt = thumbnailed.indexOf(jpegThumbnail.thumbnailJpeg);
+    const QByteArray withPreviews = fixtures::jpegWithPreviews(photo, 0, thumbnail, sample({24, 16}));
+    fixtures::HeifOptions otherThumbnail{50, heif_orientation_normal, {}, 8};
+    otherThumbnail.thumbnailOf = sample({8, 16});
     const QList<std::pair<const char *, QByteArray>> previews{
-        {"jpg-preview-and-thumbnail", fixtures::jpegWithPreviews(photo, 0, thumbnail, sample({24, 16}))},
+        {"jpg-preview-and-thumbnail", withPreviews},
         {"jpg-turned-thumbnail", fixtures::jpegWithPreviews(photo, 6, thumbnail, {})},
         {"dng-rgb-thumbnail", dngOf(sample({48, 32}), rgbThumbnail)},
-        {"dng-jpeg-thumbnail", dngOf(sample({48, 32}), jpegThumbnail)},
+        {"dng-jpeg-thumbnail", thumbnailed},
+        {"dng-thumbnail-frame-lying", fixtures::claimingFrame(thumbnailed, thumbnailAt, {24, 16})},
+        {"dng-thumbnail-corrupt", fixtures::corruptScan(thumbnailed, thumbnailAt)},
+        {"jpg-preview-frame-lying",
+         fixtures::claimingFrame(withPreviews, withPreviews.lastIndexOf("\xFF\xD8"), {9000, 6000})},
+        {"jpg-preview-corrupt", fixtures::corruptScan(withPreviews, withPreviews.lastIndexOf("\xFF\xD8"))},
+        {"heic-thumbnail-of-another",
+         fixtures::encodeHeif(sample({16, 8}), heif_compression_HEVC, otherThumbnail)},
     };
     for (const auto &[name, bytes] : previews)
         writeSeed(corpus + "/embeddedpreviews", name, bytes);

@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QtEndian>
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -30,7 +32,8 @@ struct DngOptions
 
     // The preview, written as a JPEG at its own size; none when null.
     QByteArray previewJpeg;
-    // The file's orientation tag (1 to 8; 6 asks for a quarter turn clockwise).
+    // The file's orientation tag (1 to 8; 6 asks for a quarter turn clockwise; any other value
+    // is written too, as a damaged file holds it).
     quint16 orientation = 1;
     // A small thumbnail in the first directory, as DNG files carry one, the raw picture and the
     // preview then in its sub-directories: the JPEG's bytes written as they are, else the
@@ -67,6 +70,8 @@ inline QByteArray jpegOf(const QImage &picture, int quality = 90)
     return jpeg;
 }
 
+inline int setTag(const QString &path, quint16 tag, quint32 was, quint32 now);
+
 // Writes to path a DNG whose raw picture is the mosaic of sensor (see sensorMosaic), as stored,
 // with the orientation tag, the JPEG preview and the thumbnail of options. The preview's directory
 // is written before its bytes, as cameras write theirs, so that a file cut off in its preview
@@ -100,7 +105,9 @@ inline void writeDng(const QString &path, const QImage &sensor, const DngOptions
                                    0.0415f, 0.0557f,  -0.2040f, 1.0570f};
     const float neutral[3] = {1, 1, 1};
     const auto setCameraTags = [&] {
-        return TIFFSetField(tiff, TIFFTAG_ORIENTATION, options.orientation) &&
+        const quint16 orientation =
+            options.orientation >= 1 && options.orientation <= 8 ? options.orientation : 1;
+        return TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation) &&
                TIFFSetField(tiff, TIFFTAG_MAKE, "Kez") && TIFFSetField(tiff, TIFFTAG_MODEL, "Test Camera") &&
                TIFFSetField(tiff, TIFFTAG_DNGVERSION, version) &&
                TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Kez Test Camera") &&
@@ -170,6 +177,57 @@ inline void writeDng(const QString &path, const QImage &sensor, const DngOptions
             fail("preview");
     }
     TIFFClose(tiff);
+    if (options.orientation < 1 || options.orientation > 8)
+        setTag(path, TIFFTAG_ORIENTATION, 1, options.orientation);
+}
+
+// Gives every short or long entry of tag whose value is was in the little-endian file at path
+// the value now instead, as a file that lies about it holds it; gives how many it changed.
+inline int setTag(const QString &path, quint16 tag, quint32 was, quint32 now)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot open " + path.toStdString());
+    QByteArray bytes = file.readAll();
+    int changed = 0;
+    for (const quint16 type : {quint16(3), quint16(4)}) {
+        QByteArray entry(8, '\0');
+        qToLittleEndian(tag, entry.data());
+        qToLittleEndian(type, entry.data() + 2);
+        qToLittleEndian(quint32(1), entry.data() + 4);
+        QByteArray value(4, '\0');
+        if (type == 3)
+            qToLittleEndian(quint16(was), value.data());
+        else
+            qToLittleEndian(was, value.data());
+        for (qsizetype at = bytes.indexOf(entry + value); at >= 0;
+             at = bytes.indexOf(entry + value, at + 1)) {
+            if (type == 3)
+                qToLittleEndian(quint16(now), bytes.data() + at + 8);
+            else
+                qToLittleEndian(now, bytes.data() + at + 8);
+            ++changed;
+        }
+    }
+    if (changed == 0 || !file.seek(0) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot set the tag in " + path.toStdString());
+    return changed;
+}
+
+// Writes to path a DNG as writeDng does whose preview's directory claims it declared bytes long,
+// and makes the file as long as that claim needs with a hole, which takes no room on disk: a file
+// of hundreds of MB that lies about its preview, made in a moment.
+inline void writeSparseDng(const QString &path, const QImage &sensor, const DngOptions &options,
+                           quint32 declared)
+{
+    writeDng(path, sensor, options);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot open " + path.toStdString());
+    const qint64 previewAt = file.readAll().lastIndexOf(options.previewJpeg);
+    setTag(path, TIFFTAG_STRIPBYTECOUNTS, quint32(options.previewJpeg.size()), declared);
+    if (previewAt < 0 || ::ftruncate(file.handle(), off_t(previewAt + declared)) != 0)
+        throw std::runtime_error("cannot lengthen " + path.toStdString());
 }
 
 } // namespace fixtures

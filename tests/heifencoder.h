@@ -29,6 +29,7 @@ struct HeifOptions
     heif_orientation orientation = heif_orientation_normal;
     QByteArray exif; // Exif data to store beside the picture, if any
     int thumbnailSide = 0; // the longer side of a thumbnail to give the picture, if any
+    QImage thumbnailOf{};  // what the thumbnail is made of: the picture itself when null
 };
 
 // The HEIF or AVIF file with the size its ispe box tells set: that of the picture as stored,
@@ -82,8 +83,23 @@ inline QByteArray encodeHeif(const QImage &image, heif_compression_format compre
     const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle{
         rawHandle, heif_image_handle_release};
     if (settings.thumbnailSide > 0) {
+        // A thumbnail of another picture, as a damaged or badly edited file holds one.
+        const QImage other = settings.thumbnailOf.convertToFormat(QImage::Format_RGB888);
+        heif_image *source = raw;
+        std::unique_ptr<heif_image, decltype(&heif_image_release)> otherPicture{nullptr, heif_image_release};
+        if (!other.isNull()) {
+            checkHeif(heif_image_create(other.width(), other.height(), heif_colorspace_RGB,
+                                        heif_chroma_interleaved_RGB, &source));
+            otherPicture.reset(source);
+            checkHeif(
+                heif_image_add_plane(source, heif_channel_interleaved, other.width(), other.height(), 8));
+            uint8_t *pixels = heif_image_get_plane(source, heif_channel_interleaved, &stride);
+            for (int y = 0; y < other.height(); ++y)
+                std::memcpy(pixels + qsizetype(y) * stride, other.constScanLine(y),
+                            size_t(other.width()) * 3);
+        }
         heif_image_handle *thumbnail = nullptr;
-        checkHeif(heif_context_encode_thumbnail(context.get(), raw, rawHandle, rawEncoder, options.get(),
+        checkHeif(heif_context_encode_thumbnail(context.get(), source, rawHandle, rawEncoder, options.get(),
                                                 settings.thumbnailSide, &thumbnail));
         heif_image_handle_release(thumbnail);
     }

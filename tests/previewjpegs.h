@@ -105,4 +105,29 @@ inline QByteArray jpegWithPreviews(const QImage &photo, int orientation, const Q
     return main.left(2) + app1 + app2 + main.mid(2) + preview;
 }
 
+// file with the frame header of the JPEG that starts at jpegAt claiming size, over the data it has.
+inline QByteArray claimingFrame(QByteArray file, qsizetype jpegAt, QSize size)
+{
+    const qsizetype frame = file.indexOf("\xFF\xC0", jpegAt);
+    if (frame < 0)
+        throw std::runtime_error("no frame header to change");
+    qToBigEndian(quint16(size.height()), file.data() + frame + 5);
+    qToBigEndian(quint16(size.width()), file.data() + frame + 7);
+    return file;
+}
+
+// file with the entropy data of the JPEG that starts at jpegAt made corrupt in its middle third:
+// stuffed 0xFF bytes, which no Huffman code is, as a damaged copy holds them.
+inline QByteArray corruptScan(QByteArray file, qsizetype jpegAt)
+{
+    const qsizetype scan = file.indexOf("\xFF\xDA", jpegAt);
+    const qsizetype data = scan + 2 + qFromBigEndian<quint16>(file.constData() + scan + 2);
+    const qsizetype end = file.indexOf("\xFF\xD9", data);
+    const qsizetype third = (end - data) / 3 / 2 * 2;
+    if (scan < 0 || end < 0 || third < 2)
+        throw std::runtime_error("no entropy data to corrupt");
+    file.replace(data + third, third, QByteArray("\xFF\x00", 2).repeated(third / 2));
+    return file;
+}
+
 } // namespace fixtures

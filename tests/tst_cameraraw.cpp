@@ -4,6 +4,7 @@
 #include "orientation.h"
 #include "picturepreloader.h"
 #include "picturereader.h"
+#include "previewjpegs.h"
 #include "rawreader.h"
 #include "tiffthumbnail.h"
 
@@ -76,6 +77,26 @@ QByteArray tiffListing(bool little, quint32 jpegAt, quint32 jpegLength, quint32 
 
 using Spans = QList<QPair<qint64, qint64>>;
 
+// The most memory this process has held since it started or since resetPeakResident(), as Linux
+// tells it (VmHWM); 0 when it cannot be told.
+qint64 peakResidentBytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+bool resetPeakResident()
+{
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 // A little-endian TIFF structure whose chain of directories lists each of jpegs, stored after
 // the directories.
 QByteArray tiffListing(const QList<QByteArray> &jpegs)
@@ -105,6 +126,8 @@ private slots:
     void damagedAndCutOffFilesNameTheFile_data();
     void damagedAndCutOffFilesNameTheFile();
     void developsWhenThePreviewIsDamaged();
+    void passesOverWhatALyingFileClaims_data();
+    void passesOverWhatALyingFileClaims();
     void findsTheOrientationInAJpegsExif_data();
     void findsTheOrientationInAJpegsExif();
     void preloadsSeveralAtOnce();
@@ -114,6 +137,7 @@ private slots:
     void listsThePicturesOfItsDirectories();
     void choosesTheLargestThumbnailBelowThePreview_data();
     void choosesTheLargestThumbnailBelowThePreview();
+    void stepsThroughLyingFilesWithinTheBudget();
 
 private:
     QTemporaryDir m_dir;
@@ -211,8 +235,6 @@ void TestCameraRaw::damagedAndCutOffFilesNameTheFile_data()
     const QByteArray dng = file.readAll();
 
     // The preview lies at the end of the file, the sensor's picture before it.
-    QTest::newRow("cut off in its preview") << "preview-cut.dng" << dng.first(dng.size() - preview.size() / 2)
-                                            << "is damaged or cut off (it ends too soon)";
     QTest::newRow("cut off in its sensor's picture")
         << "sensor-cut.dng" << dng.first(4000) << "is damaged or cut off (it ends too soon)";
     QTest::newRow("cut off in its header")
@@ -237,7 +259,7 @@ void TestCameraRaw::damagedAndCutOffFilesNameTheFile()
 void TestCameraRaw::developsWhenThePreviewIsDamaged()
 {
     const QString file = path("damaged-preview.dng");
-    fixtures::writeDng(file, upright(sensorSize), {fixtures::jpegOf(upright({48, 32})), 1});
+    fixtures::writeDng(file, upright(sensorSize), {fixtures::jpegOf(upright({60, 40})), 1});
     QFile dng(file);
     QVERIFY(dng.open(QIODevice::ReadWrite));
     QByteArray bytes = dng.readAll();
@@ -251,6 +273,110 @@ void TestCameraRaw::developsWhenThePreviewIsDamaged()
     const Picture picture = readPicture(file).picture;
     QCOMPARE(picture.size, sensorSize / 2);
     QVERIFY(fixtures::redAboveBlue(picture.image));
+}
+
+void TestCameraRaw::passesOverWhatALyingFileClaims_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("thumbnail"); // the picture shown first, empty for none
+    QTest::addColumn<QSize>("shown");
+
+    const QSize level{60, 40}, developed = sensorSize / 2;
+    const auto written = [this](const QString &name, const fixtures::DngOptions &options) {
+        const QString file = path(name);
+        fixtures::writeDng(file, upright(sensorSize), options);
+        return file;
+    };
+    const auto bytesOf = [](const QString &file) {
+        QFile read(file);
+        if (!read.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(file));
+        return read.readAll();
+    };
+    // libtiff writes no such value: each is put in afterwards. LibRaw reads 0 as a quarter turn,
+    // 65535 as a turn and a mirroring, 4660 as a flip.
+    for (const int orientation : {0, 4660, 65535}) {
+        const QString name = QStringLiteral("orientation-%1").arg(orientation);
+        QTest::newRow(qPrintable(name))
+            << written(name + ".dng", {fixtures::jpegOf(upright(level)), quint16(orientation)}) << QSize()
+            << level;
+        QTest::newRow(qPrintable(name + ", developed"))
+            << written(name + "-bare.dng", {{}, quint16(orientation)}) << QSize() << developed;
+    }
+    // A preview's own tag of 0 is none either: the file's counts.
+    QTest::newRow("preview's own orientation 0, the file's a quarter turn")
+        << written("own-orientation-0.dng", {jpegWithOrientation(storedTurned(level.transposed()), 0), 6})
+        << QSize() << level.transposed();
+    const QByteArray preview = fixtures::jpegOf(upright(level));
+    const QString sparse = path("sparse.dng");
+    fixtures::writeSparseDng(sparse, upright(sensorSize), {preview, 1}, 500'000'000);
+    // Its data end well before the length claimed: decoded from the file, it takes what it holds.
+    QTest::newRow("preview of 500 MB in a sparse file") << sparse << QSize() << level;
+    const QString longer = written("longer.dng", {preview, 1});
+    fixtures::setTag(longer, TIFFTAG_STRIPBYTECOUNTS, quint32(preview.size()), 500'000'000);
+    QTest::newRow("preview longer than the file") << longer << QSize() << developed;
+
+    const QByteArray dng = bytesOf(written("whole.dng", {preview, 1}));
+    const qsizetype previewAt = dng.lastIndexOf(preview);
+    QTest::newRow("preview cut off") << fixtures::writeBytes(path("preview-cut.dng"),
+                                                             dng.first(dng.size() - preview.size() / 2))
+                                     << QSize() << developed;
+    // The frame of a 54-megapixel picture over the data of 60 × 40 pixels: the directory tells.
+    QTest::newRow("preview's frame claiming more than its directory")
+        << fixtures::writeBytes(path("frame.dng"), fixtures::claimingFrame(dng, previewAt, {9000, 6000}))
+        << QSize() << developed;
+    // As many blocks of pixels either way: the data decode to a garbled picture without a fault.
+    QTest::newRow("preview's frame turned against its directory")
+        << fixtures::writeBytes(path("frame-turned.dng"), fixtures::claimingFrame(dng, previewAt, {40, 60}))
+        << QSize() << developed;
+    // And where the directory claims it too, the data end before its rows do.
+    const QString both = fixtures::writeBytes(path("frame-and-directory.dng"),
+                                              fixtures::claimingFrame(dng, previewAt, {9000, 6000}));
+    fixtures::setTag(both, TIFFTAG_IMAGEWIDTH, 60, 9000);
+    fixtures::setTag(both, TIFFTAG_IMAGELENGTH, 40, 6000);
+    QTest::newRow("preview's frame and directory claiming more than its data")
+        << both << QSize() << developed;
+    QTest::newRow("preview's data corrupt")
+        << fixtures::writeBytes(path("corrupt.dng"), fixtures::corruptScan(dng, previewAt)) << QSize()
+        << developed;
+
+    // A thumbnail that lies is not shown first; the preview still is, once decoded.
+    const QSize large{3600, 2400};
+    fixtures::DngOptions withThumbnail(fixtures::jpegOf(upright(large)));
+    withThumbnail.thumbnailJpeg = fixtures::jpegOf(upright({150, 100}));
+    const QByteArray thumbnailed = bytesOf(written("thumbnailed.dng", withThumbnail));
+    const qsizetype thumbnailAt = thumbnailed.indexOf(withThumbnail.thumbnailJpeg);
+    QTest::newRow("thumbnail") << path("thumbnailed.dng") << QSize(300, 200) << large;
+    QTest::newRow("thumbnail's frame not the size of its directory")
+        << fixtures::writeBytes(path("thumbnail-frame.dng"),
+                                fixtures::claimingFrame(thumbnailed, thumbnailAt, {300, 200}))
+        << QSize() << large;
+    QTest::newRow("thumbnail's data corrupt")
+        << fixtures::writeBytes(path("thumbnail-corrupt.dng"),
+                                fixtures::corruptScan(thumbnailed, thumbnailAt))
+        << QSize() << large;
+}
+
+void TestCameraRaw::passesOverWhatALyingFileClaims()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, thumbnail);
+    QFETCH(QSize, shown);
+
+    DecodingBudget budget(qint64(pictureMemoryLimitMiB) * 1024 * 1024);
+    std::optional<QImage> first;
+    const DecodeTarget target{{{300, 300}}, {}};
+    const LoadedPicture loaded = readPicture(
+        file, target, [&](qint64 bytes) { return budget.reserve(bytes, true); },
+        [&](const LoadedPicture &handed) { first = handed.picture.image; });
+    QCOMPARE(loaded.picture.size, shown);
+    // Upright, whatever the file's orientation tag holds, and not grey where the data ended.
+    QVERIFY(fixtures::redAboveBlue(loaded.picture.image));
+    QCOMPARE(first ? first->size() : QSize(), thumbnail);
+    if (first)
+        QVERIFY(fixtures::redAboveBlue(*first));
+    // Files that claim up to 500 MB: what is reserved is what the pictures take.
+    QVERIFY2(budget.highWaterMark() <= 8 * 1024 * 1024, qPrintable(QString::number(budget.highWaterMark())));
 }
 
 void TestCameraRaw::findsTheOrientationInAJpegsExif_data()
@@ -282,6 +408,7 @@ void TestCameraRaw::findsTheOrientationInAJpegsExif_data()
     QTest::newRow("turned") << fixtures::jpegTurnedClockwise({16, 8}) << std::optional(6);
     QTest::newRow("little-endian") << littleEndian << std::optional(8);
     QTest::newRow("cut off in its Exif") << cut << std::optional<int>();
+    QTest::newRow("no orientation there is") << jpegWithOrientation(upright({16, 8}), 0) << std::optional<int>();
     QTest::newRow("not a JPEG") << QByteArray("II*\0", 4) << std::optional<int>();
     // clang-format on
 }
@@ -447,6 +574,41 @@ void TestCameraRaw::choosesTheLargestThumbnailBelowThePreview()
     const std::optional<EmbeddedPreview> thumbnail = findRawThumbnail(
         file.size(), read, {1500, 1000}, QImageIOHandler::TransformationNone, previewBytes, 0);
     QCOMPARE(thumbnail ? thumbnail->size : QSize(), chosen);
+}
+
+void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
+{
+    // Files of 500 MB that take no room, each declaring its preview as long as its rest.
+    QStringList files;
+    for (int i = 0; i < 6; ++i) {
+        files.append(path(QStringLiteral("sparse-%1.dng").arg(i)));
+        fixtures::writeSparseDng(files.last(), upright(sensorSize), {fixtures::jpegOf(upright({60, 40})), 1},
+                                 500'000'000);
+    }
+    // The most this process holds from here on, whatever the tests before took.
+    QVERIFY(resetPeakResident());
+    const qint64 resident = peakResidentBytes();
+    // As the window steps through them: the photo on view, then the two after it and the one before.
+    PicturePreloader preloader;
+    QSignalSpy decoded(&preloader, &PicturePreloader::decoded);
+    const DecodeTarget target{{{24, 24}}, {}};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        preloader.request(files[i], target);
+        preloader.keepOnly(files.mid(i, 3) + files.mid(std::max<qsizetype>(i - 1, 0), 1), target);
+        QTRY_VERIFY_WITH_TIMEOUT(preloader.ready(files[i]), 20000);
+        const Decoded result = *preloader.ready(files[i]);
+        // Decoded from the file, the preview takes what its data hold.
+        QVERIFY2(result.shows(), qPrintable(result.failure));
+        QCOMPARE(result.picture.size, QSize(60, 40));
+    }
+    QVERIFY(preloader.budget().highWaterMark() > 0);
+    QVERIFY2(preloader.budget().highWaterMark() <= preloader.budget().total(),
+             qPrintable(QString::number(preloader.budget().highWaterMark())));
+    // Nor was anything taken past the budget without being reserved: LibRaw's copies of the
+    // previews took this process 1.2 GiB more.
+    const qint64 peak = peakResidentBytes();
+    QVERIFY(peak > 0);
+    QVERIFY2(peak - resident < preloader.budget().total(), qPrintable(QString::number(peak - resident)));
 }
 
 QTEST_GUILESS_MAIN(TestCameraRaw)

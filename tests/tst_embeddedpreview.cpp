@@ -1,7 +1,10 @@
 #include "embeddedpreview.h"
 #include "fixtures.h"
+#include "jpegdecoder.h"
 #include "previewjpegs.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTest>
 
 #include <cstdlib>
@@ -46,6 +49,8 @@ class TestEmbeddedPreview : public QObject
 private slots:
     void choosesThePreviewOfTheSamePicture_data();
     void choosesThePreviewOfTheSamePicture();
+    void decodesPreviewsWholeOrNotAtAll_data();
+    void decodesPreviewsWholeOrNotAtAll();
 };
 
 void TestEmbeddedPreview::choosesThePreviewOfTheSamePicture_data()
@@ -83,6 +88,14 @@ void TestEmbeddedPreview::choosesThePreviewOfTheSamePicture_data()
     const QByteArray both = photoWith(0, thumbnail, large);
     QTest::newRow("file cut off in its large preview")
         << both.left(both.size() - 100) << qint64(0) << std::optional(green) << QSize(600, 400);
+    // A large preview that is not what it claims: the thumbnail is shown instead.
+    const qsizetype largeAt = both.lastIndexOf("\xFF\xD8");
+    // Its frame 450 × 300 over the data of 300 × 200: still smaller than the photo, and of its aspect.
+    QTest::newRow("large preview's frame claiming more than its data")
+        << fixtures::claimingFrame(both, largeAt, {450, 300}) << qint64(0) << std::optional(green)
+        << QSize(600, 400);
+    QTest::newRow("large preview's data corrupt")
+        << fixtures::corruptScan(both, largeAt) << qint64(0) << std::optional(green) << QSize(600, 400);
     QTest::newRow("photo small enough to decode at once")
         << both << previewWorthPixels << none << QSize(600, 400);
 }
@@ -95,9 +108,13 @@ void TestEmbeddedPreview::choosesThePreviewOfTheSamePicture()
     QFETCH(QSize, photo);
 
     const auto read = [&file](qint64 offset, qint64 count) { return file.mid(offset, count); };
-    const std::optional<EmbeddedPreview> preview = findJpegPreview(file.size(), read, minimumPhotoPixels);
+    // The first that decodes, as the program shows it.
     const DecodeTarget target{{{300, 300}, 1}, {}};
-    const std::optional<Picture> picture = preview ? previewPicture(*preview, target) : std::nullopt;
+    std::optional<Picture> picture;
+    for (const EmbeddedPreview &preview : findJpegPreviews(file.size(), read, minimumPhotoPixels)) {
+        if ((picture = previewPicture(preview, target)))
+            break;
+    }
     QCOMPARE(picture.has_value(), shows.has_value());
     if (!picture)
         return;
@@ -113,6 +130,64 @@ void TestEmbeddedPreview::choosesThePreviewOfTheSamePicture()
     for (const QPoint at : {QPoint(image.width() / 2, 0), QPoint(image.width() / 2, image.height() - 1),
                             QPoint(0, image.height() / 2), QPoint(image.width() / 2, image.height() / 2)})
         QVERIFY2(near(image.pixelColor(at), *shows), qPrintable(image.pixelColor(at).name()));
+}
+
+void TestEmbeddedPreview::decodesPreviewsWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("scaledTo");
+    QTest::addColumn<bool>("decoded");
+
+    const QImage picture = fixtures::redThenBlue({480, 320}, Qt::Vertical);
+    const auto written = [&picture](bool progressive, bool grey) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        if (!writer.write(grey ? picture.convertToFormat(QImage::Format_Grayscale8) : picture))
+            qFatal("cannot write a JPEG");
+        return jpeg;
+    };
+    const QByteArray baseline = written(false, false);
+    // Reduced by libjpeg as far as it goes (to 3/8 here), then resampled; or whole, or enlarged.
+    QTest::newRow("reduced") << baseline << QSize(150, 100) << true;
+    QTest::newRow("whole") << baseline << QSize(480, 320) << true;
+    QTest::newRow("enlarged") << baseline << QSize(960, 640) << true;
+    // Its coefficients kept whole until its last scan, within the memory reserved.
+    QTest::newRow("progressive") << written(true, false) << QSize(150, 100) << true;
+    QTest::newRow("progressive, whole") << written(true, false) << QSize(480, 320) << true;
+    QTest::newRow("grey") << written(false, true) << QSize(150, 100) << true;
+    QTest::newRow("cut off") << baseline.first(baseline.size() * 2 / 3) << QSize(150, 100) << false;
+    QTest::newRow("progressive, cut off")
+        << written(true, false).first(baseline.size() / 2) << QSize(150, 100) << false;
+    QTest::newRow("corrupt") << fixtures::corruptScan(baseline, 0) << QSize(150, 100) << false;
+    QTest::newRow("frame claiming more rows")
+        << fixtures::claimingFrame(baseline, 0, {480, 3200}) << QSize(15, 100) << false;
+    QTest::newRow("not a JPEG") << QByteArray("\xFF\xD8 no more") << QSize(150, 100) << false;
+}
+
+void TestEmbeddedPreview::decodesPreviewsWholeOrNotAtAll()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, scaledTo);
+    QFETCH(bool, decoded);
+
+    JpegDecoder decoder(jpeg);
+    const QImage image = decoder.decode(scaledTo);
+    QCOMPARE(!image.isNull(), decoded);
+    if (!decoded)
+        return;
+    QCOMPARE(image.size(), scaledTo);
+    if (!QByteArrayView(QTest::currentDataTag()).startsWith("grey")) {
+        QVERIFY(fixtures::redAboveBlue(image));
+        return;
+    }
+    // In grey, red is the lighter.
+    const QColor top = image.pixelColor(image.width() / 2, image.height() / 8);
+    const QColor bottom = image.pixelColor(image.width() / 2, image.height() * 7 / 8);
+    QVERIFY2(top.red() > bottom.red() + 30 && top.red() == top.blue() && bottom.red() == bottom.blue(),
+             qPrintable(top.name() + bottom.name()));
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedPreview)

@@ -134,6 +134,13 @@ void TestPhonePhotos::showsItsThumbnailFirst_data()
                                  << true;
     QTest::newRow("avif") << heif(heif_compression_AV1, thumbnail) << true;
     QTest::newRow("heic without thumbnail") << heif(heif_compression_HEVC) << false;
+    // The portrait photo with a thumbnail of a landscape picture: turned, it would have the photo's
+    // aspect, but the photo is stored as it stands.
+    fixtures::HeifOptions another = thumbnail;
+    another.thumbnailOf = fixtures::redThenBlue(upright.transposed(), Qt::Vertical);
+    QTest::newRow("heic with a thumbnail of another picture")
+        << heif(heif_compression_HEVC, another) << false;
+    QTest::newRow("avif with a thumbnail of another picture") << heif(heif_compression_AV1, another) << false;
 }
 
 void TestPhonePhotos::showsItsThumbnailFirst()

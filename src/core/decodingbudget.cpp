@@ -1,5 +1,6 @@
 #include "decodingbudget.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kez {
@@ -51,8 +52,15 @@ DecodingBudget::Reservation DecodingBudget::reserve(qint64 bytes, bool urgent)
     if (urgent)
         --m_urgentWaiting;
     m_reserved += bytes;
+    m_highWaterMark = std::max(m_highWaterMark, m_reserved);
     ++m_reservations;
     return {this, bytes};
+}
+
+qint64 DecodingBudget::highWaterMark() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_highWaterMark;
 }
 
 void DecodingBudget::giveBack(qint64 bytes)

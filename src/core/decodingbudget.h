@@ -39,13 +39,19 @@ public:
     // before the others waiting.
     [[nodiscard]] Reservation reserve(qint64 bytes, bool urgent);
 
+    // The bytes it holds back for decodes, and the most it has had reserved at once since it was
+    // made: past the budget only when a decode alone asked for more.
+    [[nodiscard]] qint64 total() const { return m_total; }
+    [[nodiscard]] qint64 highWaterMark() const;
+
 private:
     void giveBack(qint64 bytes);
 
     const qint64 m_total;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_freed;
     qint64 m_reserved = 0;
+    qint64 m_highWaterMark = 0;
     int m_reservations = 0;
     int m_urgentWaiting = 0;
 };

@@ -3,12 +3,11 @@
 #include "orientation.h"
 #include "tiffnumbers.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kez {
 
@@ -120,7 +119,9 @@ std::optional<JpegHeader> jpegHeader(QByteArrayView jpeg)
             header.exif = segment.sliced(6);
             const Tiff tiff(header.exif);
             if (tiff.valid()) {
-                if (const std::optional<quint32> orientation = tiff.value(tiff.firstDirectory(), 0x0112))
+                // A value outside 1 to 8 is no orientation: the photo's own counts for a preview.
+                const std::optional<quint32> orientation = tiff.value(tiff.firstDirectory(), 0x0112);
+                if (orientation && validOrientation(*orientation))
                     header.orientation = int(*orientation);
             }
         } else if (marker == 0xE2 && header.mpf.isEmpty() && segment.startsWith(QByteArrayView("MPF\0", 4))) {
@@ -226,19 +227,20 @@ bool sameAspect(QSize preview, QSize photo)
     return std::abs(ratio - 1) <= 0.01;
 }
 
-std::optional<EmbeddedPreview> findJpegPreview(qint64 fileSize, const ReadBytes &read,
-                                               qint64 minimumPhotoPixels)
+std::vector<EmbeddedPreview> findJpegPreviews(qint64 fileSize, const ReadBytes &read,
+                                              qint64 minimumPhotoPixels)
 {
     const QByteArray head = read(0, std::min(fileSize, headBytes));
     const std::optional<JpegHeader> header = jpegHeader(head);
     if (!header || header->size.isEmpty())
-        return std::nullopt;
+        return {};
     const int orientation = header->orientation.value_or(1);
     const QSize photo = uprightSize(header->size, exifTransformation(orientation));
     if (area(photo) < minimumPhotoPixels)
-        return std::nullopt;
-    // The larger preview first; one of the photo's own aspect before one that has bands.
-    std::optional<EmbeddedPreview> banded;
+        return {};
+    // The larger preview first; those of the photo's own aspect before those that have bands.
+    std::vector<EmbeddedPreview> found;
+    std::vector<EmbeddedPreview> banded;
     for (const std::optional<Span> &span : {mpfPreview(*header), exifThumbnail(*header)}) {
         if (!span || span->offset < 0 || span->length <= 0 || span->length > largestPreviewBytes ||
             span->offset + span->length > fileSize)
@@ -248,12 +250,11 @@ std::optional<EmbeddedPreview> findJpegPreview(qint64 fileSize, const ReadBytes 
             continue;
         std::optional<EmbeddedPreview> preview =
             jpegPreview(std::move(jpeg), photo, exifTransformation(orientation));
-        if (preview && !preview->banded)
-            return preview;
-        if (preview && !banded)
-            banded = std::move(preview);
+        if (preview)
+            (preview->banded ? banded : found).push_back(std::move(*preview));
     }
-    return banded;
+    std::move(banded.begin(), banded.end(), std::back_inserter(found));
+    return found;
 }
 
 std::optional<EmbeddedPreview> jpegPreview(QByteArray jpeg, QSize photo,
@@ -274,26 +275,31 @@ std::optional<EmbeddedPreview> bitmapPreview(QImage bitmap, QSize photo,
     return standIn({{}, std::move(bitmap), photoUpright, {}, photo}, stored);
 }
 
-std::optional<Picture> previewPicture(const EmbeddedPreview &preview, const DecodeTarget &target)
+std::optional<Picture> previewPicture(const EmbeddedPreview &preview, const DecodeTarget &target,
+                                      const ReserveMemory &reserve)
 {
     const QSize drawn = decodeSize(preview.photo, target);
+    // Turned, cut and scaled: at most three copies of the preview beside the picture drawn.
+    const qint64 copies = (area(preview.size) * 3 + area(drawn)) * 4;
     QImage image = preview.bitmap;
+    DecodingBudget::Reservation memory;
     if (image.isNull()) {
-        QBuffer buffer;
-        buffer.setData(preview.jpeg);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpeg");
-        reader.setDecideFormatFromContent(false);
-        reader.setAutoDetectImageFormat(false);
-        reader.setAutoTransform(false);
+        JpegDecoder jpeg(preview.jpeg);
+        // A frame other than the one its header told when it was chosen is another picture.
+        const QSize stored = uprightSize(preview.size, preview.upright);
+        if (jpeg.size() != stored)
+            return std::nullopt;
         // A preview of the photo's own aspect is decoded at the size it is drawn at already.
-        if (!preview.banded && area(drawn) < area(preview.size)) {
-            const bool turned = preview.upright.testFlag(QImageIOHandler::TransformationRotate90);
-            reader.setScaledSize(turned ? drawn.transposed() : drawn);
-        }
-        image = reader.read();
+        const bool turned = preview.upright.testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize scaled = !preview.banded && area(drawn) < area(preview.size) ? drawn : preview.size;
+        const QSize scaledTo = turned ? scaled.transposed() : scaled;
+        if (reserve)
+            memory = reserve(jpeg.peakBytes(scaledTo) + copies);
+        image = jpeg.decode(scaledTo);
         if (image.isNull())
             return std::nullopt;
+    } else if (reserve) {
+        memory = reserve(copies);
     }
     image = transformedPicture(image, preview.upright);
     if (preview.banded) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawingrect.h"
+#include "jpegdecoder.h"
 #include "picturereader.h"
 #include "readbytes.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kez {
 
@@ -36,18 +38,19 @@ struct EmbeddedPreview
 // would only flash before it.
 inline constexpr qint64 previewWorthPixels = 8'000'000;
 
-// The best preview a JPEG photo of fileSize bytes carries, read through read: the large preview
-// of its Multi-Picture Format data (its second picture), else the thumbnail of its Exif data.
-// Only a picture of the photo itself is taken: upright as its own orientation tag asks, or else
-// the photo's, its aspect is the photo's within 1 %, or wider or taller than it with the same
-// orientation (black bands, to be checked once decoded). None for a photo of fewer than
-// minimumPhotoPixels pixels, and none when the file carries no such picture.
-[[nodiscard]] std::optional<EmbeddedPreview> findJpegPreview(qint64 fileSize, const ReadBytes &read,
-                                                             qint64 minimumPhotoPixels = previewWorthPixels);
+// The previews a JPEG photo of fileSize bytes carries, read through read, the best first: the
+// large preview of its Multi-Picture Format data (its second picture), then the thumbnail of its
+// Exif data, those with black bands last; each is tried in turn, as one may not decode (see
+// previewPicture). Only a picture of the photo itself is taken: upright as its own orientation
+// tag asks, or else the photo's, its aspect is the photo's within 1 %, or wider or taller than it
+// with the same orientation (black bands, to be checked once decoded). None for a photo of fewer
+// than minimumPhotoPixels pixels, and none when the file carries no such picture.
+[[nodiscard]] std::vector<EmbeddedPreview> findJpegPreviews(qint64 fileSize, const ReadBytes &read,
+                                                            qint64 minimumPhotoPixels = previewWorthPixels);
 
 // The JPEG jpeg as a stand-in for a photo of that upright size: upright as its own orientation
 // tag asks, or else as photoUpright does, and of the photo's aspect within 1 % or with black bands
-// beside it (see findJpegPreview). None when it is not the same picture, or not smaller.
+// beside it (see findJpegPreviews). None when it is not the same picture, or not smaller.
 [[nodiscard]] std::optional<EmbeddedPreview> jpegPreview(QByteArray jpeg, QSize photo,
                                                          QImageIOHandler::Transformations photoUpright);
 
@@ -57,9 +60,11 @@ inline constexpr qint64 previewWorthPixels = 8'000'000;
 
 // The preview as the view shows it until the photo's picture is decoded: upright, its black
 // bands cut off, at the size the photo is decoded at for target, with the photo's size, so that it
-// is drawn in the very rectangle the photo will take. None when the preview cannot be decoded, or
-// when its bands are not black (then it is not the same picture).
-[[nodiscard]] std::optional<Picture> previewPicture(const EmbeddedPreview &preview,
-                                                    const DecodeTarget &target);
+// is drawn in the very rectangle the photo will take. None when the preview cannot be decoded,
+// when its frame is not the size its header told when it was found, when its data are corrupt or
+// cut off (see JpegDecoder), or when its bands are not black (then it is not the same picture).
+// The memory the decode takes is reserved through reserve before it starts.
+[[nodiscard]] std::optional<Picture>
+previewPicture(const EmbeddedPreview &preview, const DecodeTarget &target, const ReserveMemory &reserve = {});
 
 } // namespace kez

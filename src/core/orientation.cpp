@@ -27,8 +27,10 @@ std::optional<int> tiffOrientation(QByteArrayView tiff)
         const qint64 entry = qint64(directory) + 2 + qint64(e) * 12;
         if (entry + 12 > tiff.size())
             return std::nullopt;
-        if (order->u16(tiff, entry) == 0x0112)
-            return int(order->u16(tiff, entry + 8));
+        if (order->u16(tiff, entry) != 0x0112)
+            continue;
+        const int orientation = int(order->u16(tiff, entry + 8));
+        return validOrientation(orientation) ? std::optional(orientation) : std::nullopt;
     }
     return std::nullopt;
 }

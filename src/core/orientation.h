@@ -14,8 +14,15 @@ namespace kez {
 // How a picture stands: the orientation tag of its Exif data, and the turn and mirroring that set
 // it upright.
 
-// The orientation tag (1 to 8) of a JPEG's Exif data, or none when it has no Exif data or no
-// such tag.
+// Whether an orientation tag holds one of the eight orientations there are; any other value is
+// no orientation.
+[[nodiscard]] constexpr bool validOrientation(qint64 tag)
+{
+    return tag >= 1 && tag <= 8;
+}
+
+// The orientation tag (1 to 8) of a JPEG's Exif data, or none when it has no Exif data, no such
+// tag, or one of another value.
 [[nodiscard]] std::optional<int> jpegExifOrientation(QByteArrayView jpeg);
 
 // The same for a WebP of fileSize bytes, read through read, whose Exif data stand in a chunk of

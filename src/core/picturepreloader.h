@@ -69,6 +69,9 @@ public:
     // or its decode again has ended; for tests to wait on.
     [[nodiscard]] bool checking() const { return !m_checking.isEmpty(); }
 
+    // The budget the decodes share, for tests to read its high-water mark.
+    [[nodiscard]] const DecodingBudget &budget() const { return m_budget; }
+
     // Has path decoded at once, ahead of everything else, unless a decode of it is under way; a
     // photo with no decode at all hands on its preview first (see previewed).
     // Until it ends, no other decode starts: beside it, one would slow the decode that the user

@@ -5,13 +5,14 @@
 #include "failure.h"
 #include "filemessages.h"
 #include "heifreader.h"
+#include "heifrotation.h"
+#include "jpegdecoder.h"
 #include "orientation.h"
 #include "pathrules.h"
 #include "pictureformats.h"
 #include "rawreader.h"
 #include "tiffthumbnail.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
@@ -279,7 +280,7 @@ qint64 peakBytesPerPixel(QImage::Format format, bool scaled, bool turned, bool c
 // by Qt's allocation limit, and so takes up to that.
 qint64 decodingBytes(QSize size, qint64 perPixel)
 {
-    constexpr qint64 limit = qint64(pictureMemoryLimitMiB) * 1024 * 1024;
+    constexpr qint64 limit = pictureMemoryLimitBytes;
     if (!size.isValid())
         return limit;
     // Divided rather than multiplied: an icon can claim sides of 2^31 - 1, whose area times a
@@ -293,31 +294,37 @@ qint64 decodingBytes(QSize size, qint64 perPixel)
     return area * perPixel;
 }
 
+qint64 area(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
 DecodingBudget::Reservation reserveMemory(const ReserveMemory &reserve, qint64 bytes)
 {
     return reserve ? reserve(bytes) : DecodingBudget::Reservation{};
 }
 
 // Hands the thumbnail a HEIF or AVIF file gives its picture to showPreview, when it is of the
-// picture's aspect. libheif 1.15 does not tell the picture's rotation before decoding it: the
-// thumbnail, upright by its own, which phones give it alike, tells which way the picture stands.
-void showHeifThumbnail(const HeifPicture &heif, const FileStamp &stamp, const DecodeTarget &target,
-                       const ReserveMemory &reserve, const ShowPreview &showPreview)
+// picture's aspect, upright: the file's layout tells which way the picture stands, which libheif
+// 1.15 tells only once it is decoded. A thumbnail of another aspect is of another picture, or
+// was cropped: it would be drawn in another frame than the photo's.
+void showHeifThumbnail(const HeifPicture &heif, int descriptor, const FileStamp &stamp,
+                       const DecodeTarget &target, const ReserveMemory &reserve,
+                       const ShowPreview &showPreview)
 {
     const QSize stored = heif.storedSize();
     const QSize thumbnail = heif.thumbnailSize();
-    const auto area = [](QSize size) { return qint64(size.width()) * size.height(); };
     if (thumbnail.isEmpty() || area(thumbnail) >= area(stored))
         return;
+    const std::optional<int> turns = heifPrimaryRotation(stamp.size, fileBytes(descriptor));
+    if (!turns)
+        return;
+    const QSize photo = *turns % 2 == 1 ? stored.transposed() : stored;
     // Decoded in RGBA beside its planes, then scaled to the size drawn, which turning leaves as large.
     const DecodingBudget::Reservation memory =
-        reserveMemory(reserve, area(thumbnail) * 8 + area(decodeSize(stored, target)) * 4);
+        reserveMemory(reserve, area(thumbnail) * 8 + area(decodeSize(photo, target)) * 4);
     const QImage image = heif.decodeThumbnail();
-    if (image.isNull())
-        return;
-    // Upright, the thumbnail has the picture's aspect one way or the other.
-    const QSize photo = sameAspect(image.size(), stored) ? stored : stored.transposed();
-    if (!sameAspect(image.size(), photo))
+    if (image.isNull() || !sameAspect(image.size(), photo))
         return;
     showPreview({{scaledPicture(image, decodeSize(photo, target)), photo}, stamp});
 }
@@ -331,7 +338,7 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, c
 {
     const HeifPicture heif(file, path);
     if (showPreview)
-        showHeifThumbnail(heif, stamp, target, reserve, showPreview);
+        showHeifThumbnail(heif, file.handle(), stamp, target, reserve, showPreview);
     // Told as stored, before the file's rotation, which does not change what it takes in memory.
     // libheif decodes the picture's planes, then converts them to RGBA beside them: a 12 MP HEIC
     // peaked at 108 MiB, an AVIF at 88, some of it the decoders' own.
@@ -348,18 +355,14 @@ Picture readHeif(QFile &file, const QString &path, const DecodeTarget &target, c
     return {std::move(image), upright};
 }
 
-// Where the picture that Qt's reader decodes comes from: a file, whose descriptor the checks of
-// some formats read their headers through, or a preview in memory (descriptor -1) embedded in
-// the file named embeddedIn, and the bytes reading the file holds meanwhile; with the turn that
-// sets it upright where the reader cannot tell it (a WebP's Exif orientation, or a RAW file's for
-// a preview that tells none of its own).
+// The file that Qt's reader decodes, whose descriptor the checks of some formats read their
+// headers through, with the turn that sets it upright where the reader cannot tell it (a WebP's
+// Exif orientation).
 struct Source
 {
     int descriptor = -1;
     qint64 size = 0;
-    QString embeddedIn;
     std::optional<QImageIOHandler::Transformations> orientation;
-    qint64 heldBytes = 0;
 };
 
 // A picture of one of Qt's formats, read from device with only that format's reader.
@@ -403,16 +406,13 @@ Picture readWithQt(QIODevice &device, const QByteArray &qtFormat, const Source &
         decodingBytes(picture.size, peakBytesPerPixel(decodedAs, scaled,
                                                       transformation != QImageIOHandler::TransformationNone,
                                                       picture.composed)) +
-            scaledBytes + source.heldBytes);
+            scaledBytes);
     // Readers that decode the whole picture scale it with QImage::scaled, which spoils some
     // formats (see formatToScaleIn): such a picture is decoded whole and scaled below.
     if (scaled && formatToScaleIn(decodedAs, true) == decodedAs)
         reader.setScaledSize(turned ? decoded.transposed() : decoded);
 
     QImage image = reader.read();
-    if (image.isNull() && !source.embeddedIn.isEmpty())
-        throw Failure(QStringLiteral("The picture \"%1\" is damaged or cut off (its preview: %2)")
-                          .arg(source.embeddedIn, reader.errorString()));
     if (image.isNull())
         throw Failure(reader.errorString());
     if (source.orientation)
@@ -425,17 +425,15 @@ Picture readWithQt(QIODevice &device, const QByteArray &qtFormat, const Source &
     return {std::move(image), size};
 }
 
-// Hands a preview the file carries to showPreview, drawn where the photo will be.
-void showEmbeddedPreview(const EmbeddedPreview &preview, const FileStamp &stamp, const DecodeTarget &target,
+// Hands a preview the file carries to showPreview, drawn where the photo will be; whether it
+// could be decoded.
+bool showEmbeddedPreview(const EmbeddedPreview &preview, const FileStamp &stamp, const DecodeTarget &target,
                          const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
-    // The preview decoded, turned and cut, beside the picture drawn, at 4 bytes a pixel.
-    const QSize drawn = decodeSize(preview.photo, target);
-    const qint64 pixels =
-        qint64(preview.size.width()) * preview.size.height() * 3 + qint64(drawn.width()) * drawn.height();
-    const DecodingBudget::Reservation memory = reserveMemory(reserve, pixels * 4);
-    if (std::optional<Picture> picture = previewPicture(preview, target))
+    std::optional<Picture> picture = previewPicture(preview, target, reserve);
+    if (picture)
         showPreview({std::move(*picture), stamp});
+    return picture.has_value();
 }
 
 // Hands the small thumbnail a camera RAW file carries to showPreview, when it has one worth
@@ -453,49 +451,84 @@ void showRawThumbnail(int descriptor, const FileStamp &stamp, QSize stored,
         showEmbeddedPreview(*thumbnail, stamp, target, reserve, showPreview);
 }
 
-// A camera RAW file, shown through the largest preview it embeds, as cameras and their
-// programs show it: the sensor's picture is not developed. A JPEG preview is decoded like any
-// JPEG, at the size the view needs; upright as its own Exif orientation asks when it has one,
-// otherwise as the RAW file's orientation asks, never both (cameras write the preview as stored,
-// and only some give it the tag). Without a usable preview, the picture is developed at half
-// size, all a view needs, within the same cap. With showPreview, the file's small thumbnail is
-// handed on first, while the preview decodes.
+// The JPEG preview of a camera RAW file, decoded for target as it is read from the file: upright
+// as its own Exif orientation asks when it has one, otherwise as the RAW file's orientation asks,
+// never both (cameras write the preview as stored, and only some give it the tag). With
+// showPreview, the file's small thumbnail is handed on first, while the preview decodes. None when
+// the preview is not the picture it claims to be: its header unreadable, its frame of another size
+// than the file's directory lists it at, its data corrupt or cut off, or its size past the cap.
+std::optional<Picture> rawJpegPreview(int descriptor, const FileStamp &stamp, const RawPicture &raw,
+                                      const RawPreview &preview, const DecodeTarget &target,
+                                      const ReserveMemory &reserve, const ShowPreview &showPreview)
+{
+    const ReadBytes file = fileBytes(descriptor);
+    const ReadBytes read = [&file, offset = preview.jpegOffset](qint64 at, qint64 count) {
+        return file(offset + at, count);
+    };
+    JpegDecoder jpeg(read, preview.jpegLength);
+    const QSize stored = jpeg.size();
+    if (stored.isEmpty())
+        return std::nullopt;
+    for (const TiffPicture &listed : tiffPictures(stamp.size, file)) {
+        if (listed.offset == preview.jpegOffset && !listed.size.isEmpty() && listed.size != stored)
+            return std::nullopt;
+    }
+    // Its Exif data come before its frame, in its first markers.
+    const std::optional<int> own =
+        jpegExifOrientation(read(0, std::min<qint64>(preview.jpegLength, 256 * 1024)));
+    const QImageIOHandler::Transformations upright = own ? exifTransformation(*own) : raw.orientation();
+    const QSize photo = uprightSize(stored, upright);
+    const QSize drawn = decodeSize(photo, target);
+    const bool turned = upright.testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize scaledTo = turned ? drawn.transposed() : drawn;
+    // Decoded, then turned: a copy. One past the cap is no preview.
+    const qint64 bytes = jpeg.peakBytes(scaledTo) + area(drawn) * 4;
+    if (bytes > pictureMemoryLimitBytes)
+        return std::nullopt;
+    if (showPreview)
+        showRawThumbnail(descriptor, stamp, stored, upright, preview.jpegLength, target, reserve,
+                         showPreview);
+    const DecodingBudget::Reservation memory = reserveMemory(reserve, bytes);
+    const QImage image = jpeg.decode(scaledTo);
+    if (image.isNull())
+        return std::nullopt;
+    return Picture{transformedPicture(image, upright), photo};
+}
+
+// A camera RAW file, shown through the largest preview it embeds, as cameras and their programs
+// show it: the sensor's picture is not developed. A preview that is not the picture it claims to
+// be is passed over (see rawJpegPreview): without a usable preview, the picture is developed at
+// half size, all a view needs, within the same cap, and only when that fails too is the file
+// damaged. Whatever the file claims, the memory each takes is reserved before it is taken.
 Picture readCameraRaw(int descriptor, const FileStamp &stamp, const QString &path, const DecodeTarget &target,
                       const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
     RawPicture raw(descriptor, stamp.size, path);
-    // The preview is held before its size is known, as a file's bytes are read: at most as
-    // many bytes as the file holds.
+    if (const std::optional<quint32> tag = tiffOrientation(stamp.size, fileBytes(descriptor));
+        tag && !validOrientation(*tag))
+        raw.ignoreOrientation();
     const RawPreview preview = raw.preview();
-    if (!preview.jpeg.isEmpty()) {
-        QBuffer buffer;
-        buffer.setData(preview.jpeg);
-        buffer.open(QIODevice::ReadOnly);
-        const std::optional<int> own = jpegExifOrientation(preview.jpeg);
-        const Source source{-1, preview.jpeg.size(), path,
-                            own ? std::nullopt : std::optional(raw.orientation()), preview.jpeg.size()};
-        if (showPreview) {
-            showRawThumbnail(descriptor, stamp, QImageReader(&buffer, "jpeg").size(),
-                             own ? exifTransformation(*own) : raw.orientation(), preview.jpeg.size(), target,
-                             reserve, showPreview);
-            buffer.seek(0);
-        }
-        return readWithQt(buffer, "jpeg", source, target, reserve);
+    if (preview.jpeg()) {
+        if (std::optional<Picture> picture =
+                rawJpegPreview(descriptor, stamp, raw, preview, target, reserve, showPreview))
+            return std::move(*picture);
     }
     QImage image;
     DecodingBudget::Reservation memory;
-    if (!preview.bitmap.isNull()) {
-        const QSize stored = preview.bitmap.size();
+    // LibRaw's pixels and their copy (see RawPicture::bitmapPreview), turned whole, then scaled.
+    constexpr qint64 bitmapBytesPerPixel = 6 + 3 + 3 + 4;
+    if (!preview.bitmap.isEmpty() && area(preview.bitmap) <= pictureMemoryLimitBytes / bitmapBytesPerPixel) {
         if (showPreview)
-            showRawThumbnail(descriptor, stamp, stored, raw.orientation(),
-                             qint64(stored.width()) * stored.height() * 3, target, reserve, showPreview);
-        // Turned whole, then scaled: a copy of each beside the preview.
-        memory = reserveMemory(reserve, decodingBytes(preview.bitmap.size(), 3 * 4));
-        image = transformedPicture(preview.bitmap, raw.orientation());
-    } else {
+            showRawThumbnail(descriptor, stamp, preview.bitmap, raw.orientation(), area(preview.bitmap) * 3,
+                             target, reserve, showPreview);
+        memory = reserveMemory(reserve, area(preview.bitmap) * bitmapBytesPerPixel);
+        image = transformedPicture(raw.bitmapPreview(), raw.orientation());
+    }
+    if (image.isNull()) {
         // LibRaw holds the sensor's picture (two bytes a pixel for a mosaic, eight otherwise),
         // develops it at half size in 16 bits and four channels (a quarter of the pixels at 8
         // bytes), then in 8 bits and three, which is scaled in 32: some 6 bytes a sensor pixel.
+        memory = {};
         memory = reserveMemory(reserve, decodingBytes(raw.sensorSize(), raw.mosaic() ? 6 : 12));
         image = raw.developHalfSize();
     }
@@ -506,13 +539,15 @@ Picture readCameraRaw(int descriptor, const FileStamp &stamp, const QString &pat
     return {std::move(image), upright};
 }
 
-// Hands the preview that a JPEG carries to showPreview, when it has one worth showing.
+// Hands the preview that a JPEG carries to showPreview, when it has one worth showing: the first
+// of them that decodes.
 void showJpegPreview(int descriptor, const FileStamp &stamp, const DecodeTarget &target,
                      const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
-    const std::optional<EmbeddedPreview> preview = findJpegPreview(stamp.size, fileBytes(descriptor));
-    if (preview)
-        showEmbeddedPreview(*preview, stamp, target, reserve, showPreview);
+    for (const EmbeddedPreview &preview : findJpegPreviews(stamp.size, fileBytes(descriptor))) {
+        if (showEmbeddedPreview(preview, stamp, target, reserve, showPreview))
+            return;
+    }
 }
 
 // The picture of a file of that format, which file, named path and stamped stamp, is open on.

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "filemessages.h"
 #include "orientation.h"
+#include "picturereader.h"
 
 #include <libraw/libraw.h>
 
@@ -213,14 +214,17 @@ void releaseProcessed(void *image)
 struct RawPicture::State
 {
     QString path;
+    int descriptor;
     DescriptorStream stream;
     bool dataError = false;
+    bool orientationIgnored = false;
     // Large (LibRaw keeps its tables in itself), so on the heap like this whole state.
     LibRaw libraw{LIBRAW_OPTIONS_NONE};
 
-    State(int descriptor, qint64 size, const QString &name)
+    State(int file, qint64 size, const QString &name)
         : path(name)
-        , stream(descriptor, size)
+        , descriptor(file)
+        , stream(file, size)
     {
     }
 };
@@ -231,6 +235,9 @@ RawPicture::RawPicture(int descriptor, qint64 fileSize, const QString &path)
     LibRaw &libraw = m_state->libraw;
     libraw.set_dataerror_handler(noteDataError, &m_state->dataError);
     libraw.set_memerror_handler(noteMemoryError, nullptr);
+    // What LibRaw may take for the sensor's data, whatever a file claims: the cap of a picture,
+    // which the memory reserved before a development keeps to as well.
+    libraw.imgdata.params.max_raw_memory_mb = pictureMemoryLimitMiB;
     // A file that ends before LibRaw finds what it looks for is cut off, whatever LibRaw says.
     const int opened = libraw.open_datastream(&m_state->stream);
     check(opened, path, opened != LIBRAW_SUCCESS && m_state->stream.readPastTheEnd());
@@ -240,47 +247,62 @@ RawPicture::RawPicture(int descriptor, qint64 fileSize, const QString &path)
 
 RawPicture::~RawPicture() = default;
 
-RawPreview RawPicture::preview()
+RawPreview RawPicture::preview() const
+{
+    const LibRaw &libraw = m_state->libraw;
+    const libraw_thumbnail_t &thumbnail = libraw.imgdata.thumbnail;
+    const qint64 offset = m_state->libraw.get_internal_data_pointer()->internal_data.toffset;
+    const qint64 length = thumbnail.tlength;
+    const qint64 fileSize = m_state->stream.size();
+    if (length <= 0 || offset <= 0 || offset >= fileSize || length > fileSize - offset)
+        return {};
+    // LibRaw would copy a JPEG preview whole into memory it takes before reading a byte of it: it
+    // is decoded from the file instead.
+    unsigned char start[3] = {};
+    if (::pread(m_state->descriptor, start, sizeof start, off_t(offset)) == ssize_t(sizeof start) &&
+        start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF)
+        return {offset, length, {}};
+    return {0, 0, {thumbnail.twidth, thumbnail.theight}};
+}
+
+QImage RawPicture::bitmapPreview()
 {
     LibRaw &libraw = m_state->libraw;
     const libraw_thumbnail_t &thumbnail = libraw.imgdata.thumbnail;
-    // Its length is known before it is read, and LibRaw allocates that much: a preview longer
-    // than the whole file is not in it.
-    if (qint64(thumbnail.tlength) > m_state->stream.size())
-        throw Failure(damaged(m_state->path, QStringLiteral("it ends too soon")));
+    const QSize told(thumbnail.twidth, thumbnail.theight);
     // LibRaw reads a preview in one piece, exactly its length: any byte missing is the file's end.
     m_state->stream.clearPastTheEnd();
     const int result = libraw.unpack_thumb();
-    if (result == LIBRAW_NO_THUMBNAIL || result == LIBRAW_UNSUPPORTED_THUMBNAIL)
+    if (result == LIBRAW_UNSUFFICIENT_MEMORY)
+        throw std::bad_alloc();
+    if (result != LIBRAW_SUCCESS || m_state->stream.readPastTheEnd() || !thumbnail.thumb ||
+        thumbnail.tformat != LIBRAW_THUMBNAIL_BITMAP || thumbnail.tcolors != 3 ||
+        QSize(thumbnail.twidth, thumbnail.theight) != told || told.isEmpty())
         return {};
-    check(result, m_state->path, m_state->stream.readPastTheEnd());
-    if (!thumbnail.thumb || thumbnail.tlength == 0)
+    const qint64 stride = qint64(thumbnail.twidth) * 3;
+    if (stride * thumbnail.theight > qint64(thumbnail.tlength))
         return {};
-    switch (thumbnail.tformat) {
-    case LIBRAW_THUMBNAIL_JPEG:
-        // Not copied: the bytes are LibRaw's until it is recycled with this.
-        return {QByteArray::fromRawData(thumbnail.thumb, qsizetype(thumbnail.tlength)), {}};
-    case LIBRAW_THUMBNAIL_BITMAP: {
-        const qint64 stride = qint64(thumbnail.twidth) * 3;
-        if (thumbnail.tcolors != 3 || stride * thumbnail.theight > qint64(thumbnail.tlength) || stride == 0)
-            return {};
-        const QImage bitmap(reinterpret_cast<const uchar *>(thumbnail.thumb), thumbnail.twidth,
-                            thumbnail.theight, qsizetype(stride), QImage::Format_RGB888);
-        return {{}, bitmap.copy()};
-    }
-    default:
-        // 16-bit and layered previews are rare and old; the picture is developed instead.
-        return {};
-    }
+    const QImage bitmap(reinterpret_cast<const uchar *>(thumbnail.thumb), thumbnail.twidth, thumbnail.theight,
+                        qsizetype(stride), QImage::Format_RGB888);
+    return bitmap.copy();
 }
 
 QImageIOHandler::Transformations RawPicture::orientation() const
 {
+    if (m_state->orientationIgnored)
+        return QImageIOHandler::TransformationNone;
     // LibRaw keeps the orientation as three bits: mirror left to right (1), top to bottom (2),
     // and rows for columns (4), in that order from the picture shown to the one stored. As Exif
     // orientations, 1 to 8:
     static constexpr int exifOfFlip[8] = {1, 2, 4, 3, 5, 8, 6, 7};
     return exifTransformation(exifOfFlip[m_state->libraw.imgdata.sizes.flip & 7]);
+}
+
+void RawPicture::ignoreOrientation()
+{
+    m_state->orientationIgnored = true;
+    // Nor is the sensor's picture turned as it is developed.
+    m_state->libraw.imgdata.params.user_flip = 0;
 }
 
 QSize RawPicture::sensorSize() const

@@ -12,14 +12,17 @@
 
 namespace kez {
 
-// The preview a camera RAW file embeds, as the camera made it for its own screen.
+// Where the preview a camera RAW file embeds lies, as the camera made it for its own screen.
 struct RawPreview
 {
-    // The largest preview in the file, when it is a JPEG one: the bytes stay LibRaw's (see
-    // RawPicture::preview).
-    QByteArray jpeg;
-    // Or, when it is a bitmap one: its pixels as stored, before the file's orientation.
-    QImage bitmap;
+    // The largest preview in the file, when it is a JPEG one: its place in the file, which it is
+    // decoded from as it is read (see JpegDecoder).
+    qint64 jpegOffset = 0;
+    qint64 jpegLength = 0;
+    // Or, when it is a bitmap one, its size as stored (see RawPicture::bitmapPreview).
+    QSize bitmap;
+
+    [[nodiscard]] bool jpeg() const { return jpegLength > 0; }
 };
 
 // A camera RAW file read with LibRaw through the descriptor of the regular file already opened,
@@ -37,13 +40,23 @@ public:
     RawPicture(const RawPicture &) = delete;
     RawPicture &operator=(const RawPicture &) = delete;
 
-    // The largest preview the file embeds, read from the file; none (both empty) when it embeds
-    // none that is a JPEG or an 8-bit bitmap. The JPEG bytes are LibRaw's own, valid while this
-    // lives. Throws Failure naming the file when the preview is cut off or damaged.
-    [[nodiscard]] RawPreview preview();
+    // Where the largest preview the file embeds lies, as its directories tell; none (all empty)
+    // when it embeds none, or none that lies within the file: a preview longer than what follows
+    // it in the file is not in it. Nothing of it is read but its first bytes.
+    [[nodiscard]] RawPreview preview() const;
+
+    // The bitmap preview, read from the file into LibRaw's memory, then copied: its 8-bit pixels
+    // as stored, before the file's orientation. LibRaw takes up to 6 bytes a pixel of
+    // preview().bitmap, the copy 3. A null picture when it is cut off, or not in 8 bits and three
+    // colours (16-bit and layered previews are rare and old; the picture is developed instead).
+    // Throws std::bad_alloc.
+    [[nodiscard]] QImage bitmapPreview();
 
     // The turn and mirroring the file asks for its pictures (its orientation tag).
     [[nodiscard]] QImageIOHandler::Transformations orientation() const;
+    // Takes the file as having no orientation: LibRaw reads a tag outside 1 to 8 as one of them
+    // (0 as a quarter turn, 4660 as a flip), which is no turn the camera asked for.
+    void ignoreOrientation();
 
     // The size of the sensor's picture as stored, from which the memory a development takes is
     // worked out.

@@ -1,5 +1,6 @@
 #include "tiffthumbnail.h"
 
+#include "orientation.h"
 #include "tiffnumbers.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ enum Tag : quint16 {
     bitsPerSample = 258,
     compression = 259,
     photometric = 262,
+    orientationTag = 274,
     stripOffsets = 273,
     samplesPerPixel = 277,
     stripByteCounts = 279,
@@ -57,19 +59,37 @@ public:
     {
     }
 
-    std::vector<TiffPicture> pictures()
+    // The offset of the first directory, once the header is read; none when it is no TIFF one.
+    std::optional<qint64> firstDirectory()
     {
         const QByteArray header = readWithin(0, 8);
         const std::optional<TiffByteOrder> order = TiffByteOrder::of(header);
         if (!order)
-            return {};
+            return std::nullopt;
         m_order = *order;
         // TIFF's 42, and the marks some camera makers put there instead (Olympus, Panasonic).
         const quint32 mark = u16(header, 2);
         if (mark != 42 && mark != 0x4F52 && mark != 0x5352 && mark != 0x55)
+            return std::nullopt;
+        return u32(header, 4);
+    }
+
+    std::optional<quint32> orientation()
+    {
+        const std::optional<qint64> first = firstDirectory();
+        std::map<quint16, Entry> entries;
+        if (!first || *first < 8 || directory(*first, entries) < 0)
+            return std::nullopt;
+        return number(entries, orientationTag);
+    }
+
+    std::vector<TiffPicture> pictures()
+    {
+        const std::optional<qint64> first = firstDirectory();
+        if (!first)
             return {};
         std::vector<TiffPicture> found;
-        std::deque<qint64> pending{u32(header, 4)};
+        std::deque<qint64> pending{*first};
         std::set<qint64> visited;
         while (!pending.empty() && int(visited.size()) < mostDirectories) {
             const qint64 at = pending.front();
@@ -235,6 +255,11 @@ std::vector<TiffPicture> tiffPictures(qint64 fileSize, const ReadBytes &read)
     return TiffWalker(fileSize, read).pictures();
 }
 
+std::optional<quint32> tiffOrientation(qint64 fileSize, const ReadBytes &read)
+{
+    return TiffWalker(fileSize, read).orientation();
+}
+
 std::optional<EmbeddedPreview> findRawThumbnail(qint64 fileSize, const ReadBytes &read, QSize photo,
                                                 QImageIOHandler::Transformations photoUpright,
                                                 qint64 previewBytes, qint64 minimumPhotoPixels)
@@ -258,6 +283,10 @@ std::optional<EmbeddedPreview> findRawThumbnail(qint64 fileSize, const ReadBytes
             picture.jpeg ? jpegPreview(bytes, photo, photoUpright)
                          : bitmapPreview(rgbPicture(bytes, picture.size), photo, photoUpright);
         if (!thumbnail || std::max(thumbnail->size.width(), thumbnail->size.height()) < smallestThumbnailSide)
+            continue;
+        // A JPEG of another size than its directory lists it at is not the picture listed.
+        if (picture.jpeg && !picture.size.isEmpty() &&
+            uprightSize(thumbnail->size, thumbnail->upright) != picture.size)
             continue;
         if (!best || area(thumbnail->size) > area(best->size))
             best = std::move(thumbnail);

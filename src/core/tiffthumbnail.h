@@ -28,12 +28,19 @@ struct TiffPicture
 // within the file, a bounded number of directories each once, and a few KiB of each.
 [[nodiscard]] std::vector<TiffPicture> tiffPictures(qint64 fileSize, const ReadBytes &read);
 
+// The orientation tag of the first directory of the TIFF structure of a file of fileSize bytes,
+// read through read, as it stands, whatever its value; none when it has no such tag or is no TIFF
+// structure.
+[[nodiscard]] std::optional<quint32> tiffOrientation(qint64 fileSize, const ReadBytes &read);
+
 // The thumbnail worth showing of a camera RAW file of fileSize bytes, read through read, while
 // its sharp picture, of upright size photo and turned upright by photoUpright, decodes: the
 // largest of the pictures the file lists (see tiffPictures) that is smaller than the one the
 // photo is decoded from, previewBytes long (0 when it is developed from the sensor's data), that
-// is at least 100 pixels on its longer side, is whole, and is the same picture (see jpegPreview).
-// None for a photo of fewer than minimumPhotoPixels pixels, which decodes quickly anyway.
+// is at least 100 pixels on its longer side, is whole, has the size its directory lists when it
+// lists one, and is the same picture (see jpegPreview); whether its data decode is told only by
+// decoding it (see previewPicture). None for a photo of fewer than minimumPhotoPixels pixels, which decodes
+// quickly anyway.
 [[nodiscard]] std::optional<EmbeddedPreview> findRawThumbnail(qint64 fileSize, const ReadBytes &read,
                                                               QSize photo,
                                                               QImageIOHandler::Transformations photoUpright,
