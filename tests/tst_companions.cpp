@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -352,12 +354,16 @@ public:
 
     RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
     {
-        if (const QString taken = takesBeforeMove.take(m_moves++); !taken.isEmpty())
-            fixtures::writeBytes(taken, "the rival's");
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const QString taken = takesBeforeMove.take(m_moves++); !taken.isEmpty())
+                fixtures::writeBytes(taken, "the rival's");
+        }
         return SystemFileOperations::renameNoReplace(from, to, form);
     }
 
 private:
+    std::mutex m_mutex;
     int m_moves = 0;
 };
 
@@ -527,7 +533,7 @@ class ChangingFiles final : public SystemFileOperations
 public:
     QString raw;
     bool lying = false;
-    mutable int listings = 0;
+    mutable std::atomic_int listings = 0;
 
     std::optional<QList<FolderEntry>> folderEntries(const QString &folder) const override
     {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <new>
 
 using namespace kez;
 
@@ -21,21 +22,29 @@ class SlowFolder final : public FileOperations
 public:
     QSet<QString> names;
     mutable QSemaphore firstAnswer{0};
-    mutable bool holdFirst = false;
+    mutable std::atomic_bool holdFirst = false;
     mutable std::atomic<int> looks = 0;
 
     EntryKind entryKind(const QString &path, PathForm) const override
     {
         ++looks;
-        if (holdFirst) {
-            holdFirst = false;
+        if (holdFirst.exchange(false))
             firstAnswer.acquire();
-        }
         return names.contains(path) || path == "/f/IMG_1.jpg" ? EntryKind::File : EntryKind::Missing;
     }
     qsizetype longestName(const QString &, PathForm) const override { return 255; }
     // The hint only plans: it never asks which file stands at a path.
     std::optional<FileIdentity> identity(const QString &, Links) const override { return std::nullopt; }
+    RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
+};
+
+// A folder whose every look runs out of memory.
+class ExhaustedFolder final : public FileOperations
+{
+public:
+    EntryKind entryKind(const QString &, PathForm) const override { throw std::bad_alloc(); }
+    qsizetype longestName(const QString &, PathForm) const override { throw std::bad_alloc(); }
+    std::optional<FileIdentity> identity(const QString &, Links) const override { throw std::bad_alloc(); }
     RenameStatus renameNoReplace(const QString &, const QString &, PathForm) override { return {EPERM}; }
 };
 
@@ -55,6 +64,7 @@ private slots:
     void neverGivesAStaleAnswer();
     void followsTheFolder();
     void aSlowFolderIsNotAskedAgainMeanwhile();
+    void aPlanThatCannotBeMadeIsRefusedWithTheReason();
 };
 
 void TestFinalNamePreview::givesTheNameReturnWouldGive()
@@ -152,6 +162,17 @@ void TestFinalNamePreview::aSlowFolderIsNotAskedAgainMeanwhile()
     folder.firstAnswer.release();
     QVERIFY(answered.wait());
     QCOMPARE(answerOf(answered, 0).target(), "/f/beach.jpg");
+}
+
+void TestFinalNamePreview::aPlanThatCannotBeMadeIsRefusedWithTheReason()
+{
+    const ExhaustedFolder folder;
+    FinalNamePreview preview(folder);
+    QSignalSpy answered(&preview, &FinalNamePreview::answered);
+    preview.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
+    QVERIFY(answered.wait());
+    QCOMPARE(answerOf(answered, 0).refusal, notEnoughMemory());
+    QVERIFY(answerOf(answered, 0).moves.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFinalNamePreview)

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -54,14 +55,18 @@ public:
 
     RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
     {
-        if (m_arrivals > 0 && !QFile::exists(to)) {
-            --m_arrivals;
-            writeFile(to, "arrived meanwhile");
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_arrivals > 0 && !QFile::exists(to)) {
+                --m_arrivals;
+                writeFile(to, "arrived meanwhile");
+            }
         }
         return SystemFileOperations::renameNoReplace(from, to, form);
     }
 
 private:
+    std::mutex m_mutex;
     int m_arrivals;
 };
 
@@ -81,6 +86,7 @@ public:
 
     EntryKind entryKind(const QString &path, PathForm form) const override
     {
+        const std::lock_guard lock(m_mutex);
         if (path == photo)
             return m_photo;
         return everythingTaken || (form == PathForm::Plain ? plainFiles : unicodeFiles).contains(path)
@@ -94,6 +100,7 @@ public:
     }
     RenameStatus renameNoReplace(const QString &, const QString &to, PathForm form) override
     {
+        const std::lock_guard lock(m_mutex);
         const bool plain = form == PathForm::Plain;
         (plain ? plainRenames : unicodeRenames).append(to);
         const RenameStatus status{plain ? plainRenameError : unicodeRenameError};
@@ -107,6 +114,7 @@ public:
     const QString photo = QStringLiteral("/f/a.jpg");
 
 private:
+    mutable std::mutex m_mutex;
     EntryKind m_photo = EntryKind::File;
 };
 
@@ -118,9 +126,15 @@ public:
 
     EntryKind entryKind(const QString &path, PathForm form) const override
     {
-        ++looks[path];
+        {
+            const std::lock_guard lock(m_mutex);
+            ++looks[path];
+        }
         return SystemFileOperations::entryKind(path, form);
     }
+
+private:
+    mutable std::mutex m_mutex;
 };
 
 // Another program of the same user writes into the placeholder that reserves a target at the last
@@ -140,6 +154,7 @@ public:
 protected:
     void beforePlaceholderReplaced(const QByteArray &placeholder) override
     {
+        const std::lock_guard lock(m_mutex);
         struct stat info = {};
         permissions.append(::lstat(placeholder.constData(), &info) == 0 ? int(info.st_mode & 07777) : -1);
         if (permissions.size() - 1 != writeInto)
@@ -152,6 +167,9 @@ protected:
             qFatal("cannot write into the placeholder");
         ::close(written);
     }
+
+private:
+    std::mutex m_mutex;
 };
 
 // Runs a command such as mount; gives an empty text when it ran well, otherwise never: what it said.

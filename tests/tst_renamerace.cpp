@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -288,8 +289,8 @@ public:
         return status;
     }
 
-    int takenAtRename = 0;
-    int companionTakenAtRename = 0;
+    std::atomic_int takenAtRename = 0;
+    std::atomic_int companionTakenAtRename = 0;
 };
 
 } // namespace
@@ -407,13 +408,13 @@ void TestRenameRace::photosOutliveARival()
     QCOMPARE(rivalOps.size(), 5);
     qInfo("%d renames, %d names taken at the rename; rival: %s created, %s moved in, %s replaced, "
           "%s deleted, %s refused",
-          photoCount * rounds, files.takenAtRename, qPrintable(rivalOps[0]), qPrintable(rivalOps[1]),
+          photoCount * rounds, files.takenAtRename.load(), qPrintable(rivalOps[0]), qPrintable(rivalOps[1]),
           qPrintable(rivalOps[2]), qPrintable(rivalOps[3]), qPrintable(rivalOps[4]));
     QCOMPARE(failures, 0);
     QCOMPARE(lost, QStringList());
     QVERIFY2(files.takenAtRename > 0, "the rival never took a name between the test and the rename");
     if (groups) {
-        qInfo("%d of them a companion's, its group's moves taken back", files.companionTakenAtRename);
+        qInfo("%d of them a companion's, its group's moves taken back", files.companionTakenAtRename.load());
         QVERIFY2(files.companionTakenAtRename > 0, "the rival never took a companion's name at the rename");
     }
     found.sort();

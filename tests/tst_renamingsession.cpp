@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <functional>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ public:
     // No fault any more, and the moves counted from here on.
     void reset()
     {
+        const std::lock_guard lock(m_mutex);
         failMoves.clear();
         failWith = EACCES;
         takeTargetAt = 0;
@@ -44,19 +46,23 @@ public:
 
     RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
     {
-        if (from != m_lastFrom || to != m_lastTo) {
-            ++m_moves;
-            m_lastFrom = from;
-            m_lastTo = to;
-            if (m_moves == takeTargetAt)
-                fixtures::writeBytes(to, "arrived meanwhile");
+        {
+            const std::lock_guard lock(m_mutex);
+            if (from != m_lastFrom || to != m_lastTo) {
+                ++m_moves;
+                m_lastFrom = from;
+                m_lastTo = to;
+                if (m_moves == takeTargetAt)
+                    fixtures::writeBytes(to, "arrived meanwhile");
+            }
+            if (failMoves.contains(m_moves))
+                return {failWith};
         }
-        if (failMoves.contains(m_moves))
-            return {failWith};
         return SystemFileOperations::renameNoReplace(from, to, form);
     }
 
 private:
+    std::mutex m_mutex;
     int m_moves = 0;
     QString m_lastFrom, m_lastTo;
 };
@@ -836,7 +842,8 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded_data()
     QTest::newRow("decoded") << "picture" << true << true << ViewOutcome::Holds::Picture << "";
     QTest::newRow("not decoded yet") << "" << true << true << ViewOutcome::Holds::Awaited << "";
     // An earlier failure is told once the decode is announced again, after a worker's look.
-    QTest::newRow("cannot be shown") << "failure" << true << true << ViewOutcome::Holds::Awaited << unreadable;
+    QTest::newRow("cannot be shown") << "failure" << true << true << ViewOutcome::Holds::Awaited
+                                     << unreadable;
     QTest::newRow("cannot be shown, quietly")
         << "failure" << true << false << ViewOutcome::Holds::Awaited << "";
     QTest::newRow("its list line names no file")
@@ -974,7 +981,8 @@ void TestRenamingSession::aPreviewStandsInForThePhotoAwaitedUntilItsDecode()
     // A decode that fails after its preview is told as it would have been without it.
     QVERIFY(m_session->bringUpSelected(true));
     QCOMPARE(m_session->pictureDecoded(b, previewOf(b), now).use, Use::ForView);
-    const DecodedOutcome failed = m_session->pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);
+    const DecodedOutcome failed =
+        m_session->pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);
     QCOMPARE(failed.use, Use::ForView);
     QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
     QVERIFY(failed.view.failure);

@@ -1,8 +1,6 @@
 #include "imageview.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QThreadPool>
 
 ImageView::ImageView(QWidget *parent)
@@ -23,7 +21,7 @@ void ImageView::setPicture(const kez::Picture &picture)
 {
     // Whatever is set now stands for the photo on view, which the notice awaited may not be.
     m_stillDecoding.stop();
-    ++m_set;
+    m_soon.cancel();
     m_picture = picture;
     m_scaled = {};
     m_notice.clear();
@@ -32,19 +30,20 @@ void ImageView::setPicture(const kez::Picture &picture)
 
 void ImageView::setPictureSoon(const QString &file, const kez::DecodeTarget &target)
 {
-    QThreadPool::globalInstance()->start([view = QPointer(this), file, target, asked = m_set] {
-        const QImage image(file);
-        const kez::Picture picture{
-            kez::scaledPicture(image, kez::drawnDeviceSize(image.size(), target.view, target.options)),
-            image.size()};
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [view, picture, asked] {
-                if (view && view->m_set == asked)
-                    view->setPicture(picture);
-            },
-            Qt::QueuedConnection);
-    });
+    m_jobs.run(
+        *QThreadPool::globalInstance(),
+        [file, target] {
+            const QImage image(file);
+            return kez::Picture{
+                kez::scaledPicture(image, kez::drawnDeviceSize(image.size(), target.view, target.options)),
+                image.size()};
+        },
+        [this](const kez::Outcome<kez::Picture> &picture) {
+            // The program's own file: nothing to tell when it cannot be read.
+            if (picture.ok())
+                setPicture(picture.value());
+        },
+        {.stop = m_soon.next()});
 }
 
 void ImageView::clearPicture()

@@ -2,6 +2,7 @@
 
 #include "drawingrect.h"
 #include "picturereader.h"
+#include "workerjobs.h"
 
 #include <QImage>
 #include <QTimer>
@@ -59,9 +60,10 @@ private:
     kez::DrawingOptions m_options;
     // Puts up the notice of awaitPicture once its wait is over.
     QTimer m_stillDecoding;
-    // Counts the pictures set, so that one read on a worker never replaces a later one.
-    quint64 m_set = 0;
+    // Superseded by each picture set, so that one read on a worker never replaces a later one.
+    kez::Requests m_soon;
     // The image scaled to the last drawing size, for a picture decoded for another size, so that
     // repaints at the same size only blit.
     QImage m_scaled;
+    kez::WorkerJobs m_jobs{this};
 };

@@ -62,6 +62,8 @@ struct FolderEntry
 // The file operations the renaming needs, behind an interface so that tests can step between
 // them, for instance to create the target after it was found free, and a test or the benchmark
 // can slow every look the renaming makes, as a stalled share would.
+// An implementation must be safe to call from several workers at once: the rename runner moves
+// files while the final-name hint looks at the same folder. State it keeps is atomic or guarded.
 class FileOperations
 {
 public:
@@ -108,7 +110,7 @@ public:
 // close, the moment in which another program's file can take the target and be replaced.
 enum class NoReplaceWay { Atomic, Linking, Placeholder };
 
-// The operations of the system the program runs on.
+// The operations of the system the program runs on; they keep no state of their own.
 class SystemFileOperations : public FileOperations
 {
 public:

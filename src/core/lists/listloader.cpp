@@ -86,11 +86,9 @@ void ListLoader::load(const QString &fileName, Received received, Done done)
 
 void ListLoader::start(Read read, Received received, Done done)
 {
-    abandon();
     m_loading = true;
-    const quint64 serial = ++m_latest;
-    m_pool.start([this, serial, stop = m_stop.get_token(), read = std::move(read), received = std::move(received),
-                  done = std::move(done)] {
+    const std::stop_token stop = m_loads.next();
+    const auto work = [this, stop, read = std::move(read), received = std::move(received)] {
         const auto handover = std::make_shared<Handover>();
         bool first = true;
         const Deliver deliver = [&](PhotoList batch) {
@@ -99,42 +97,25 @@ void ListLoader::start(Read read, Received received, Done done)
             // for as long as they all take; so the next batch waits until the window has this one.
             if (!handover->waitUntilTaken(stop))
                 return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, serial, received, first, handover, batch = std::move(batch)]() mutable {
-                    handover->taken();
-                    if (current(serial))
-                        received(std::move(batch), first);
-                },
-                Qt::QueuedConnection);
+            m_jobs.post(stop, [received, first, handover, batch = std::move(batch)]() mutable {
+                handover->taken();
+                received(std::move(batch), first);
+            });
             first = false;
         };
-        std::optional<Failure> failure;
-        try {
-            failure = read(stop, deliver);
-        } catch (const SilentCancel &) {
-            return;
-        } catch (const Failure &thrown) {
-            failure = thrown;
-        } catch (const std::exception &error) {
-            failure = Failure(QString::fromLocal8Bit(error.what()));
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial, done, failure = std::move(failure)]() mutable {
-                if (!current(serial))
-                    return;
-                m_loading = false;
-                done(std::move(failure));
-            },
-            Qt::QueuedConnection);
-    });
+        return read(stop, deliver);
+    };
+    m_jobs.run(m_pool, work,
+               [this, done = std::move(done)](Outcome<std::optional<Failure>> outcome) {
+                   m_loading = false;
+                   done(outcome.ok() ? std::move(outcome.value()) : outcome.failure());
+               },
+               {.stop = stop});
 }
 
 void ListLoader::abandon()
 {
-    m_stop.request_stop();
-    m_stop = std::stop_source();
+    m_loads.cancel();
     m_loading = false;
 }
 

@@ -3,6 +3,7 @@
 #include "entrybatches.h"
 #include "failure.h"
 #include "photolist.h"
+#include "workerjobs.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -79,13 +80,10 @@ private:
     // the next waits.
     static constexpr int maxWorkers = 8;
 
-    // Whether the load of this serial is the one under way.
-    [[nodiscard]] bool current(quint64 serial) const { return serial == m_latest && m_loading; }
-
     Reader m_read;
     QThreadPool m_pool;
-    std::stop_source m_stop;
-    quint64 m_latest = 0;
+    Requests m_loads;
+    WorkerJobs m_jobs{this};
     bool m_loading = false;
 };
 

@@ -1,6 +1,5 @@
 #include "listsaver.h"
 
-#include <exception>
 #include <utility>
 
 namespace kez {
@@ -21,24 +20,12 @@ ListSaver::~ListSaver()
 void ListSaver::save(const QString &fileName, ListSnapshot entries, Done done)
 {
     ++m_saving;
-    m_worker.start([this, fileName, entries = std::move(entries), done = std::move(done)] {
-        std::optional<Failure> failure;
-        // Nothing may escape into the pool.
-        try {
-            m_write(fileName, entries);
-        } catch (const Failure &caught) {
-            failure = caught;
-        } catch (const std::exception &caught) {
-            failure = Failure(QString::fromUtf8(caught.what()));
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, done, failure] {
-                --m_saving;
-                done(failure);
-            },
-            Qt::QueuedConnection);
-    });
+    m_jobs.run(
+        m_worker, [this, fileName, entries = std::move(entries)] { m_write(fileName, entries); },
+        [this, done = std::move(done)](const Outcome<Nothing> &outcome) {
+            --m_saving;
+            done(outcome.ok() ? std::nullopt : std::optional(outcome.failure()));
+        });
 }
 
 } // namespace kez

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "photolist.h"
+#include "workerjobs.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -37,6 +38,7 @@ public:
 private:
     Writer m_write;
     QThreadPool m_worker;
+    WorkerJobs m_jobs{this};
     int m_saving = 0;
 };
 

@@ -15,7 +15,7 @@ FinalNamePreview::FinalNamePreview(const FileOperations &files, QObject *parent,
 
 FinalNamePreview::~FinalNamePreview()
 {
-    m_pool.clear();
+    m_requests.cancel();
     m_pool.waitForDone();
 }
 
@@ -27,8 +27,7 @@ void FinalNamePreview::ask(const QString &photoPath, const NewName &newName, Com
 
 void FinalNamePreview::forget()
 {
-    m_pool.clear();
-    ++m_latest;
+    m_requests.cancel();
     m_question.reset();
     m_working = false;
 }
@@ -49,25 +48,25 @@ void FinalNamePreview::lookAgain()
 
 void FinalNamePreview::put(const Question &question, bool again)
 {
-    m_pool.clear();
-    const quint64 serial = ++m_latest;
     m_working = true;
-    m_pool.start([this, serial, again, question] {
-        RenamePlan planned = planRename(m_files, question.photoPath, question.newName, std::nullopt,
-                                        LongestName::Ask, question.companions);
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial, again, planned = std::move(planned)] {
-                if (serial != m_latest)
-                    return;
-                m_working = false;
-                if (again && planned == m_given)
-                    return;
-                m_given = planned;
-                emit answered(planned);
-            },
-            Qt::QueuedConnection);
-    });
+    m_jobs.run(
+        m_pool,
+        [this, question] {
+            return planRename(m_files, question.photoPath, question.newName, std::nullopt, LongestName::Ask,
+                              question.companions);
+        },
+        [this, again](Outcome<RenamePlan> outcome) {
+            m_working = false;
+            // A plan that could not be made is refused with the reason, as Return would be.
+            RenamePlan planned = outcome.ok()
+                                     ? std::move(outcome.value())
+                                     : RenamePlan{.moves = {}, .refusal = outcome.failure().message()};
+            if (again && planned == m_given)
+                return;
+            m_given = planned;
+            emit answered(planned);
+        },
+        {.stop = m_requests.next()});
 }
 
 } // namespace kez

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "photorename.h"
+#include "workerjobs.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -53,7 +54,8 @@ private:
 
     const FileOperations &m_files;
     QThreadPool m_pool;
-    quint64 m_latest = 0;
+    Requests m_requests;
+    WorkerJobs m_jobs{this};
     std::optional<Question> m_question; // the latest question, until it is forgotten
     bool m_working = false;             // the latest question is being worked out
     std::optional<RenamePlan> m_given;  // the answer given to it last

@@ -1,7 +1,5 @@
 #include "renamerunner.h"
 
-#include <exception>
-
 namespace kez {
 
 RenameRunner::RenameRunner(FileOperations &files, QObject *parent)
@@ -23,22 +21,17 @@ bool RenameRunner::start(const RenameJob &job)
     if (m_busy)
         return false;
     m_busy = true;
-    m_worker.start([this, job] {
-        JobResult result;
-        // Nothing may escape into the pool; the moves never throw, but memory may run out.
-        try {
-            result = carryOut(m_files, job);
-        } catch (const std::exception &failure) {
-            result = {{MovesResult::Kind::Failed, {}, QString::fromUtf8(failure.what())}, {}};
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, job, result] {
-                m_busy = false;
-                emit finished(job, result);
-            },
-            Qt::QueuedConnection);
-    });
+    // Never superseded: once its files moved, what came of a rename must reach the history.
+    m_jobs.run(
+        m_worker, [this, job] { return carryOut(m_files, job); },
+        [this, job](Outcome<JobResult> outcome) {
+            m_busy = false;
+            // The moves never throw, but memory may run out.
+            const JobResult result =
+                outcome.ok() ? outcome.value()
+                             : JobResult{{MovesResult::Kind::Failed, {}, outcome.failure().message()}, {}};
+            emit finished(job, result);
+        });
     return true;
 }
 

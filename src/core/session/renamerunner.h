@@ -1,6 +1,7 @@
 #pragma once
 
 #include "renamejob.h"
+#include "workerjobs.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -31,6 +32,7 @@ signals:
 private:
     FileOperations &m_files;
     QThreadPool m_worker;
+    WorkerJobs m_jobs{this};
     bool m_busy = false;
 };
 

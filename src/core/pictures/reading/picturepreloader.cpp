@@ -5,19 +5,9 @@
 #include <QThread>
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 namespace kez {
-
-namespace {
-
-// Thrown through the reader when its decode was dropped while it waited for memory.
-struct Dropped
-{
-};
-
-} // namespace
 
 PicturePreloader::PicturePreloader(QObject *parent, Reader read)
     : QObject(parent)
@@ -61,19 +51,19 @@ void PicturePreloader::checkFresh(const QString &path)
 void PicturePreloader::check(const QString &path, const Entry &entry, bool answer)
 {
     m_checking.insert(path);
-    m_checks.start([this, path, serial = entry.serial, stamp = entry.result->stamp, answer] {
-        const bool fresh = fileStamp(path) == stamp;
-        QMetaObject::invokeMethod(
-            this, [this, path, serial, fresh, answer] { checked(path, serial, fresh, answer); },
-            Qt::QueuedConnection);
-    });
+    m_jobs.run(
+        m_checks, [path, stamp = entry.result->stamp] { return fileStamp(path) == stamp; },
+        [this, path, answer](const Outcome<bool> &fresh) {
+            checked(path, fresh.ok() && fresh.value(), answer);
+        },
+        {.stop = entry.dropped.get_token()});
 }
 
-void PicturePreloader::checked(const QString &path, quint64 serial, bool fresh, bool answer)
+void PicturePreloader::checked(const QString &path, bool fresh, bool answer)
 {
     m_checking.remove(path);
     const auto entry = m_entries.find(path);
-    if (entry == m_entries.end() || entry->serial != serial || !entry->result) {
+    if (entry == m_entries.end() || !entry->result) {
         startWaiting();
         return;
     }
@@ -158,8 +148,7 @@ bool PicturePreloader::upToDate(const Entry &entry, const DecodeTarget &target)
 PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target,
                                                bool requested, bool preview)
 {
-    Entry entry{target,      requested, false, ++m_serial, std::make_shared<std::atomic_bool>(false),
-                std::nullopt, preview};
+    Entry entry{target, requested, false, {}, std::nullopt, preview};
     if (requested)
         start(path, entry);
     return entry;
@@ -168,41 +157,38 @@ PicturePreloader::Entry PicturePreloader::make(const QString &path, const Decode
 void PicturePreloader::start(const QString &path, Entry &entry)
 {
     entry.started = true;
-    // Results come back as queued calls to this object. Through QFuture continuations (Qt 6.4),
-    // one decode in a few thousand was never announced under load, leaving the view waiting.
-    const auto work = [this, path, target = entry.target, serial = entry.serial, dropped = entry.dropped,
-                       urgent = entry.requested, preview = entry.preview] {
-        if (*dropped)
-            return;
+    const std::stop_token dropped = entry.dropped.get_token();
+    const auto work = [this, path, target = entry.target, dropped, urgent = entry.requested,
+                       preview = entry.preview] {
         const ReserveMemory reserve = [this, urgent, dropped](qint64 bytes) {
             DecodingBudget::Reservation reservation = m_budget.reserve(bytes, urgent);
             // Dropped while it waited for room: not decoded, its result would not be kept.
-            if (*dropped)
-                throw Dropped();
+            if (dropped.stop_requested())
+                throw SilentCancel();
             return reservation;
         };
         ShowPreview showPreview;
         if (preview) {
-            showPreview = [this, path, target, serial](const LoadedPicture &preview) {
+            showPreview = [this, path, target, dropped](const LoadedPicture &preview) {
                 Decoded shown{target, preview.stamp, preview.picture, {}, true};
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, path, serial, shown = std::move(shown)] { previewReady(path, serial, shown); },
-                    Qt::QueuedConnection);
+                m_jobs.post(dropped, [this, path, shown = std::move(shown)] { previewReady(path, shown); });
             };
         }
-        Decoded result = decode(m_read, path, target, reserve, showPreview);
-        QMetaObject::invokeMethod(
-            this, [this, path, serial, result = std::move(result)] { finished(path, serial, result); },
-            Qt::QueuedConnection);
+        return decode(m_read, path, target, reserve, showPreview);
     };
-    (entry.requested ? m_requests : m_preloads).start(work);
+    m_jobs.run(entry.requested ? m_requests : m_preloads, work,
+               [this, path](const Outcome<Decoded> &result) {
+                   // decode() keeps every failure in the result it gives.
+                   if (result.ok())
+                       finished(path, result.value());
+               },
+               {.stop = dropped});
 }
 
-void PicturePreloader::finished(const QString &path, quint64 serial, const Decoded &result)
+void PicturePreloader::finished(const QString &path, const Decoded &result)
 {
     const auto entry = m_entries.find(path);
-    if (entry == m_entries.end() || entry->serial != serial)
+    if (entry == m_entries.end())
         return;
     entry->result = result;
     m_checking.remove(path);
@@ -210,10 +196,10 @@ void PicturePreloader::finished(const QString &path, quint64 serial, const Decod
     emit decoded(path, result);
 }
 
-void PicturePreloader::previewReady(const QString &path, quint64 serial, const Decoded &preview)
+void PicturePreloader::previewReady(const QString &path, const Decoded &preview)
 {
     const auto entry = m_entries.constFind(path);
-    if (entry == m_entries.constEnd() || entry->serial != serial || entry->result)
+    if (entry == m_entries.constEnd() || entry->result)
         return;
     emit previewed(path, preview);
 }
@@ -221,18 +207,17 @@ void PicturePreloader::previewReady(const QString &path, quint64 serial, const D
 Decoded PicturePreloader::decode(const Reader &read, const QString &path, const DecodeTarget &target,
                                  const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
-    // Nothing may escape into the pool: a failure is kept with its message, for the window to
-    // show when this photo is on view.
+    // A failure is kept with its message, for the window to show when this photo is on view;
+    // the file's stamp is taken here, on the worker.
     try {
         LoadedPicture loaded = read(path, target, reserve, showPreview);
         return {target, loaded.stamp, std::move(loaded.picture), {}};
-    } catch (const Failure &failure) {
+    } catch (const SilentCancel &) {
+        throw;
+    } catch (...) {
+        const Failure failure = failureOf(std::current_exception(),
+                                          QStringLiteral("There is not enough memory to show the picture"));
         return {target, fileStamp(path), {}, failure.message()};
-    } catch (const Dropped &) {
-        return {};
-    } catch (const std::bad_alloc &) {
-        return {
-            target, fileStamp(path), {}, QStringLiteral("There is not enough memory to show the picture")};
     }
 }
 

@@ -4,6 +4,7 @@
 #include "drawingrect.h"
 #include "filestamp.h"
 #include "picturereader.h"
+#include "workerjobs.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,7 +12,6 @@
 #include <QStringList>
 #include <QThreadPool>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,9 +99,9 @@ private:
         DecodeTarget target;
         bool requested = false; // asked for through request()
         bool started = false;   // handed to the workers
-        quint64 serial = 0;     // tells this decode from earlier ones of the same path
-        // Set when the entry is dropped, so that a decode still queued does not run.
-        std::shared_ptr<std::atomic_bool> dropped;
+        // Stopped when the entry is dropped: a decode still queued does not run, and nothing
+        // of one running is taken.
+        std::stop_source dropped;
         std::optional<Decoded> result; // once the decode has ended
         // Hands on a preview first: a photo asked for through request() that had no decode.
         bool preview = false;
@@ -116,18 +116,18 @@ private:
     // Starts the waiting decodes in the order keepOnly was given them, unless a decode asked
     // for through request() or a look at a file (see checking()) is under way.
     void startWaiting();
-    // Takes a decode's result on the UI thread, unless its entry has been dropped or replaced.
-    void finished(const QString &path, quint64 serial, const Decoded &result);
+    // Takes a decode's result on the UI thread; its entry has not been dropped.
+    void finished(const QString &path, const Decoded &result);
     // Takes a preview on the UI thread while its decode is still under way.
-    void previewReady(const QString &path, quint64 serial, const Decoded &preview);
+    void previewReady(const QString &path, const Decoded &preview);
     [[nodiscard]] static bool upToDate(const Entry &entry, const DecodeTarget &target);
     // Has a worker compare path's file with its decode's stamp; answer: the decode is announced
     // again when it is still fresh.
     void check(const QString &path, const Entry &entry, bool answer);
-    // Takes the comparison on the UI thread, unless the entry has been dropped or replaced since:
-    // a decode of a changed file is replaced by a new one.
-    void checked(const QString &path, quint64 serial, bool fresh, bool answer);
-    static void drop(Entry &entry) { *entry.dropped = true; }
+    // Takes the comparison on the UI thread, unless the entry has been dropped since: a decode of
+    // a changed file is replaced by a new one.
+    void checked(const QString &path, bool fresh, bool answer);
+    static void drop(Entry &entry) { entry.dropped.request_stop(); }
 
     Reader m_read;
     DecodingBudget m_budget;
@@ -138,7 +138,7 @@ private:
     QHash<QString, Entry> m_entries;
     QStringList m_order; // the paths keepOnly was last given
     QSet<QString> m_checking; // see checking()
-    quint64 m_serial = 0;
+    WorkerJobs m_jobs{this};
 };
 
 } // namespace kez
