@@ -65,7 +65,7 @@ void RenamingSession::forgetCurrent()
     m_current = {};
 }
 
-void RenamingSession::shown(const std::optional<FileStamp> &stamp)
+void RenamingSession::onView(const std::optional<FileStamp> &stamp)
 {
     m_current.picture = Picture::Shown;
     m_current.stamp = stamp;
