@@ -12,7 +12,9 @@ namespace {
 // A picture that cannot be shown, and which file that is when the message does not say.
 UserMessage pictureFailure(const QString &path, const QString &message)
 {
-    return {QStringLiteral("Ops..."), message, message.contains(path) ? QString() : path};
+    return {.caption = QStringLiteral("Ops..."),
+            .text = message,
+            .details = message.contains(path) ? QString() : path};
 }
 
 } // namespace
@@ -29,7 +31,9 @@ std::optional<PhotoOnView> RenamingSession::showSelected(bool tellFailure)
     if (!takeSelected())
         return std::nullopt;
     // The boxes name the selected photo even when it cannot be shown, so it can still be renamed.
-    return PhotoOnView{baseName(m_current.path), extension(m_current.path), showCurrent(tellFailure)};
+    return PhotoOnView{.baseName = baseName(m_current.path),
+                       .extension = extension(m_current.path),
+                       .view = showCurrent(tellFailure)};
 }
 
 ViewOutcome RenamingSession::lookAgain()
@@ -46,7 +50,8 @@ ViewOutcome RenamingSession::showCurrent(bool tellFailure)
     const QString &path = m_current.path;
     // Whatever file bears the entry's text, it is not the one its list line named.
     if (!m_current.namesFile)
-        return showDecoded({{}, std::nullopt, {}, unableToOpen(path)}, tellFailure);
+        return showDecoded(
+            {.target = {}, .stamp = std::nullopt, .picture = {}, .failure = unableToOpen(path)}, tellFailure);
     // A picture decoded earlier goes up at once, and a worker then looks whether its file changed.
     // A failure waits for that look instead: the file may be back since (an undo, a copy ended),
     // and the user is never told that a photo back in its folder cannot be opened.
@@ -64,10 +69,11 @@ ViewOutcome RenamingSession::showDecoded(const Decoded &decoded, bool tellFailur
     m_current.notice = !decoded.shows();
     m_current.preview = decoded.preview;
     if (decoded.shows())
-        return {ViewOutcome::Holds::Picture, decoded.picture, std::nullopt};
-    return {ViewOutcome::Holds::Notice,
-            {},
-            tellFailure ? std::optional(pictureFailure(m_current.path, decoded.failure)) : std::nullopt};
+        return {.holds = ViewOutcome::Holds::Picture, .picture = decoded.picture, .failure = std::nullopt};
+    return {.holds = ViewOutcome::Holds::Notice,
+            .picture = {},
+            .failure =
+                tellFailure ? std::optional(pictureFailure(m_current.path, decoded.failure)) : std::nullopt};
 }
 
 DecodedOutcome RenamingSession::pictureDecoded(const QString &path, const Decoded &decoded,

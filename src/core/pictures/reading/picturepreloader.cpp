@@ -148,7 +148,8 @@ bool PicturePreloader::upToDate(const Entry &entry, const DecodeTarget &target)
 PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target,
                                                bool requested, bool preview)
 {
-    Entry entry{target, requested, false, {}, std::nullopt, preview};
+    Entry entry{
+        .target = target, .requested = requested, .dropped = {}, .result = std::nullopt, .preview = preview};
     if (requested)
         start(path, entry);
     return entry;
@@ -170,7 +171,11 @@ void PicturePreloader::start(const QString &path, Entry &entry)
         ShowPreview showPreview;
         if (preview) {
             showPreview = [this, path, target, dropped](const LoadedPicture &preview) {
-                Decoded shown{target, preview.stamp, preview.picture, {}, true};
+                Decoded shown{.target = target,
+                              .stamp = preview.stamp,
+                              .picture = preview.picture,
+                              .failure = {},
+                              .preview = true};
                 m_jobs.post(dropped, [this, path, shown = std::move(shown)] { previewReady(path, shown); });
             };
         }
