@@ -144,7 +144,7 @@ void TestRenamingSession::start(const QStringList &names, qsizetype onView)
     }
     m_session->photos().select(onView);
     m_session->takeSelected();
-    m_session->shown(fileStamp(path(names[onView])));
+    m_session->onView(fileStamp(path(names[onView])));
 }
 
 void TestRenamingSession::photoOnViewFollowsTheSelection()
@@ -171,7 +171,7 @@ void TestRenamingSession::photoOnViewFollowsTheSelection()
     QVERIFY(m_session->awaits(b));
     QVERIFY(!m_session->awaits(a));
     QVERIFY(!m_session->tellsFailure());
-    m_session->shown(fileStamp(b));
+    m_session->onView(fileStamp(b));
     QVERIFY(!m_session->pictureAwaited());
     QVERIFY(m_session->shows(b, fileStamp(b)));
     QVERIFY(!m_session->shows(b, std::nullopt));
@@ -213,12 +213,12 @@ void TestRenamingSession::photoNotShownCanStillBeRenamed()
     if (picture == "awaited")
         m_session->awaitPicture(true);
     else if (picture == "no stamp")
-        m_session->shown(std::nullopt);
+        m_session->onView(std::nullopt);
     fixtures::writeBytes(path("other.jpg"), "another photo");
     QVERIFY(QFile::rename(path("a.jpg"), path("old.jpg")));
     QVERIFY(QFile::rename(path("other.jpg"), path("a.jpg")));
     if (picture == "notice")
-        m_session->shown(fileStamp(path("a.jpg")));
+        m_session->onView(fileStamp(path("a.jpg")));
 
     QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
     QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
@@ -390,7 +390,7 @@ void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
     QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
     m_session->select(0);
     QVERIFY(m_session->takeSelected());
-    m_session->shown(fileStamp(path("a.jpg")));
+    m_session->onView(fileStamp(path("a.jpg")));
     // Another file put in its place while the old one still stands, so that it cannot get its
     // inode number; after the job was made, as while its file work waits on a worker.
     const std::optional<RenameJob> job = m_session->renameJob({{}, "beach", {}, ".jpg"}, true);
@@ -409,7 +409,7 @@ void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
     QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg"}));
     QCOMPARE(m_session->undoName(), QString());
     // Once the file now there is shown, Return renames it, or tells why not.
-    m_session->shown(fileStamp(path("a.jpg")));
+    m_session->onView(fileStamp(path("a.jpg")));
     const RenameOutcome again = m_session->rename({{}, "beach", {}, ".jpg"}, true);
     if (refusal.isEmpty()) {
         QCOMPARE(again.kind, RenameOutcome::Kind::Made);
@@ -869,7 +869,7 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
     m_session->photos().append({a, namesFile, QFile::encodeName(a)});
     m_session->select(0);
 
-    const std::optional<PhotoOnView> photo = m_session->bringUpSelected(tellFailure);
+    const std::optional<PhotoOnView> photo = m_session->showSelected(tellFailure);
 
     QVERIFY(photo);
     // The boxes name the photo whatever becomes of its picture.
@@ -907,7 +907,7 @@ void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
     start({"a.jpg", "b.jpg", "c.jpg"}, 0);
     const QString a = path("a.jpg"), b = path("b.jpg"), c = path("c.jpg");
     m_session->select(1);
-    QVERIFY(m_session->bringUpSelected(true));
+    QVERIFY(m_session->showSelected(true));
     QVERIFY(m_session->awaits(b));
 
     // A preload of another photo, and one of the photo no longer on view, leave the view waiting.
@@ -938,7 +938,7 @@ void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
 
     // One that cannot be shown is told once it arrives, and no later decode replaces its notice.
     m_session->select(2);
-    QVERIFY(m_session->bringUpSelected(true));
+    QVERIFY(m_session->showSelected(true));
     const DecodedOutcome failed =
         m_session->pictureDecoded(c, decodedAs(c, "Unknown picture format", large), large);
     QCOMPARE(failed.use, Use::ForView);
@@ -965,7 +965,7 @@ void TestRenamingSession::aPreviewStandsInForThePhotoAwaitedUntilItsDecode()
         return preview;
     };
     m_session->select(1);
-    QVERIFY(m_session->bringUpSelected(true));
+    QVERIFY(m_session->showSelected(true));
 
     // Only the photo awaited takes a preview, and only while it is awaited.
     QCOMPARE(m_session->pictureDecoded(a, previewOf(a), now).use, Use::None);
@@ -979,7 +979,7 @@ void TestRenamingSession::aPreviewStandsInForThePhotoAwaitedUntilItsDecode()
     QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, earlier), now).use, Use::None);
 
     // A decode that fails after its preview is told as it would have been without it.
-    QVERIFY(m_session->bringUpSelected(true));
+    QVERIFY(m_session->showSelected(true));
     QCOMPARE(m_session->pictureDecoded(b, previewOf(b), now).use, Use::ForView);
     const DecodedOutcome failed =
         m_session->pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);

@@ -81,7 +81,7 @@ NameBoxes::NameBoxes(QLineEdit *prefix, QLineEdit *name, QLineEdit *suffix, QLin
     const QList<QLineEdit *> boxes{prefix, name, suffix, extension};
     for (QLineEdit *box : boxes)
         connect(box, &QLineEdit::textChanged, this, [this, guard] { guard([this] { refreshFinalName(); }); });
-    connect(&m_finalNames, &kez::FinalNamePreview::answered, this,
+    connect(&m_finalNames, &kez::FinalNamePlanner::answered, this,
             [this, guard](const kez::RenamePlan &planned) { guard([&] { showFinalName(planned); }); });
     // The folder may change while a name is typed: the answer follows it while a box of the name
     // has the focus. The watch ends with this object, before the window's boxes go.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "finalnamepreview.h"
+#include "finalnameplanner.h"
 #include "handlerguard.h"
 #include "photorename.h"
 
@@ -44,6 +44,6 @@ private:
     QLineEdit *m_extension;
     const kez::RenamingSession &m_session;
     bool m_companions = false;
-    kez::FinalNamePreview m_finalNames;
+    kez::FinalNamePlanner m_finalNames;
     FinalNameHint *m_hint; // owned by the name box
 };

@@ -52,7 +52,7 @@ void PhotoNavigation::select(qsizetype position)
 
 void PhotoNavigation::showSelected()
 {
-    show(m_session.bringUpSelected(true));
+    show(m_session.showSelected(true));
 }
 
 void PhotoNavigation::showFirst()

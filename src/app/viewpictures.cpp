@@ -37,10 +37,10 @@ void ViewPictures::show(const kez::ViewOutcome &view)
     // neighbours are, which wait for it.
     if (view.holds != kez::ViewOutcome::Holds::Awaited)
         m_pictures.checkFresh(m_session.currentPath());
-    putUp(view);
+    showFresh(view);
 }
 
-void ViewPictures::putUp(const kez::ViewOutcome &view)
+void ViewPictures::showFresh(const kez::ViewOutcome &view)
 {
     using Holds = kez::ViewOutcome::Holds;
     if (view.holds == Holds::Awaited) {
@@ -85,5 +85,5 @@ void ViewPictures::pictureDecoded(const QString &path, const kez::Decoded &decod
     if (outcome.use == Use::Sharper)
         m_view->setPicture(decoded.picture);
     else if (outcome.use == Use::ForView)
-        putUp(outcome.view);
+        showFresh(outcome.view);
 }

@@ -31,7 +31,7 @@ public:
     {
         return m_pictures.ready(path);
     }
-    // Puts up what the view is to hold, has the photo on view decoded when it is awaited, and
+    // Shows what the view is to hold, has the photo on view decoded when it is awaited, and
     // then its neighbours; tells why the photo cannot be shown when the user is to be told. A
     // picture put up from an earlier decode is replaced once a worker finds its file changed.
     void show(const kez::ViewOutcome &view);
@@ -46,8 +46,9 @@ private:
     // What pictures are decoded for: the view as it is now, on its screen (the screen itself
     // before the window is shown), and the drawing options.
     [[nodiscard]] kez::DecodeTarget decodeTarget() const;
-    // What show does, for a decode that has just ended.
-    void putUp(const kez::ViewOutcome &view);
+    // What show does, for a decode that has just ended: that is the file as it is now, so no
+    // worker looks at it again.
+    void showFresh(const kez::ViewOutcome &view);
     void pictureDecoded(const QString &path, const kez::Decoded &decoded);
 
     ImageView *m_view;

@@ -56,7 +56,8 @@ bool RenamingSession::takeSelected()
     const qsizetype selected = list().selection();
     if (selected < 0)
         return false;
-    m_current = {list().text(selected), list().namesFile(selected), Picture::None, std::nullopt, true};
+    m_current = {
+        .path = list().text(selected), .namesFile = list().namesFile(selected), .stamp = std::nullopt};
     return true;
 }
 
@@ -65,7 +66,7 @@ void RenamingSession::forgetCurrent()
     m_current = {};
 }
 
-void RenamingSession::shown(const std::optional<FileStamp> &stamp)
+void RenamingSession::onView(const std::optional<FileStamp> &stamp)
 {
     m_current.picture = Picture::Shown;
     m_current.stamp = stamp;

@@ -124,9 +124,9 @@ public:
     bool takeSelected();
     // No photo on view any more.
     void forgetCurrent();
-    // The current photo's picture, or a notice that it cannot be shown, is up: the file as it
+    // The current photo's picture, or a notice that it cannot be shown, is on view: the file as it
     // was read, none when it could not be looked at.
-    void shown(const std::optional<FileStamp> &stamp);
+    void onView(const std::optional<FileStamp> &stamp);
     // The current photo's picture is being decoded, nothing of it on view meanwhile; tellFailure:
     // the user is told when it cannot be shown.
     void awaitPicture(bool tellFailure);
@@ -173,12 +173,12 @@ public:
     // the first for a step forward; from the last forward to the first, the user being told first
     // that the list is done (reachedEnd); from the first back to the last. None on an empty list.
     [[nodiscard]] std::optional<PhotoList::Move> planStep(int step) const { return list().move(step); }
-    // Selects the entry a step leads to and brings it up (see bringUpSelected).
+    // Selects the entry a step leads to and shows it (see showSelected).
     [[nodiscard]] std::optional<PhotoOnView> takeStep(const PhotoList::Move &move, bool tellFailure);
     // The selected entry becomes the photo on view, its picture shown at once when it is decoded
     // already, else awaited; none, and nothing changes, when no entry is selected. tellFailure:
     // a photo that cannot be shown, now or once decoded, is told to the user.
-    [[nodiscard]] std::optional<PhotoOnView> bringUpSelected(bool tellFailure);
+    [[nodiscard]] std::optional<PhotoOnView> showSelected(bool tellFailure);
     // A decode has ended, or a preview stands in for a decode under way (decoded.preview): what it
     // is to the view as it is now (target: what the view's pictures are decoded for now). A preview
     // is put up only for the photo whose picture is awaited, and the decode then takes its place,
@@ -220,10 +220,10 @@ private:
     // Takes every entry of the companions moved out of the list with dropRenamed, however spelled.
     void takeOutCompanions(RenameRecord &record, const RenameJob &job, const JobResult &done);
 
-    // Puts up the current photo's picture, or awaits it.
-    [[nodiscard]] ViewOutcome putUpCurrent(bool tellFailure);
+    // Shows the current photo's picture, or awaits it.
+    [[nodiscard]] ViewOutcome showCurrent(bool tellFailure);
     // The current photo's decode is on view.
-    [[nodiscard]] ViewOutcome present(const Decoded &decoded, bool tellFailure);
+    [[nodiscard]] ViewOutcome showDecoded(const Decoded &decoded, bool tellFailure);
 
     FileOperations &m_files;
     ReadyPicture m_ready;

@@ -75,7 +75,7 @@ void PicturePreloader::checked(const QString &path, bool fresh, bool answer)
     }
     const DecodeTarget target = entry->target;
     drop(*entry);
-    *entry = make(path, target, true);
+    *entry = make(path, target, Asked::Request);
     m_checking.insert(path);
 }
 
@@ -92,7 +92,7 @@ void PicturePreloader::request(const QString &path, const DecodeTarget &target)
             check(path, *entry, true);
         return;
     }
-    m_entries.insert(path, make(path, target, true, true));
+    m_entries.insert(path, make(path, target, Asked::RequestWithPreview));
 }
 
 void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &target)
@@ -108,7 +108,7 @@ void PicturePreloader::keepOnly(const QStringList &paths, const DecodeTarget &ta
             kept.insert(path, std::move(*entry));
             m_entries.erase(entry);
         } else {
-            kept.insert(path, make(path, target, false));
+            kept.insert(path, make(path, target, Asked::Preload));
         }
     }
     // A decode already running cannot be stopped; its result is simply not kept.
@@ -145,11 +145,14 @@ bool PicturePreloader::upToDate(const Entry &entry, const DecodeTarget &target)
     return entry.target == target || (entry.result && !entry.result->shows());
 }
 
-PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target,
-                                               bool requested, bool preview)
+PicturePreloader::Entry PicturePreloader::make(const QString &path, const DecodeTarget &target, Asked asked)
 {
-    Entry entry{target, requested, false, {}, std::nullopt, preview};
-    if (requested)
+    Entry entry{.target = target,
+                .requested = asked != Asked::Preload,
+                .dropped = {},
+                .result = std::nullopt,
+                .preview = asked == Asked::RequestWithPreview};
+    if (entry.requested)
         start(path, entry);
     return entry;
 }
@@ -170,7 +173,11 @@ void PicturePreloader::start(const QString &path, Entry &entry)
         ShowPreview showPreview;
         if (preview) {
             showPreview = [this, path, target, dropped](const LoadedPicture &preview) {
-                Decoded shown{target, preview.stamp, preview.picture, {}, true};
+                Decoded shown{.target = target,
+                              .stamp = preview.stamp,
+                              .picture = preview.picture,
+                              .failure = {},
+                              .preview = true};
                 m_jobs.post(dropped, [this, path, shown = std::move(shown)] { previewReady(path, shown); });
             };
         }

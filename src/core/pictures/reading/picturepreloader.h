@@ -109,9 +109,11 @@ private:
 
     [[nodiscard]] static Decoded decode(const Reader &read, const QString &path, const DecodeTarget &target,
                                         const ReserveMemory &reserve, const ShowPreview &showPreview);
+    // How a new entry is asked for: preloaded, or through request(), and then whether a preview
+    // the file carries is handed on first.
+    enum class Asked { Preload, Request, RequestWithPreview };
     // A new entry; one asked for through request() is started at once, the others wait.
-    [[nodiscard]] Entry make(const QString &path, const DecodeTarget &target, bool requested,
-                             bool preview = false);
+    [[nodiscard]] Entry make(const QString &path, const DecodeTarget &target, Asked asked);
     void start(const QString &path, Entry &entry);
     // Starts the waiting decodes in the order keepOnly was given them, unless a decode asked
     // for through request() or a look at a file (see checking()) is under way.

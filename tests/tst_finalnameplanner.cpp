@@ -1,4 +1,4 @@
-#include "finalnamepreview.h"
+#include "finalnameplanner.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ RenamePlan answerOf(const QSignalSpy &spy, qsizetype i)
 
 } // namespace
 
-class TestFinalNamePreview : public QObject
+class TestFinalNamePlanner : public QObject
 {
     Q_OBJECT
 
@@ -67,20 +67,20 @@ private slots:
     void aPlanThatCannotBeMadeIsRefusedWithTheReason();
 };
 
-void TestFinalNamePreview::givesTheNameReturnWouldGive()
+void TestFinalNamePlanner::givesTheNameReturnWouldGive()
 {
     SlowFolder folder;
     folder.names = {"/f/beach.jpg", "/f/beach_1.jpg"};
-    FinalNamePreview preview(folder);
-    QSignalSpy answered(&preview, &FinalNamePreview::answered);
+    FinalNamePlanner planner(folder);
+    QSignalSpy answered(&planner, &FinalNamePlanner::answered);
 
-    preview.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
+    planner.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
     QVERIFY(answered.wait());
     QCOMPARE(answerOf(answered, 0).target(), "/f/beach_2.jpg");
-    preview.ask("/f/IMG_1.jpg", {"P-", "sea", {}, ".jpg"});
+    planner.ask("/f/IMG_1.jpg", {"P-", "sea", {}, ".jpg"});
     QVERIFY(answered.wait());
     QCOMPARE(answerOf(answered, 1).target(), "/f/P-sea.jpg");
-    preview.ask("/f/IMG_1.jpg", {{}, "a/b", {}, ".jpg"});
+    planner.ask("/f/IMG_1.jpg", {{}, "a/b", {}, ".jpg"});
     QVERIFY(answered.wait());
     QVERIFY(answerOf(answered, 2).refused());
     QCOMPARE(refusalHint({{}, "a/b", {}, ".jpg"}), "no slashes");
@@ -89,18 +89,18 @@ void TestFinalNamePreview::givesTheNameReturnWouldGive()
     QCOMPARE(refusalHint({{}, "a:b", {}, ".jpg"}, posixSeparators), QString());
 }
 
-void TestFinalNamePreview::neverGivesAStaleAnswer()
+void TestFinalNamePlanner::neverGivesAStaleAnswer()
 {
     // The first question is held up in a slow folder while the user types on: its answer, when
     // it comes, is dropped, and only the latest question is answered.
     SlowFolder folder;
     folder.holdFirst = true;
-    FinalNamePreview preview(folder);
-    QSignalSpy answered(&preview, &FinalNamePreview::answered);
-    preview.ask("/f/IMG_1.jpg", {{}, "b", {}, ".jpg"});
+    FinalNamePlanner planner(folder);
+    QSignalSpy answered(&planner, &FinalNamePlanner::answered);
+    planner.ask("/f/IMG_1.jpg", {{}, "b", {}, ".jpg"});
     QTest::qWait(20);
-    preview.ask("/f/IMG_1.jpg", {{}, "be", {}, ".jpg"});
-    preview.ask("/f/IMG_1.jpg", {{}, "bea", {}, ".jpg"});
+    planner.ask("/f/IMG_1.jpg", {{}, "be", {}, ".jpg"});
+    planner.ask("/f/IMG_1.jpg", {{}, "bea", {}, ".jpg"});
     folder.firstAnswer.release();
     QVERIFY(answered.wait());
     QTest::qWait(50);
@@ -108,20 +108,20 @@ void TestFinalNamePreview::neverGivesAStaleAnswer()
     QCOMPARE(answerOf(answered, 0).target(), "/f/bea.jpg");
 
     // Forgotten questions are not answered at all.
-    preview.ask("/f/IMG_1.jpg", {{}, "sea", {}, ".jpg"});
-    preview.forget();
+    planner.ask("/f/IMG_1.jpg", {{}, "sea", {}, ".jpg"});
+    planner.forget();
     QVERIFY(!answered.wait(200));
 }
 
-void TestFinalNamePreview::followsTheFolder()
+void TestFinalNamePlanner::followsTheFolder()
 {
     QTemporaryDir dir;
     const auto path = [&dir](const char *name) { return dir.filePath(name); };
     QVERIFY(QFile(path("IMG_1.jpg")).open(QIODevice::NewOnly));
     const SystemFileOperations files;
-    FinalNamePreview preview(files, nullptr, std::chrono::milliseconds(20));
-    QSignalSpy answered(&preview, &FinalNamePreview::answered);
-    preview.ask(path("IMG_1.jpg"), {{}, "beach", {}, ".jpg"});
+    FinalNamePlanner planner(files, nullptr, std::chrono::milliseconds(20));
+    QSignalSpy answered(&planner, &FinalNamePlanner::answered);
+    planner.ask(path("IMG_1.jpg"), {{}, "beach", {}, ".jpg"});
     QVERIFY(answered.wait());
     QCOMPARE(answerOf(answered, 0).target(), path("beach.jpg"));
 
@@ -130,7 +130,7 @@ void TestFinalNamePreview::followsTheFolder()
     QVERIFY(!answered.wait(200));
 
     // Following, a change answers again, and no change gives no answer.
-    preview.follow(true);
+    planner.follow(true);
     QVERIFY(answered.wait());
     QCOMPARE(answerOf(answered, 1).target(), path("beach_1.jpg"));
     QVERIFY(!answered.wait(200));
@@ -142,21 +142,21 @@ void TestFinalNamePreview::followsTheFolder()
     QCOMPARE(answerOf(answered, 3).refusal, "The photo no longer exists");
 
     // A forgotten question is not worked out again.
-    preview.forget();
+    planner.forget();
     QVERIFY(QFile(path("IMG_1.jpg")).open(QIODevice::NewOnly));
     QVERIFY(!answered.wait(200));
     QCOMPARE(answered.size(), 4);
 }
 
-void TestFinalNamePreview::aSlowFolderIsNotAskedAgainMeanwhile()
+void TestFinalNamePlanner::aSlowFolderIsNotAskedAgainMeanwhile()
 {
     // Held up in a stalled folder, the question is not asked again and again behind it.
     SlowFolder folder;
     folder.holdFirst = true;
-    FinalNamePreview preview(folder, nullptr, std::chrono::milliseconds(10));
-    QSignalSpy answered(&preview, &FinalNamePreview::answered);
-    preview.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
-    preview.follow(true);
+    FinalNamePlanner planner(folder, nullptr, std::chrono::milliseconds(10));
+    QSignalSpy answered(&planner, &FinalNamePlanner::answered);
+    planner.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
+    planner.follow(true);
     QTest::qWait(200);
     QCOMPARE(folder.looks.load(), 1);
     folder.firstAnswer.release();
@@ -164,16 +164,16 @@ void TestFinalNamePreview::aSlowFolderIsNotAskedAgainMeanwhile()
     QCOMPARE(answerOf(answered, 0).target(), "/f/beach.jpg");
 }
 
-void TestFinalNamePreview::aPlanThatCannotBeMadeIsRefusedWithTheReason()
+void TestFinalNamePlanner::aPlanThatCannotBeMadeIsRefusedWithTheReason()
 {
     const ExhaustedFolder folder;
-    FinalNamePreview preview(folder);
-    QSignalSpy answered(&preview, &FinalNamePreview::answered);
-    preview.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
+    FinalNamePlanner planner(folder);
+    QSignalSpy answered(&planner, &FinalNamePlanner::answered);
+    planner.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
     QVERIFY(answered.wait());
     QCOMPARE(answerOf(answered, 0).refusal, notEnoughMemory());
     QVERIFY(answerOf(answered, 0).moves.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestFinalNamePreview)
-#include "tst_finalnamepreview.moc"
+QTEST_GUILESS_MAIN(TestFinalNamePlanner)
+#include "tst_finalnameplanner.moc"

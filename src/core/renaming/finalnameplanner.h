@@ -15,15 +15,15 @@ namespace kez {
 // Works out, off the UI thread, the name Return would give the photo, so that typing never waits
 // on a slow folder. Only the answer to the latest question is ever given: answers to questions
 // asked since are dropped.
-class FinalNamePreview : public QObject
+class FinalNamePlanner : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit FinalNamePreview(const FileOperations &files, QObject *parent = nullptr,
+    explicit FinalNamePlanner(const FileOperations &files, QObject *parent = nullptr,
                               std::chrono::milliseconds lookAgainEvery = std::chrono::seconds(1));
     // Waits for a question being worked on: it looks at the file operations, which may go with it.
-    ~FinalNamePreview() override;
+    ~FinalNamePlanner() override;
 
     // Asks for the name the photo would get, and what of its companions; a question not started
     // yet is dropped.

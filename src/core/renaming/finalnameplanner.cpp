@@ -1,8 +1,8 @@
-#include "finalnamepreview.h"
+#include "finalnameplanner.h"
 
 namespace kez {
 
-FinalNamePreview::FinalNamePreview(const FileOperations &files, QObject *parent,
+FinalNamePlanner::FinalNamePlanner(const FileOperations &files, QObject *parent,
                                    std::chrono::milliseconds lookAgainEvery)
     : QObject(parent)
     , m_files(files)
@@ -10,29 +10,29 @@ FinalNamePreview::FinalNamePreview(const FileOperations &files, QObject *parent,
     // One question at a time: the folder is looked at in turn, never by several threads at once.
     m_pool.setMaxThreadCount(1);
     m_lookAgain.setInterval(lookAgainEvery);
-    connect(&m_lookAgain, &QTimer::timeout, this, &FinalNamePreview::lookAgain);
+    connect(&m_lookAgain, &QTimer::timeout, this, &FinalNamePlanner::lookAgain);
 }
 
-FinalNamePreview::~FinalNamePreview()
+FinalNamePlanner::~FinalNamePlanner()
 {
     m_requests.cancel();
     m_pool.waitForDone();
 }
 
-void FinalNamePreview::ask(const QString &photoPath, const NewName &newName, CompanionFiles companions)
+void FinalNamePlanner::ask(const QString &photoPath, const NewName &newName, CompanionFiles companions)
 {
     m_question = Question{photoPath, newName, companions};
     put(*m_question, false);
 }
 
-void FinalNamePreview::forget()
+void FinalNamePlanner::forget()
 {
     m_requests.cancel();
     m_question.reset();
     m_working = false;
 }
 
-void FinalNamePreview::follow(bool on)
+void FinalNamePlanner::follow(bool on)
 {
     if (on)
         m_lookAgain.start();
@@ -40,13 +40,13 @@ void FinalNamePreview::follow(bool on)
         m_lookAgain.stop();
 }
 
-void FinalNamePreview::lookAgain()
+void FinalNamePlanner::lookAgain()
 {
     if (m_question && !m_working)
         put(*m_question, true);
 }
 
-void FinalNamePreview::put(const Question &question, bool again)
+void FinalNamePlanner::put(const Question &question, bool again)
 {
     m_working = true;
     m_jobs.run(
