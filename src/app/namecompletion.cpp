@@ -126,7 +126,7 @@ void NameCompletion::offer()
     m_typed = m_box->text();
     m_recall.stop();
     m_offers->setStringList(m_names.offers(m_typed));
-    if (m_offers->rowCount() == 0 || !m_box->hasFocus()) {
+    if (m_offers->rowCount() == 0) {
         close();
         return;
     }
