@@ -23,8 +23,9 @@ NameCompletion::NameCompletion(QLineEdit *box, HandlerGuard guard)
     , m_offers(new QStringListModel(m_list))
 {
     m_list->setObjectName(QStringLiteral("nameOffers"));
-    // A window of its own, so that it may reach below the window's edge, which never takes the
-    // focus nor the keys from the box: a popup would grab the keyboard.
+    // A window of its own, so that it may reach past the window's bottom edge, and a tool tip's,
+    // which takes neither the focus nor the keys from the box, where a popup would grab the
+    // keyboard.
     m_list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     m_list->setAttribute(Qt::WA_ShowWithoutActivating);
     m_list->setFocusPolicy(Qt::NoFocus);
