@@ -42,15 +42,15 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     ui->nome->setFocus();
     const HandlerGuard guardHandler = [this](const std::function<void()> &handler) { guard(handler); };
     const auto tellUser = [this](const kez::UserMessage &message) { tell(message); };
+    m_renames = std::make_unique<RenameCommands>(m_session, files, this, ui->menuUndoRename,
+                                                 ui->menuRedoRename, guardHandler);
     m_names = std::make_unique<NameBoxes>(ui->txtPrefixo, ui->nome, ui->txtSufixo, ui->extensao, files,
-                                          m_session, guardHandler);
+                                          m_session, *m_renames, guardHandler);
     m_pictures = new ViewPictures(ui->img, m_session, std::move(readPhoto), guardHandler, tellUser, this);
     m_navigation =
         std::make_unique<PhotoNavigation>(ui->lista, ui->nome, ui->img, m_session, *m_names, *m_pictures,
                                           guardHandler, tellUser, [this] { PerguntaSeQuerAbrirPasta(); });
     m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler);
-    m_renames = std::make_unique<RenameCommands>(m_session, files, this, ui->menuUndoRename,
-                                                 ui->menuRedoRename, guardHandler);
     new FileDrops(
         this, {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo},
         [this](const QStringList &files) { FormDropFiles(files); }, guardHandler);
@@ -101,7 +101,7 @@ void TfrmKezRenomeia::wire()
     m_navigation->follow(*m_reading, *m_renames);
     connect(m_reading.get(), &ListReading::listCommandsEnabled, this, &TfrmKezRenomeia::enableListCommands);
     new NameBoxKeys(
-        ui->nome, ui->menuUndoRename, ui->menuRedoRename,
+        ui->nome, ui->menuUndoRename, ui->menuRedoRename, m_names->completion(),
         [this](int key) { guard([&] { nomeKeyDown(key); }); },
         [this](QChar typed) { return nomeKeyPress(typed); });
     // Only the user's choices reach this: the list's own operations keep it quiet.

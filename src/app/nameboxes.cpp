@@ -2,7 +2,9 @@
 
 #include "filemessages.h"
 #include "finalnamehint.h"
+#include "namecompletion.h"
 #include "pathrules.h"
+#include "renamecommands.h"
 #include "renamingsession.h"
 
 #include <QApplication>
@@ -69,7 +71,8 @@ QString movesLines(const kez::RenamePlan &planned)
 } // namespace
 
 NameBoxes::NameBoxes(QLineEdit *prefix, QLineEdit *name, QLineEdit *suffix, QLineEdit *extension,
-                     kez::FileOperations &files, const kez::RenamingSession &session, HandlerGuard guard)
+                     kez::FileOperations &files, const kez::RenamingSession &session,
+                     const RenameCommands &renames, HandlerGuard guard)
     : m_prefix(prefix)
     , m_name(name)
     , m_suffix(suffix)
@@ -77,7 +80,9 @@ NameBoxes::NameBoxes(QLineEdit *prefix, QLineEdit *name, QLineEdit *suffix, QLin
     , m_session(session)
     , m_finalNames(files)
     , m_hint(new FinalNameHint(name))
+    , m_completion(new NameCompletion(name, guard))
 {
+    connect(&renames, &RenameCommands::named, m_completion, &NameCompletion::give);
     const QList<QLineEdit *> boxes{prefix, name, suffix, extension};
     for (QLineEdit *box : boxes)
         connect(box, &QLineEdit::textChanged, this, [this, guard] { guard([this] { refreshFinalName(); }); });
@@ -97,6 +102,7 @@ kez::NewName NameBoxes::typed() const
 
 void NameBoxes::fill(const QString &baseName, const QString &extension)
 {
+    m_completion->reset();
     m_name->setText(baseName);
     m_extension->setText(extension);
     refreshFinalName();

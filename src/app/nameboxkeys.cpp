@@ -1,16 +1,19 @@
 #include "nameboxkeys.h"
 
+#include "namecompletion.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-NameBoxKeys::NameBoxKeys(QLineEdit *box, QAction *undo, QAction *redo, std::function<void(int key)> keyDown,
-                         std::function<QChar(QChar typed)> keyPress)
+NameBoxKeys::NameBoxKeys(QLineEdit *box, QAction *undo, QAction *redo, NameCompletion &completion,
+                         std::function<void(int key)> keyDown, std::function<QChar(QChar typed)> keyPress)
     : QObject(box)
     , m_box(box)
     , m_undo(undo)
     , m_redo(redo)
+    , m_completion(completion)
     , m_keyDown(std::move(keyDown))
     , m_keyPress(std::move(keyPress))
 {
@@ -22,6 +25,8 @@ bool NameBoxKeys::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_box || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (m_completion.keyPressed(*key))
+        return true;
     // Ctrl+Z undoes the typing first, as in any edit box, and the last rename once there is no
     // typing left to undo (as right after Return, which filled the box afresh).
     const QKeySequence pressed(key->keyCombination());

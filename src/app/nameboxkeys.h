@@ -4,19 +4,21 @@
 
 #include <functional>
 
+class NameCompletion;
 class QAction;
 class QLineEdit;
 
-// The keys of the name box, watched before the box sees them: the undo and redo keys reach the
-// rename items once the box has no typing of its own left to undo or redo, every other key goes
-// to keyDown, and a typed character that keyPress turns into another is typed as that one.
+// The keys of the name box, watched before the box sees them: the keys of the names offered go to
+// completion first, the undo and redo keys reach the rename items once the box has no typing of
+// its own left to undo or redo, every other key goes to keyDown, and a typed character that
+// keyPress turns into another is typed as that one.
 class NameBoxKeys : public QObject
 {
     Q_OBJECT
 
 public:
-    NameBoxKeys(QLineEdit *box, QAction *undo, QAction *redo, std::function<void(int key)> keyDown,
-                std::function<QChar(QChar typed)> keyPress);
+    NameBoxKeys(QLineEdit *box, QAction *undo, QAction *redo, NameCompletion &completion,
+                std::function<void(int key)> keyDown, std::function<QChar(QChar typed)> keyPress);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -25,6 +27,7 @@ private:
     QLineEdit *m_box;
     QAction *m_undo;
     QAction *m_redo;
+    NameCompletion &m_completion;
     std::function<void(int key)> m_keyDown;
     std::function<QChar(QChar typed)> m_keyPress;
 };

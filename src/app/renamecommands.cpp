@@ -64,6 +64,8 @@ void RenameCommands::done(const kez::RenameJob &job, const kez::JobResult &resul
         // Return was pressed again: the hint no longer asks to look again.
         if (lookingAgain != m_session.lookingAgain())
             emit finalNameChanged();
+        if (outcome.kind == kez::RenameOutcome::Kind::Made && job.kind == kez::RenameJob::Kind::Rename)
+            emit named(job.newName.name);
         emit finished(outcome);
         return;
     }

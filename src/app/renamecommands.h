@@ -36,6 +36,8 @@ public:
 signals:
     // The session has taken what came of a job: a rename, an undo or a redo made or refused.
     void finished(const kez::RenameOutcome &outcome);
+    // A photo was renamed with this base name, as typed (undo and redo give no name).
+    void named(const QString &name);
     // The file name Return would give is to be asked for again.
     void finalNameChanged();
     // The photo on view was found replaced at Return: the view is to hold the file now there.
