@@ -35,6 +35,11 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+TrashPlace refused(const QString &folder, QString reason)
+{
+    return {.folder = folder, .refusal = std::move(reason)};
+}
+
 // Makes a folder of a trash unless it stands already, and says why it cannot be used: it is not
 // a real folder (a link to anywhere another user likes, with links NotFollowed), not the user's,
 // or not on the files' file system, which a move into it cannot leave.
@@ -82,8 +87,7 @@ std::optional<TrashPlace> homeTrash(FileOperations &files, const QString &folder
         status = files.entryStatus(standing, Links::Followed);
     }
     if (status.kind == EntryKind::Unknown || status.kind == EntryKind::NameTooLong)
-        return TrashPlace{
-            {}, {}, folder, QStringLiteral("The trash %1 could not be looked at").arg(user.homeTrash)};
+        return refused(folder, QStringLiteral("The trash %1 could not be looked at").arg(user.homeTrash));
     if (status.device != device)
         return std::nullopt;
     const QString trash = withSlash(user.homeTrash);
@@ -92,16 +96,13 @@ std::optional<TrashPlace> homeTrash(FileOperations &files, const QString &folder
         missing.removeLast();
     for (const QString &above : std::as_const(missing)) {
         if (const ChangeStatus made = files.makeFolder(above, 0700); !made.done() && made.error != EEXIST) {
-            return TrashPlace{
-                {},
-                {},
-                folder,
-                QStringLiteral("%1 could not be made: %2").arg(above, systemReason(made.error))};
+            return refused(folder,
+                           QStringLiteral("%1 could not be made: %2").arg(above, systemReason(made.error)));
         }
     }
     if (QString failed = madeTrash(files, trash, device, user, Links::Followed); !failed.isEmpty())
-        return TrashPlace{{}, {}, folder, failed};
-    return TrashPlace{trash, {}, folder};
+        return refused(folder, failed);
+    return TrashPlace{.trash = trash, .folder = folder};
 }
 
 // The top of the folder's file system: the last folder up from it on the same device.
@@ -145,8 +146,10 @@ TrashPlace trashFor(FileOperations &files, const QString &folder, const TrashUse
     const QString resolved = files.canonicalPath(folder);
     const EntryStatus status =
         resolved.isEmpty() ? EntryStatus{EntryKind::Missing} : files.entryStatus(resolved, Links::Followed);
-    if (status.kind != EntryKind::Folder)
-        return {{}, {}, {}, QStringLiteral("The folder %1 could not be looked at").arg(folder)};
+    if (status.kind != EntryKind::Folder) {
+        return refused({}, QStringLiteral("The folder %1 could not be looked at")
+                               .arg(folder.isEmpty() ? QStringLiteral(".") : folder));
+    }
     const QString own = withSlash(resolved);
     if (std::optional<TrashPlace> home = homeTrash(files, own, status.device, user))
         return *home;
@@ -159,12 +162,12 @@ TrashPlace trashFor(FileOperations &files, const QString &folder, const TrashUse
         sharedStatus.device == status.device) {
         const QString trash = shared + u'/' + uid + u'/';
         if (madeTrash(files, trash, status.device, user, Links::NotFollowed).isEmpty())
-            return {trash, topDir, own};
+            return {.trash = trash, .topDir = topDir, .folder = own};
     }
     const QString trash = topDir + QStringLiteral(".Trash-") + uid + u'/';
     if (QString failed = madeTrash(files, trash, status.device, user, Links::NotFollowed); !failed.isEmpty())
-        return {{}, {}, own, QStringLiteral("There is no trash for %1: %2").arg(own, failed)};
-    return {trash, topDir, own};
+        return refused(own, QStringLiteral("There is no trash for %1: %2").arg(own, failed));
+    return {.trash = trash, .topDir = topDir, .folder = own};
 }
 
 QByteArray trashInfo(const TrashPlace &place, const QString &name, const QDateTime &deleted)
@@ -194,16 +197,13 @@ TrashSlot reserveTrashSlot(FileOperations &files, const TrashPlace &place, const
         const QString info = place.trash + QStringLiteral("info/") + inTrash + QStringLiteral(".trashinfo");
         const ChangeStatus created = files.createFile(info, record);
         if (created.done())
-            return {file, info, counter};
+            return {.file = file, .info = info, .counter = counter};
         if (created.error != EEXIST) {
-            return {
-                {},
-                {},
-                counter,
-                QStringLiteral("The trash could not record the file: %1").arg(systemReason(created.error))};
+            return {.refusal = QStringLiteral("The trash could not record the file: %1")
+                                   .arg(systemReason(created.error))};
         }
     }
-    return {{}, {}, 0, QStringLiteral("The trash has no free name for the file")};
+    return {.refusal = QStringLiteral("The trash has no free name for the file")};
 }
 
 } // namespace kez

@@ -29,10 +29,10 @@ struct TrashUser
 // The trash that takes the files of one folder, or why there is none.
 struct TrashPlace
 {
-    QString trash;     // the trash's folder, ending in a slash; it holds files/ and info/
-    QString topDir;    // empty for the home trash; otherwise the top of the file system, ending in a
+    QString trash{};   // the trash's folder, ending in a slash; it holds files/ and info/
+    QString topDir{};  // empty for the home trash; otherwise the top of the file system, ending in a
                        // slash, to which the paths the trash records are relative
-    QString folder;    // the folder whose files it takes, all links resolved, ending in a slash
+    QString folder{};  // the folder whose files it takes, all links resolved, ending in a slash
     QString refusal{}; // in plain English, for the user; empty when the trash can be used
 
     [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
@@ -60,8 +60,8 @@ struct TrashPlace
 // A name in the trash, reserved for one file by its record, created there already.
 struct TrashSlot
 {
-    QString file;      // trash/files/NAME, where the file is to be moved
-    QString info;      // trash/info/NAME.trashinfo, its record
+    QString file{};    // trash/files/NAME, where the file is to be moved
+    QString info{};    // trash/info/NAME.trashinfo, its record
     int counter = 0;   // 0 for the file's own name, otherwise NAME is stem_counter.extension
     QString refusal{}; // in plain English; empty when the slot is reserved
 
