@@ -153,6 +153,7 @@ private slots:
     void onlyTheFileShownGoes();
     void undoNeverReplacesANameTakenMeanwhile_data();
     void undoNeverReplacesANameTakenMeanwhile();
+    void undoAfterTheTrashWasEmptiedTellsIt();
     void otherFileSystemsHaveTheirOwnTrash_data();
     void otherFileSystemsHaveTheirOwnTrash();
     void unreachableTrashIsRefused_data();
@@ -398,8 +399,8 @@ void TestTrash::onlyTheFileShownGoes()
         return;
     }
     QCOMPARE(listing(m_photos->path()), before);
-    QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList());
-    QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList());
+    // Refused before the trash was looked for: not even made.
+    QVERIFY(!exists(trash()));
 }
 
 void TestTrash::undoNeverReplacesANameTakenMeanwhile_data()
@@ -443,6 +444,24 @@ void TestTrash::undoNeverReplacesANameTakenMeanwhile()
     for (const QString &name : inTrash)
         QCOMPARE(contentOf(photo(name)), name.toUtf8());
     QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList());
+}
+
+void TestTrash::undoAfterTheTrashWasEmptiedTellsIt()
+{
+    for (const char *name : {"IMG.jpg", "IMG.CR3"})
+        lay(photo(QString::fromLatin1(name)));
+    const MovesResult trashed =
+        trashPhoto(m_system, m_user, photo(QStringLiteral("IMG.jpg")), std::nullopt, CompanionFiles::Moved);
+    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    // The file manager emptied the photo's file from the trash, and left the companion.
+    QVERIFY(QFile::remove(trash(QStringLiteral("files/IMG.jpg"))));
+
+    const MovesResult refused = restoreFromTrash(m_system, trashed.made);
+    QCOMPARE(refused.kind, MovesResult::Kind::Failed);
+    QCOMPARE(refused.reason, QStringLiteral("The photo no longer exists"));
+    QCOMPARE(listing(m_photos->path()), QStringList());
+    QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList{"IMG.CR3"});
+    QCOMPARE(listing(trash(QStringLiteral("info"))), (QStringList{"IMG.CR3.trashinfo", "IMG.jpg.trashinfo"}));
 }
 
 void TestTrash::otherFileSystemsHaveTheirOwnTrash_data()

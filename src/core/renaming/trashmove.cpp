@@ -80,18 +80,16 @@ MovesResult trashPhoto(FileOperations &files, const TrashUser &user, const QStri
                        const std::optional<FileIdentity> &shown, CompanionFiles companions,
                        const QDateTime &deleted)
 {
-    // The photo's own checks, as a rename makes them; no new name is given.
-    if (const QString reason = refusal(files, photoPath, NewName{}); !reason.isEmpty()) {
-        // A file put in the place of the one shown (a folder, a FIFO) is to be looked at first,
-        // as a rename has it.
-        if (shown) {
-            const std::optional<FileIdentity> now = files.identity(photoPath, Links::Followed);
-            if (now && now != shown)
-                return {
-                    Kind::AnotherFile, {}, QStringLiteral("Another file has taken the photo's place since")};
-        }
-        return {Kind::Failed, {}, reason};
+    // A file put in the place of the one shown (another photo, a folder, a FIFO) is to be looked
+    // at first, as a rename has it; the move looks again, but the trash is not touched for it.
+    if (shown) {
+        const std::optional<FileIdentity> now = files.identity(photoPath, Links::Followed);
+        if (now && now != shown)
+            return {Kind::AnotherFile, {}, QStringLiteral("Another file has taken the photo's place since")};
     }
+    // The photo's own checks, as a rename makes them; no new name is given.
+    if (const QString reason = refusal(files, photoPath, NewName{}); !reason.isEmpty())
+        return {Kind::Failed, {}, reason};
     QList<FileMove> members{{photoPath, {}, shown, Member::Photo}};
     if (companions == CompanionFiles::Moved) {
         const QString folder = folderPart(photoPath);
