@@ -216,6 +216,8 @@ void TestTrash::photoAndRecordGoWhereTheTrashKeepsThem_data()
     QTest::newRow("non-ASCII") << "Été à Zürich 日本.jpg"
                                << QByteArray("%C3%89t%C3%A9%20%C3%A0%20Z%C3%BCrich%20%E6%97%A5%E6%9C%AC.jpg");
     QTest::newRow("URL characters") << "a#b?c&d.jpg" << QByteArray("a%23b%3Fc%26d.jpg");
+    // A line break would otherwise start a line of its own in the record.
+    QTest::newRow("line break") << "two\nlines.jpg" << QByteArray("two%0Alines.jpg");
 }
 
 void TestTrash::photoAndRecordGoWhereTheTrashKeepsThem()
