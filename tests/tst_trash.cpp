@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -42,6 +43,12 @@ QString recordedPath(const QString &info)
             return QUrl::fromPercentEncoding(line.sliced(5));
     }
     return {};
+}
+
+// The system's words for an error, in the language it speaks here.
+QString systemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool exists(const QString &path)
@@ -158,6 +165,7 @@ private slots:
     void otherFileSystemsHaveTheirOwnTrash();
     void unreachableTrashIsRefused_data();
     void unreachableTrashIsRefused();
+    void aRecordThatCannotBeWrittenWholeMovesNothing();
     void tmpfsOnThisMachine();
     void workersTrashingAtOnceGetNamesOfTheirOwn();
 
@@ -569,10 +577,27 @@ void TestTrash::unreachableTrashIsRefused()
 
     const MovesResult trashed = trashPhoto(files, m_user, path, fileIdentity(path), CompanionFiles::Moved);
     QCOMPARE(trashed.kind, MovesResult::Kind::Failed);
-    QVERIFY2(trashed.reason.endsWith(QStringLiteral(" could not be made: Read-only file system")),
+    QVERIFY2(trashed.reason.endsWith(QStringLiteral(" could not be made: ") + systemWords(EROFS)),
              qPrintable(trashed.reason));
     QCOMPARE(listing(m_photos->path()), (QStringList{"IMG.CR3", "IMG.jpg"}));
     QCOMPARE(listing(m_data->path()), QStringList());
+}
+
+void TestTrash::aRecordThatCannotBeWrittenWholeMovesNothing()
+{
+    const QString path = lay(photo(QStringLiteral("IMG.jpg")));
+    MovesResult trashed;
+    {
+        // As on a full disk: the record is cut short, the photo's move writes nothing.
+        const fixtures::FileSizeLimit limit(16);
+        QVERIFY(limit.isSet());
+        trashed = trashPhoto(m_system, m_user, path);
+    }
+    QCOMPARE(trashed.kind, MovesResult::Kind::Failed);
+    QCOMPARE(trashed.reason, QStringLiteral("The trash could not record the file: ") + systemWords(EFBIG));
+    QCOMPARE(contentOf(path), QByteArray("IMG.jpg"));
+    QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList());
+    QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList());
 }
 
 void TestTrash::tmpfsOnThisMachine()
