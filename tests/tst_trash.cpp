@@ -534,12 +534,13 @@ void TestTrash::otherFileSystemsHaveTheirOwnTrash()
     FilesBelow files(top, FilesBelow::Mount::Another);
 
     const MovesResult trashed = trashPhoto(files, m_user, path, fileIdentity(path));
+    // Nothing was made where a link leads, nor in the home trash.
+    QCOMPARE(listing(elsewhere.path()), QStringList());
+    QVERIFY(!exists(trash()));
     if (trashAt.isEmpty()) {
         QCOMPARE(trashed.kind, MovesResult::Kind::Failed);
         QVERIFY2(trashed.reason.endsWith(reason), qPrintable(trashed.reason));
         QCOMPARE(contentOf(path), QByteArray("IMG 1.jpg"));
-        QCOMPARE(listing(elsewhere.path()), QStringList());
-        QVERIFY(!exists(trash()));
         return;
     }
     QVERIFY2(trashed.done(), qPrintable(trashed.reason));
@@ -550,8 +551,6 @@ void TestTrash::otherFileSystemsHaveTheirOwnTrash()
     QCOMPARE(contentOf(at + QStringLiteral("/info/IMG 1.jpg.trashinfo")).split('\n').value(1),
              QByteArray("Path=DCIM/IMG%201.jpg"));
     QCOMPARE(permissionsOf(at), 0700u);
-    // Nothing was put in the home trash, nor made for it.
-    QVERIFY(!exists(trash()));
 
     QVERIFY(restoreFromTrash(files, trashed.made).done());
     QCOMPARE(contentOf(path), QByteArray("IMG 1.jpg"));
