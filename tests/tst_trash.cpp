@@ -152,6 +152,8 @@ private slots:
     void homeTrashFollowsTheDataHome();
     void photoAndRecordGoWhereTheTrashKeepsThem_data();
     void photoAndRecordGoWhereTheTrashKeepsThem();
+    void aLongNameIsCutInTheTrashAndWholeInItsRecord_data();
+    void aLongNameIsCutInTheTrashAndWholeInItsRecord();
     void namesTakenInTheTrashGetACounter();
     void aNameTakenAtTheMoveGivesTheNext();
     void groupGoesAndComesBackTogether();
@@ -254,6 +256,40 @@ void TestTrash::photoAndRecordGoWhereTheTrashKeepsThem()
     QCOMPARE(contentOf(path), name.toUtf8());
     QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList());
     QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList());
+}
+
+void TestTrash::aLongNameIsCutInTheTrashAndWholeInItsRecord_data()
+{
+    // Names the folder takes (up to 255 bytes) whose record, adding ".trashinfo", it would not.
+    QTest::addColumn<QString>("stemPart");
+    QTest::addColumn<int>("repeats");
+    QTest::newRow("ASCII") << "a" << 250;
+    QTest::newRow("two bytes a character") << "é" << 124;
+    QTest::newRow("four bytes a character") << "😀" << 62;
+}
+
+void TestTrash::aLongNameIsCutInTheTrashAndWholeInItsRecord()
+{
+    QFETCH(QString, stemPart);
+    QFETCH(int, repeats);
+    const QString name = stemPart.repeated(repeats) + QStringLiteral(".jpg");
+    QVERIFY(name.toUtf8().size() <= 255);
+    const QString path = lay(photo(name));
+
+    const MovesResult trashed = trashPhoto(m_system, m_user, path);
+    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    const QString inTrash = fileNamePart(trashed.newPath());
+    QVERIFY(inTrash.toUtf8().size() + qsizetype(std::strlen(".trashinfo")) <= 255);
+    QVERIFY(inTrash.endsWith(QStringLiteral(".jpg")));
+    QVERIFY(name.startsWith(inTrash.chopped(4)));
+    // Cut between characters, not inside one.
+    QCOMPARE(QString::fromUtf8(inTrash.toUtf8()), inTrash);
+    QCOMPARE(contentOf(trashed.newPath()), name.toUtf8());
+    QCOMPARE(recordedPath(trashInfoPath(trashed.newPath())),
+             QFileInfo(m_photos->path()).canonicalFilePath() + u'/' + name);
+
+    QVERIFY(restoreFromTrash(m_system, trashed.made).done());
+    QCOMPARE(contentOf(path), name.toUtf8());
 }
 
 void TestTrash::namesTakenInTheTrashGetACounter()

@@ -119,12 +119,19 @@ QString topOf(const FileOperations &files, const QString &folder, quint64 device
 }
 
 // A name for the file in the trash: its own, or stem_counter.extension.
-QString trashName(const QString &name, int counter)
+// A name for the file in the trash: its own, or stem_counter.extension, the stem cut short where
+// the name would take more than room bytes (0: no bound), so that the record's name, which adds
+// ".trashinfo", still fits in the folder. The name in the trash is the trash's own: the record
+// keeps the file's whole name.
+QString trashName(const QString &name, int counter, qsizetype room)
 {
-    if (counter == 0)
-        return name;
-    return baseName(name, posixSeparators) + u'_' + QString::number(counter) +
-           extension(name, posixSeparators);
+    QString stem = baseName(name, posixSeparators);
+    const QString tail =
+        (counter > 0 ? u'_' + QString::number(counter) : QString()) + extension(name, posixSeparators);
+    while (room > 0 && stem.size() > 1 && (stem + tail).toUtf8().size() > room) {
+        stem.chop(stem.back().isLowSurrogate() ? 2 : 1);
+    }
+    return stem + tail;
 }
 
 } // namespace
@@ -188,13 +195,16 @@ TrashSlot reserveTrashSlot(FileOperations &files, const TrashPlace &place, const
                            const QDateTime &deleted, int firstCounter)
 {
     const QByteArray record = trashInfo(place, name, deleted);
+    const QString recordTail = QStringLiteral(".trashinfo");
+    const qsizetype longest = files.longestName(place.trash + QStringLiteral("info"), PathForm::Plain);
+    const qsizetype room = longest > recordTail.size() ? longest - recordTail.size() : 0;
     for (int counter = firstCounter; counter < trashNameTries; ++counter) {
-        const QString inTrash = trashName(name, counter);
+        const QString inTrash = trashName(name, counter, room);
         const QString file = place.trash + QStringLiteral("files/") + inTrash;
         // A file left without its record, by a crash say, keeps its name.
         if (files.entryKind(file, PathForm::Plain) != EntryKind::Missing)
             continue;
-        const QString info = place.trash + QStringLiteral("info/") + inTrash + QStringLiteral(".trashinfo");
+        const QString info = place.trash + QStringLiteral("info/") + inTrash + recordTail;
         const ChangeStatus created = files.createFile(info, record);
         if (created.done())
             return {.file = file, .info = info, .counter = counter};

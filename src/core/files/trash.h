@@ -62,7 +62,8 @@ struct TrashSlot
 {
     QString file{};    // trash/files/NAME, where the file is to be moved
     QString info{};    // trash/info/NAME.trashinfo, its record
-    int counter = 0;   // 0 for the file's own name, otherwise NAME is stem_counter.extension
+    int counter = 0;   // 0 for the file's own name, otherwise NAME is stem_counter.extension; the
+                       // stem is cut short where the record's name would be too long
     QString refusal{}; // in plain English; empty when the slot is reserved
 
     [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
