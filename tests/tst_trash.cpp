@@ -110,16 +110,21 @@ private:
     Changes m_changes;
 };
 
-// Refuses to move one file, as a file the user may not move would be refused.
+// Refuses to move one file, as a file the user may not move would be refused; another program
+// may write a file of its own at a path at that moment.
 class UnmovableFile final : public SystemFileOperations
 {
 public:
     QString unmovable;
+    QString takenMeanwhile;
 
     RenameStatus renameNoReplace(const QString &from, const QString &to, PathForm form) override
     {
-        return from == unmovable ? RenameStatus{EACCES}
-                                 : SystemFileOperations::renameNoReplace(from, to, form);
+        if (from != unmovable)
+            return SystemFileOperations::renameNoReplace(from, to, form);
+        if (!takenMeanwhile.isEmpty())
+            fixtures::writeBytes(takenMeanwhile, "a newcomer");
+        return {EACCES};
     }
 };
 
@@ -389,6 +394,23 @@ void TestTrash::groupIsAllOrNone()
         QCOMPARE(contentOf(photo(QString::fromLatin1(name))), QByteArray(name));
     QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList());
     QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList());
+
+    // The photo's name taken by the time it is to come back: it stays in the trash with its
+    // record, for the file manager to put back, and the user is told where it is.
+    files.takenMeanwhile = photo(QStringLiteral("IMG.jpg"));
+    const MovesResult stranded =
+        trashPhoto(files, m_user, photo(QStringLiteral("IMG.jpg")), std::nullopt, CompanionFiles::Moved);
+    QCOMPARE(stranded.kind, MovesResult::Kind::Failed);
+    const QString inTrash = trash(QStringLiteral("files/IMG.jpg"));
+    QCOMPARE(stranded.stranded, (QList<FileMove>{{photo(QStringLiteral("IMG.jpg")), inTrash,
+                                                  stranded.stranded.value(0).identity, Member::Photo}}));
+    QVERIFY2(stranded.reason.contains(inTrash + QStringLiteral(" could not be moved back to ") +
+                                      photo(QStringLiteral("IMG.jpg"))),
+             qPrintable(stranded.reason));
+    QCOMPARE(contentOf(inTrash), QByteArray("IMG.jpg"));
+    QCOMPARE(contentOf(photo(QStringLiteral("IMG.jpg"))), QByteArray("a newcomer"));
+    QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList{"IMG.jpg.trashinfo"});
+    QCOMPARE(contentOf(photo(QStringLiteral("IMG.jpg.xmp"))), QByteArray("IMG.jpg.xmp"));
 }
 
 void TestTrash::onlyTheFileShownGoes_data()
