@@ -71,7 +71,8 @@ struct EntryStatus
     [[nodiscard]] bool sticky() const { return (mode & 01000) != 0; }
 };
 
-// How a change to a folder ended: 0 when it was made, otherwise the system's error number.
+// How a change ended (a folder made, a file created or removed): 0 when it was made, otherwise
+// the system's error number (an errno value).
 struct ChangeStatus
 {
     int error = 0;
@@ -119,7 +120,8 @@ public:
         return std::nullopt;
     }
 
-    // What stands at the path, with its device, owner and permissions (see EntryStatus).
+    // What stands at the path, with its device, owner and permissions (see EntryStatus); with
+    // links followed, a link that leads nowhere is Missing. A layer that cannot tell gives Unknown.
     [[nodiscard]] virtual EntryStatus entryStatus(const QString &path, Links links) const
     {
         Q_UNUSED(path);
@@ -127,15 +129,17 @@ public:
         return {};
     }
 
-    // The path with every symbolic link, "." and ".." resolved away; empty when it cannot be
-    // resolved, as for a path that names nothing.
+    // The path with every symbolic link, "." and ".." resolved away (empty: the working folder);
+    // empty when it cannot be resolved, as for a path that names nothing, or when what it resolves
+    // to is not UTF-8.
     [[nodiscard]] virtual QString canonicalPath(const QString &path) const
     {
         Q_UNUSED(path);
         return {};
     }
 
-    // Makes the folder with the given permissions; EEXIST when anything stands there already.
+    // Makes the folder with the given permissions; EEXIST when anything stands there already. A
+    // layer that changes nothing gives ENOSYS, here and below.
     [[nodiscard]] virtual ChangeStatus makeFolder(const QString &path, uint mode)
     {
         Q_UNUSED(path);
