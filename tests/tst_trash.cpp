@@ -663,11 +663,14 @@ void TestTrash::tmpfsOnThisMachine()
     QTemporaryDir shared(QStringLiteral("/dev/shm/kez-trash-XXXXXX"));
     if (!shared.isValid())
         QSKIP("No /dev/shm to make a folder in");
+    // It must be the top of its file system, so that its trash is its own, removed afterwards.
     struct stat there = {};
+    struct stat above = {};
     struct stat home = {};
-    if (::stat("/dev/shm", &there) != 0 ||
-        ::stat(QFile::encodeName(m_data->path()).constData(), &home) != 0 || there.st_dev == home.st_dev)
-        QSKIP("/dev/shm is not another file system here");
+    if (::stat("/dev/shm", &there) != 0 || ::stat("/dev", &above) != 0 ||
+        ::stat(QFile::encodeName(m_data->path()).constData(), &home) != 0 || there.st_dev == home.st_dev ||
+        there.st_dev == above.st_dev)
+        QSKIP("/dev/shm is not a file system of its own here");
     const QString own = QStringLiteral("/dev/shm/.Trash-") + QString::number(::getuid());
     const bool ownBefore = exists(own);
     const QString path = fixtures::writeBytes(shared.filePath(QStringLiteral("IMG.jpg")), "on tmpfs");
