@@ -671,8 +671,16 @@ void TestTrash::tmpfsOnThisMachine()
         ::stat(QFile::encodeName(m_data->path()).constData(), &home) != 0 || there.st_dev == home.st_dev ||
         there.st_dev == above.st_dev)
         QSKIP("/dev/shm is not a file system of its own here");
-    const QString own = QStringLiteral("/dev/shm/.Trash-") + QString::number(::getuid());
-    const bool ownBefore = exists(own);
+    // The trashes the photo may go to, and whether each stood before, so that only what the test
+    // made is removed.
+    const QString uid = QString::number(::getuid());
+    const QStringList trashes{QStringLiteral("/dev/shm/.Trash-") + uid,
+                              QStringLiteral("/dev/shm/.Trash/") + uid};
+    QStringList madeHere;
+    for (const QString &candidate : trashes) {
+        if (!exists(candidate))
+            madeHere.append(candidate);
+    }
     const QString path = fixtures::writeBytes(shared.filePath(QStringLiteral("IMG.jpg")), "on tmpfs");
 
     const MovesResult trashed = trashPhoto(m_system, m_user, path, fileIdentity(path));
@@ -686,15 +694,16 @@ void TestTrash::tmpfsOnThisMachine()
     }
     const QString inTrash = trashed.newPath();
     const QString record = trashInfoPath(inTrash);
+    const QString used = inTrash.section(u'/', 0, -3);
     const auto cleanUp = qScopeGuard([&] {
         QFile::remove(inTrash);
         QFile::remove(record);
-        if (!ownBefore && inTrash.startsWith(own + u'/')) {
+        if (madeHere.contains(used)) {
             for (const char *made : {"/files", "/info", ""})
-                QDir().rmdir(own + QString::fromLatin1(made));
+                QDir().rmdir(used + QString::fromLatin1(made));
         }
     });
-    QVERIFY2(inTrash.startsWith(QStringLiteral("/dev/shm/.Trash")), qPrintable(inTrash));
+    QVERIFY2(trashes.contains(used), qPrintable(inTrash));
     QCOMPARE(contentOf(inTrash), QByteArray("on tmpfs"));
     QCOMPARE(recordedPath(record), QFileInfo(shared.path()).fileName() + QStringLiteral("/IMG.jpg"));
     QVERIFY(!exists(trash()));
