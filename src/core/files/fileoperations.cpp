@@ -1,6 +1,6 @@
 #include "fileoperations.h"
 
-#include <QFile>
+#include "systempath.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,19 +66,6 @@ RenameStatus renameFrom(NoReplaceWay firstWay, const QByteArray &from, const QBy
             return status;
     }
     return renameOverPlaceholder(from, to, lastStep);
-}
-
-// The path as the system call receives it.
-QByteArray systemPath(const QString &path, PathForm form)
-{
-    return form == PathForm::Plain ? path.toUtf8() : QFile::encodeName(path);
-}
-
-// A system call reads a path only up to a NUL, so such a path names another file: in the search
-// for a free name every form of it was the file before the NUL, and the search never ended.
-bool holdsNul(const QString &path)
-{
-    return path.contains(QChar(0));
 }
 
 bool isFolder(const QByteArray &path)
@@ -160,6 +147,32 @@ EntryKind listedKind(unsigned char type)
     }
 }
 
+// What a stat's mode says the entry is, a symbolic link being EntryKind::Link.
+EntryKind kindOfMode(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    if (S_ISREG(mode))
+        return EntryKind::File;
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISFIFO(mode))
+        return EntryKind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return EntryKind::Device;
+    if (S_ISSOCK(mode))
+        return EntryKind::Socket;
+    return EntryKind::Unknown;
+}
+
+// Why a look at a path found nothing there, or could not look.
+EntryKind failedLook()
+{
+    if (errno == ENAMETOOLONG)
+        return EntryKind::NameTooLong;
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Unknown;
+}
+
 } // namespace
 
 bool SystemFileOperations::formsDiffer(const QString &path) const
@@ -173,27 +186,27 @@ EntryKind SystemFileOperations::entryKind(const QString &path, PathForm form) co
         return EntryKind::Missing;
     const QByteArray name = systemPath(path, form);
     struct stat info = {};
-    if (::lstat(name.constData(), &info) != 0) {
-        if (errno == ENAMETOOLONG)
-            return EntryKind::NameTooLong;
-        return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Unknown;
-    }
+    if (::lstat(name.constData(), &info) != 0)
+        return failedLook();
     if (S_ISLNK(info.st_mode)) {
         if (::stat(name.constData(), &info) != 0)
             return EntryKind::BrokenLink;
         return S_ISDIR(info.st_mode) ? EntryKind::LinkToFolder : EntryKind::LinkToFile;
     }
-    if (S_ISREG(info.st_mode))
-        return EntryKind::File;
-    if (S_ISDIR(info.st_mode))
-        return EntryKind::Folder;
-    if (S_ISFIFO(info.st_mode))
-        return EntryKind::Fifo;
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return EntryKind::Device;
-    if (S_ISSOCK(info.st_mode))
-        return EntryKind::Socket;
-    return EntryKind::Unknown;
+    return kindOfMode(info.st_mode);
+}
+
+EntryStatus SystemFileOperations::entryStatus(const QString &path, Links links) const
+{
+    if (holdsNul(path))
+        return {EntryKind::Missing};
+    const QByteArray name = systemPath(path, PathForm::Plain);
+    struct stat info = {};
+    const int looked =
+        links == Links::Followed ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
+    if (looked != 0)
+        return {failedLook()};
+    return {kindOfMode(info.st_mode), quint64(info.st_dev), uint(info.st_uid), uint(info.st_mode & 07777)};
 }
 
 qsizetype SystemFileOperations::longestName(const QString &folder, PathForm form) const

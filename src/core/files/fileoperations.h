@@ -59,9 +59,31 @@ struct FolderEntry
     friend bool operator==(const FolderEntry &, const FolderEntry &) = default;
 };
 
-// The file operations the renaming needs, behind an interface so that tests can step between
-// them, for instance to create the target after it was found free, and a test or the benchmark
-// can slow every look the renaming makes, as a stalled share would.
+// What a look at an entry tells of where it lives and who owns it, beside what it is. The device
+// and the rest mean something only where the entry was found (not Missing, not Unknown).
+struct EntryStatus
+{
+    EntryKind kind = EntryKind::Unknown; // a symbolic link not followed is EntryKind::Link
+    quint64 device = 0;
+    uint owner = 0; // the user's numeric identifier
+    uint mode = 0;  // the permission bits with the set-id and sticky ones (07777)
+
+    [[nodiscard]] bool sticky() const { return (mode & 01000) != 0; }
+};
+
+// How a change ended (a folder made, a file created or removed): 0 when it was made, otherwise
+// the system's error number (an errno value).
+struct ChangeStatus
+{
+    int error = 0;
+
+    [[nodiscard]] bool done() const { return error == 0; }
+};
+
+// The file operations the renaming and the trash need, behind an interface so that tests can step
+// between them, for instance to create the target after it was found free, or refuse every change
+// as a read-only share does, and a test or the benchmark can slow every look the renaming makes, as
+// a stalled share would.
 // An implementation must be safe to call from several workers at once: the rename runner moves
 // files while the final-name hint looks at the same folder. State it keeps is atomic or guarded.
 class FileOperations
@@ -98,6 +120,50 @@ public:
         return std::nullopt;
     }
 
+    // What stands at the path, with its device, owner and permissions (see EntryStatus); with
+    // links followed, a link that leads nowhere is Missing. A layer that cannot tell gives Unknown.
+    [[nodiscard]] virtual EntryStatus entryStatus(const QString &path, Links links) const
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(links);
+        return {};
+    }
+
+    // The path with every symbolic link, "." and ".." resolved away (empty: the working folder);
+    // empty when it cannot be resolved, as for a path that names nothing, or when what it resolves
+    // to is not UTF-8.
+    [[nodiscard]] virtual QString canonicalPath(const QString &path) const
+    {
+        Q_UNUSED(path);
+        return {};
+    }
+
+    // Makes the folder with the given permissions; EEXIST when anything stands there already. A
+    // layer that changes nothing gives ENOSYS, here and below.
+    [[nodiscard]] virtual ChangeStatus makeFolder(const QString &path, uint mode)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(mode);
+        return {ENOSYS};
+    }
+
+    // Creates the file with the content, readable and writable by its owner alone. Never
+    // replaces: EEXIST when anything stands there, even one that appeared a moment ago. A file
+    // that cannot be written whole is removed again.
+    [[nodiscard]] virtual ChangeStatus createFile(const QString &path, const QByteArray &content)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(content);
+        return {ENOSYS};
+    }
+
+    // Removes the file (not a folder).
+    [[nodiscard]] virtual ChangeStatus removeFile(const QString &path)
+    {
+        Q_UNUSED(path);
+        return {ENOSYS};
+    }
+
     // Moves the file within the file system. Never replaces: fails, changing nothing, when the
     // target exists in any form, even one that appeared a moment ago. The target taken by a
     // folder gives EISDIR, by anything else EEXIST; a path holding a NUL gives EINVAL.
@@ -127,6 +193,11 @@ public:
     [[nodiscard]] std::optional<QList<FolderEntry>> folderEntries(const QString &folder) const override;
     [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                PathForm form) override;
+    [[nodiscard]] EntryStatus entryStatus(const QString &path, Links links) const override;
+    [[nodiscard]] QString canonicalPath(const QString &path) const override;
+    [[nodiscard]] ChangeStatus makeFolder(const QString &path, uint mode) override;
+    [[nodiscard]] ChangeStatus createFile(const QString &path, const QByteArray &content) override;
+    [[nodiscard]] ChangeStatus removeFile(const QString &path) override;
 
 protected:
     // Called with the placeholder's path just before the file replaces it, so that a test can

@@ -8,7 +8,8 @@
 #include <optional>
 
 // What the new name, the plan and the commit of a rename share, for photorename.cpp,
-// renameplan.cpp and renamecommit.cpp alone.
+// renameplan.cpp and renamecommit.cpp alone, and for trashmove.cpp, whose photo passes the same
+// checks.
 namespace kez {
 
 // The system's reason in words the user can act on; the system's own text for the rarer ones.
