@@ -83,10 +83,12 @@ ViewOutcome PhotoOnView::show(const Decoded &decoded)
     m_state = State::Notice;
     return {.holds = ViewOutcome::Holds::Notice,
             .picture = {},
-            .failure = tellsFailure() ? std::optional(pictureFailure(m_path, decoded.failure)) : std::nullopt};
+            .failure =
+                tellsFailure() ? std::optional(pictureFailure(m_path, decoded.failure)) : std::nullopt};
 }
 
-DecodedOutcome PhotoOnView::pictureDecoded(const QString &path, const Decoded &decoded, const DecodeTarget &target)
+DecodedOutcome PhotoOnView::pictureDecoded(const QString &path, const Decoded &decoded,
+                                           const DecodeTarget &target)
 {
     using Use = DecodedOutcome::Use;
     if (decoded.preview) {

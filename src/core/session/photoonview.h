@@ -21,7 +21,7 @@ struct ViewOutcome
         Nothing, // no photo is on view: the view is cleared
     };
     Holds holds = Holds::Awaited;
-    Picture picture = {};                          // for Picture
+    Picture picture = {};                              // for Picture
     std::optional<UserMessage> failure = std::nullopt; // why it cannot be shown, when the user is to be told
 };
 
@@ -55,9 +55,9 @@ public:
     };
     // What the user is told of the photo, which says how it came on view.
     enum class Telling {
-        Failure, // why it cannot be shown, now or once decoded
-        Quiet,   // nothing: the next photo after a rename, which must not look as if the
-                 // rename had failed
+        Failure,   // why it cannot be shown, now or once decoded
+        Quiet,     // nothing: the next photo after a rename, which must not look as if the
+                   // rename had failed
         LookAgain, // it was found replaced by another file at Return: why it cannot be shown,
                    // and the hint asks the user to look again until the next Return
     };

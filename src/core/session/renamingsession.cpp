@@ -188,10 +188,11 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
     if (!last)
         return {};
     if (!result.done()) {
-        return {.outcome = refused(QStringLiteral("Ops..."),
-                                   QStringLiteral("The rename of %1 cannot be undone")
-                                       .arg(fileNamePart(last->moves.first().to)),
-                                   failureDetails(result, group))};
+        return {
+            .outcome = refused(
+                QStringLiteral("Ops..."),
+                QStringLiteral("The rename of %1 cannot be undone").arg(fileNamePart(last->moves.first().to)),
+                failureDetails(result, group))};
     }
     // Its entry goes back where it was; one that stayed in the list names the photo again.
     EntryHandle entry =

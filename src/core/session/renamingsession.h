@@ -104,7 +104,10 @@ public:
     // The selected entry becomes the photo on view, its picture shown at once when it is decoded
     // already, else awaited; a photo that cannot be shown, now or once decoded, is told. Nothing
     // changes when no entry is selected.
-    [[nodiscard]] ScreenUpdate showSelected() { return bringSelected(NameBox::Kept, PhotoOnView::Telling::Failure); }
+    [[nodiscard]] ScreenUpdate showSelected()
+    {
+        return bringSelected(NameBox::Kept, PhotoOnView::Telling::Failure);
+    }
     // Moves the selection by step and brings that photo up: the next or previous entry, with none
     // selected the first for a step forward; from the first back to the last. From the last
     // forward, "Done:)" is told before the first is selected (see ScreenUpdate::goesOn). Nothing
