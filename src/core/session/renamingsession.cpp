@@ -239,10 +239,14 @@ ScreenUpdate RenamingSession::moveOn(RenameRecord &record, const RenameJob &job,
         takeOutCompanions(record, job, done);
         PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
         record.removed = std::move(after.removed);
-        // A next photo that will not show is not told: the rename was made, and it must not look
-        // as if it had failed.
-        update = after.emptied ? forgetPhoto() : moveBy(after.step, NameBox::Ready, Telling::Quiet);
-        update.listDone = update.listDone || after.emptied;
+        if (after.emptied) {
+            update = forgetPhoto();
+            update.listDone = true;
+        } else {
+            // A next photo that will not show is not told: the rename was made, and it must not
+            // look as if it had failed.
+            update = moveBy(after.step, NameBox::Ready, Telling::Quiet);
+        }
     }
     update.outcome.kind = RenameOutcome::Kind::Made;
     return update;

@@ -170,13 +170,14 @@ private:
     // Takes every entry of the companions moved out of the list with dropRenamed, however spelled.
     void takeOutCompanions(RenameRecord &record, const RenameJob &job, const JobResult &done);
 
+    // moveBy and showSelected, with what the user is told of the photo brought up.
     [[nodiscard]] ScreenUpdate moveBy(int step, NameBox nameBox, Telling telling);
     // Selects the entry at position and brings it up.
     [[nodiscard]] ScreenUpdate bringUp(qsizetype position, NameBox nameBox, Telling telling);
     [[nodiscard]] ScreenUpdate bringSelected(NameBox nameBox, Telling telling);
 
     // A step that went on past the end of the list, until goOn() takes it.
-    struct Step
+    struct StepPastEnd
     {
         qsizetype position;
         NameBox nameBox;
@@ -187,7 +188,7 @@ private:
     PhotoListModel m_photos;
     RenameHistory m_history;
     PhotoOnView m_onView;
-    std::optional<Step> m_afterDone;
+    std::optional<StepPastEnd> m_pastEnd;
 };
 
 } // namespace kez

@@ -14,7 +14,7 @@ ScreenUpdate RenamingSession::moveBy(int step, NameBox nameBox, Telling telling)
         return {};
     // "Done:)" is told with the list as it was: the move is made once the user has closed it.
     if (move->reachedEnd) {
-        m_afterDone = Step{.position = move->position, .nameBox = nameBox, .telling = telling};
+        m_pastEnd = StepPastEnd{.position = move->position, .nameBox = nameBox, .telling = telling};
         return {.listDone = true, .goesOn = true};
     }
     return bringUp(move->position, nameBox, telling);
@@ -22,7 +22,7 @@ ScreenUpdate RenamingSession::moveBy(int step, NameBox nameBox, Telling telling)
 
 ScreenUpdate RenamingSession::goOn()
 {
-    const std::optional<Step> step = std::exchange(m_afterDone, std::nullopt);
+    const std::optional<StepPastEnd> step = std::exchange(m_pastEnd, std::nullopt);
     return step ? bringUp(step->position, step->nameBox, step->telling) : ScreenUpdate{};
 }
 
