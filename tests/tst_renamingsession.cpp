@@ -81,9 +81,9 @@ Decoded decodedAs(const QString &path, const QString &failure = {}, const Decode
 class ReadyPictures final : public PictureSource
 {
 public:
-    std::function<std::optional<Decoded>(const QString &path)> ready_;
+    std::function<std::optional<Decoded>(const QString &path)> lookUp;
 
-    std::optional<Decoded> ready(const QString &path) const override { return ready_(path); }
+    std::optional<Decoded> ready(const QString &path) const override { return lookUp(path); }
 };
 
 } // namespace
@@ -962,7 +962,7 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
     const QString unreadable = QStringLiteral("Unknown picture format");
     QStringList lookedUp;
     ReadyPictures pictures;
-    pictures.ready_ = [&](const QString &photo) -> std::optional<Decoded> {
+    pictures.lookUp = [&](const QString &photo) -> std::optional<Decoded> {
         lookedUp.append(photo);
         if (decoded.isEmpty())
             return std::nullopt;

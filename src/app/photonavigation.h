@@ -46,9 +46,10 @@ public:
     void clear();
 
 private:
-    // Shows what the session says the screen is to show: a refusal is told; else the hint asked
-    // again, the names put into the boxes, the view given what it holds, "Done:)" told (and the
-    // step past the end taken once it is closed), and the name box made ready.
+    // Shows what the session says the screen is to show: the hint asked again when it is stale;
+    // a refusal told, and nothing more; else the names put into the boxes, the view given what it
+    // holds, "Done:)" told (and the step past the end taken once it is closed), and the name box
+    // made ready.
     void apply(const kez::ScreenUpdate &update);
 
     QLineEdit *m_name;
