@@ -16,7 +16,6 @@
 using namespace kez;
 
 Q_DECLARE_METATYPE(kez::RenameOutcome::Kind)
-Q_DECLARE_METATYPE(kez::RenameOutcome::MoveOn)
 Q_DECLARE_METATYPE(kez::MovesResult::Kind)
 Q_DECLARE_METATYPE(kez::ViewOutcome::Holds)
 
@@ -65,6 +64,26 @@ private:
     std::mutex m_mutex;
     int m_moves = 0;
     QString m_lastFrom, m_lastTo;
+};
+
+// A decode of a photo as a worker gives it: its picture, or why it cannot be shown.
+Decoded decodedAs(const QString &path, const QString &failure = {}, const DecodeTarget &target = {})
+{
+    QImage image;
+    if (failure.isEmpty()) {
+        image = QImage(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+    }
+    return {target, fileStamp(path), {image, {4, 3}}, failure};
+}
+
+// Pictures decoded already, as the preloader hands them out.
+class ReadyPictures final : public PictureSource
+{
+public:
+    std::function<std::optional<Decoded>(const QString &path)> lookUp;
+
+    std::optional<Decoded> ready(const QString &path) const override { return lookUp(path); }
 };
 
 } // namespace
@@ -121,6 +140,9 @@ private:
     }
     // A session on the photos named, each a file written now, the one at onView shown.
     void start(const QStringList &names, qsizetype onView);
+    // The selected photo brought up, and its picture decoded from the file as it is now.
+    void showSelected();
+    PhotoOnView &onView() { return m_session->photoOnView(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     FaultyFileOperations m_files;
@@ -140,46 +162,59 @@ void TestRenamingSession::start(const QStringList &names, qsizetype onView)
     for (const QString &name : names) {
         if (!QFile::exists(path(name)))
             fixtures::writeBytes(path(name), name.toUtf8());
-        m_session->photos().append({path(name)});
+        m_session->drop(path(name));
     }
-    m_session->photos().select(onView);
-    m_session->takeSelected();
-    m_session->onView(fileStamp(path(names[onView])));
+    m_session->select(onView);
+    showSelected();
+}
+
+void TestRenamingSession::showSelected()
+{
+    QVERIFY(m_session->showSelected().names);
+    const QString &photo = m_session->currentPath();
+    QCOMPARE(onView().pictureDecoded(photo, decodedAs(photo), {}).use, DecodedOutcome::Use::ForView);
 }
 
 void TestRenamingSession::photoOnViewFollowsTheSelection()
 {
     start({"a.jpg", "b.jpg"}, 0);
     const QString a = path("a.jpg");
-    QVERIFY(m_session->shows(a, fileStamp(a)));
+    QVERIFY(onView().shows(a, fileStamp(a)));
 
     // With nothing selected, the photo on view stays as it was.
     m_session->select(-1);
-    QVERIFY(!m_session->takeSelected());
+    const ScreenUpdate none = m_session->showSelected();
+    QVERIFY(!none.names && !none.view && !none.nameReady);
     QCOMPARE(m_session->currentPath(), a);
-    QVERIFY(m_session->shows(a, fileStamp(a)));
+    QVERIFY(onView().shows(a, fileStamp(a)));
 
+    // Brought up, the photo is named in the boxes; with no picture decoded, the view waits.
     m_session->select(1);
-    QVERIFY(m_session->takeSelected());
+    const ScreenUpdate brought = m_session->showSelected();
+    QVERIFY(brought.names);
+    QCOMPARE(brought.names->baseName, "b");
+    QCOMPARE(brought.names->extension, ".jpg");
+    QVERIFY(brought.view);
+    QCOMPARE(brought.view->holds, ViewOutcome::Holds::Awaited);
+    QVERIFY(!brought.nameReady && !brought.listDone);
     const QString b = path("b.jpg");
     QCOMPARE(m_session->currentPath(), b);
     QVERIFY(m_session->currentNamesFile());
-    QVERIFY(!m_session->shows(b, fileStamp(b)));
-    QVERIFY(!m_session->pictureAwaited());
+    QVERIFY(!onView().shows(b, fileStamp(b)));
+    QVERIFY(onView().awaits(b));
+    QVERIFY(!onView().awaits(a));
+    QVERIFY(onView().tellsFailure());
+    QCOMPARE(onView().pictureDecoded(b, decodedAs(b), {}).use, DecodedOutcome::Use::ForView);
+    QVERIFY(!onView().awaited());
+    QVERIFY(onView().shows(b, fileStamp(b)));
+    QVERIFY(!onView().shows(b, std::nullopt));
 
-    m_session->awaitPicture(false);
-    QVERIFY(m_session->awaits(b));
-    QVERIFY(!m_session->awaits(a));
-    QVERIFY(!m_session->tellsFailure());
-    m_session->onView(fileStamp(b));
-    QVERIFY(!m_session->pictureAwaited());
-    QVERIFY(m_session->shows(b, fileStamp(b)));
-    QVERIFY(!m_session->shows(b, std::nullopt));
-
-    m_session->forgetCurrent();
+    const ScreenUpdate forgotten = m_session->forgetPhoto();
+    QVERIFY(forgotten.names && forgotten.names->baseName.isEmpty() && forgotten.names->extension.isEmpty());
+    QCOMPARE(forgotten.view->holds, ViewOutcome::Holds::Nothing);
     QCOMPARE(m_session->currentPath(), QString());
-    QVERIFY(!m_session->shows(b, fileStamp(b)));
-    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Refused);
+    QVERIFY(!onView().shows(b, fileStamp(b)));
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).outcome.kind, RenameOutcome::Kind::Refused);
 }
 
 void TestRenamingSession::listGrowsAndClears()
@@ -193,8 +228,8 @@ void TestRenamingSession::listGrowsAndClears()
     m_session->clear();
     QCOMPARE(listed(), QStringList());
     QCOMPARE(m_session->currentPath(), QString());
-    QVERIFY(!m_session->pictureAwaited());
-    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Nothing);
+    QCOMPARE(onView().state(), PhotoOnView::State::None);
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).outcome.kind, RenameOutcome::Kind::Nothing);
 }
 
 void TestRenamingSession::photoNotShownCanStillBeRenamed_data()
@@ -209,18 +244,26 @@ void TestRenamingSession::photoNotShownCanStillBeRenamed()
 {
     QFETCH(QString, picture);
     start({"a.jpg", "b.jpg"}, 0);
+    const QString a = path("a.jpg");
     // Whatever the view holds, the file the name was typed for is the one at the path.
-    if (picture == "awaited")
-        m_session->awaitPicture(true);
-    else if (picture == "no stamp")
-        m_session->onView(std::nullopt);
+    if (picture != "notice") {
+        QVERIFY(m_session->showSelected().names);
+        if (picture == "no stamp") {
+            Decoded unread = decodedAs(a, "Unable to open file");
+            unread.stamp.reset();
+            QCOMPARE(onView().pictureDecoded(a, unread, {}).view.holds, ViewOutcome::Holds::Notice);
+        }
+    }
     fixtures::writeBytes(path("other.jpg"), "another photo");
-    QVERIFY(QFile::rename(path("a.jpg"), path("old.jpg")));
-    QVERIFY(QFile::rename(path("other.jpg"), path("a.jpg")));
-    if (picture == "notice")
-        m_session->onView(fileStamp(path("a.jpg")));
+    QVERIFY(QFile::rename(a, path("old.jpg")));
+    QVERIFY(QFile::rename(path("other.jpg"), a));
+    if (picture == "notice") {
+        QVERIFY(m_session->showSelected().names);
+        QCOMPARE(onView().pictureDecoded(a, decodedAs(a, "Unknown picture format"), {}).view.holds,
+                 ViewOutcome::Holds::Notice);
+    }
 
-    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
 }
 
@@ -229,12 +272,14 @@ void TestRenamingSession::entryThatNamesNoFileIsNotRenamed()
     m_session = std::make_unique<RenamingSession>(m_files);
     fixtures::writeBytes(path("a.jpg"), "a");
     // A line whose bytes are not UTF-8, shown by a text that happens to name a file.
-    m_session->photos().append({path("a.jpg"), false, QFile::encodeName(path("a")) + "\xff.jpg"});
+    PhotoList line;
+    line.append({path("a.jpg"), false, QFile::encodeName(path("a")) + "\xff.jpg"});
+    m_session->append(line);
     m_session->select(0);
-    QVERIFY(m_session->takeSelected());
+    QCOMPARE(m_session->showSelected().view->holds, ViewOutcome::Holds::Notice);
     QVERIFY(!m_session->currentNamesFile());
 
-    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true).outcome;
 
     QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
     QCOMPARE(outcome.message->details,
@@ -248,22 +293,37 @@ void TestRenamingSession::listChangesAreAnnouncedWithTheirPositions()
     start({"b.jpg", "a.jpg", "c.jpg", "a.jpg"}, 3);
     QSignalSpy removing(&m_session->photos(), &QAbstractItemModel::rowsAboutToBeRemoved);
     QSignalSpy inserted(&m_session->photos(), &QAbstractItemModel::rowsInserted);
+    // The list box follows the selection as announced: the last announcement is where it stands.
+    QSignalSpy selected(&m_session->photos(), &PhotoListModel::selected);
+    const auto announced = [&selected] { return selected.isEmpty() ? -2 : selected.last()[0].toInt(); };
 
-    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).outcome.kind, RenameOutcome::Kind::Made);
 
     QCOMPARE(removing.size(), 1);
     QCOMPARE(removing[0][1].toInt(), 1);
     QCOMPARE(removing[0][2].toInt(), 1);
     QCOMPARE(listed(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    // The entry that took the renamed one's place is selected, and brought up.
     QCOMPARE(m_session->list().selection(), 1);
+    QCOMPARE(announced(), 1);
+    QCOMPARE(m_session->currentPath(), path("c.jpg"));
 
-    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->undo().outcome.kind, RenameOutcome::Kind::Made);
 
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted[0][1].toInt(), 1);
     QCOMPARE(inserted[0][2].toInt(), 1);
     QCOMPARE(listed(), (QStringList{"b.jpg", "a.jpg", "c.jpg", "a.jpg"}));
     QCOMPARE(m_session->list().selection(), 1);
+    QCOMPARE(announced(), 1);
+
+    selected.clear();
+    m_session->select(3);
+    QCOMPARE(announced(), 3);
+    m_session->drop(path("d.jpg"));
+    QCOMPARE(announced(), 3);
+    m_session->clear();
+    QCOMPARE(announced(), -1);
 }
 
 void TestRenamingSession::renameMovesTheFileAndTheListOn_data()
@@ -274,26 +334,27 @@ void TestRenamingSession::renameMovesTheFileAndTheListOn_data()
     QTest::addColumn<bool>("arrivesMeanwhile"); // beach.jpg, between the plan and the move
     QTest::addColumn<QStringList>("folderAfter");
     QTest::addColumn<QStringList>("listAfter");
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<RenameOutcome::MoveOn>("moveOn");
-    QTest::addColumn<int>("step");
-    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<int>("selected"); // once the rename is made, while "Done:)" would be up
+    QTest::addColumn<bool>("done");    // "Done:)" is told
+    QTest::addColumn<int>("next");     // the entry brought up then; -1: none, the view cleared
+    QTest::addColumn<bool>("quiet");   // a next photo that will not show is not told
 
     const QStringList abc{"a.jpg", "b.jpg", "c.jpg"};
     QTest::newRow("first of three") << abc << 0 << true << false << QStringList{"b.jpg", "beach.jpg", "c.jpg"}
-                                    << QStringList{"b.jpg", "c.jpg"} << 0 << RenameOutcome::MoveOn::Step << 0
-                                    << true;
+                                    << QStringList{"b.jpg", "c.jpg"} << 0 << false << 0 << true;
     QTest::newRow("last of three") << abc << 2 << true << false << QStringList{"a.jpg", "b.jpg", "beach.jpg"}
-                                   << QStringList{"a.jpg", "b.jpg"} << 1 << RenameOutcome::MoveOn::Step << 1
-                                   << true;
+                                   << QStringList{"a.jpg", "b.jpg"} << 1 << true << 0 << true;
     QTest::newRow("the only one") << QStringList{"a.jpg"} << 0 << true << false << QStringList{"beach.jpg"}
-                                  << QStringList{} << -1 << RenameOutcome::MoveOn::Clear << 0 << false;
+                                  << QStringList{} << -1 << true << -1 << false;
     QTest::newRow("kept in the list")
-        << abc << 1 << false << false << QStringList{"a.jpg", "beach.jpg", "c.jpg"} << abc << 1
-        << RenameOutcome::MoveOn::Step << 1 << false;
+        << abc << 1 << false << false << QStringList{"a.jpg", "beach.jpg", "c.jpg"} << abc << 2 << false << 2
+        << false;
+    QTest::newRow("kept, the last") << abc << 2 << false << false
+                                    << QStringList{"a.jpg", "b.jpg", "beach.jpg"} << abc << 2 << true << 0
+                                    << false;
     QTest::newRow("name taken between plan and move")
         << abc << 0 << true << true << QStringList{"b.jpg", "beach.jpg", "beach_1.jpg", "c.jpg"}
-        << QStringList{"b.jpg", "c.jpg"} << 0 << RenameOutcome::MoveOn::Step << 0 << true;
+        << QStringList{"b.jpg", "c.jpg"} << 0 << false << 0 << true;
 }
 
 void TestRenamingSession::renameMovesTheFileAndTheListOn()
@@ -302,20 +363,46 @@ void TestRenamingSession::renameMovesTheFileAndTheListOn()
     QFETCH(int, onView);
     QFETCH(bool, dropRenamed);
     QFETCH(bool, arrivesMeanwhile);
+    QFETCH(bool, done);
+    QFETCH(int, next);
+    QFETCH(bool, quiet);
     start(photos, onView);
     if (arrivesMeanwhile)
         m_files.takeTargetAt = 1;
 
-    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed);
+    ScreenUpdate update = m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed);
 
-    QCOMPARE(outcome.kind, RenameOutcome::Kind::Made);
-    QVERIFY(!outcome.message);
-    QTEST(outcome.moveOn, "moveOn");
-    QTEST(outcome.step, "step");
-    QTEST(outcome.quiet, "quiet");
+    QCOMPARE(update.outcome.kind, RenameOutcome::Kind::Made);
+    QVERIFY(!update.outcome.message);
+    QVERIFY(!update.finalNameStale);
     QTEST(folder(), "folderAfter");
     QTEST(listed(), "listAfter");
     QTEST(int(m_session->list().selection()), "selected");
+    QCOMPARE(update.listDone, done);
+    // Past the end of the list, the step waits until "Done:)" is closed; once the list is empty,
+    // "Done:)" comes after the view is cleared.
+    QCOMPARE(update.goesOn, done && next >= 0);
+    if (update.goesOn) {
+        QVERIFY(!update.names && !update.view && !update.nameReady);
+        update = m_session->goOn();
+        QVERIFY(!update.goesOn);
+        QVERIFY(!m_session->goOn().names);
+    }
+    const QStringList listAfter = listed();
+    if (next < 0) {
+        QVERIFY(update.names && update.names->baseName.isEmpty());
+        QCOMPARE(update.view->holds, ViewOutcome::Holds::Nothing);
+        QVERIFY(!update.nameReady);
+        QCOMPARE(m_session->currentPath(), QString());
+    } else {
+        QCOMPARE(int(m_session->list().selection()), next);
+        QVERIFY(update.names);
+        QCOMPARE(update.names->baseName + update.names->extension, listAfter[next]);
+        QCOMPARE(update.view->holds, ViewOutcome::Holds::Awaited);
+        QVERIFY(update.nameReady);
+        QCOMPARE(m_session->currentPath(), path(listAfter[next]));
+        QCOMPARE(m_session->photoOnView().tellsFailure(), !quiet);
+    }
     const QString renamedTo = arrivesMeanwhile ? "beach_1.jpg" : "beach.jpg";
     QCOMPARE(m_session->undoName(), renamedTo);
     QCOMPARE(m_session->redoName(), QString());
@@ -350,9 +437,12 @@ void TestRenamingSession::refusedRenameChangesNothing()
     start({"a.jpg", "b.jpg"}, 0);
     m_files.failMoves = {failMove};
 
-    const RenameOutcome outcome = m_session->rename({{}, name, {}, ".jpg"}, true);
+    const ScreenUpdate update = m_session->rename({{}, name, {}, ".jpg"}, true);
+    const RenameOutcome &outcome = update.outcome;
 
     QTEST(outcome.kind, "kind");
+    // The boxes keep what was typed, and the view what it holds.
+    QVERIFY(!update.names && !update.view && !update.listDone && !update.nameReady);
     if (outcome.kind == RenameOutcome::Kind::Refused) {
         QVERIFY(outcome.message);
         QCOMPARE(outcome.message->caption, QStringLiteral("Erro"));
@@ -386,11 +476,10 @@ void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
         QVERIFY(edited.open(QIODevice::Append));
         edited.write("edited");
     }
-    QCOMPARE(m_session->rename({{}, "edited", {}, ".jpg"}, false).kind, RenameOutcome::Kind::Made);
-    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->rename({{}, "edited", {}, ".jpg"}, false).outcome.kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->undo().outcome.kind, RenameOutcome::Kind::Made);
     m_session->select(0);
-    QVERIFY(m_session->takeSelected());
-    m_session->onView(fileStamp(path("a.jpg")));
+    showSelected();
     // Another file put in its place while the old one still stands, so that it cannot get its
     // inode number; after the job was made, as while its file work waits on a worker.
     const std::optional<RenameJob> job = m_session->renameJob({{}, "beach", {}, ".jpg"}, true);
@@ -402,15 +491,27 @@ void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
         fixtures::writeBytes(path("a.jpg"), "another photo");
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const RenameOutcome outcome = m_session->finish(*job, carryOut(m_files, *job));
+    const ScreenUpdate update = m_session->finish(*job, carryOut(m_files, *job));
 
-    QCOMPARE(outcome.kind, RenameOutcome::Kind::LookAgain);
+    QCOMPARE(update.outcome.kind, RenameOutcome::Kind::LookAgain);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg"}));
     QCOMPARE(m_session->undoName(), QString());
-    // Once the file now there is shown, Return renames it, or tells why not.
-    m_session->onView(fileStamp(path("a.jpg")));
-    const RenameOutcome again = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+    // The view waits for the file now there, never the earlier decode; the boxes keep what was
+    // typed, and the hint asks to look again.
+    QVERIFY(!update.names && !update.nameReady);
+    QCOMPARE(update.view->holds, ViewOutcome::Holds::Awaited);
+    QVERIFY(update.finalNameStale);
+    QVERIFY(onView().lookingAgain());
+    QVERIFY(onView().awaits(path("a.jpg")));
+    // Once the file now there is shown, Return renames it, or tells why not, and the hint no
+    // longer asks to look again.
+    QCOMPARE(onView().pictureDecoded(path("a.jpg"), decodedAs(path("a.jpg")), {}).use,
+             DecodedOutcome::Use::ForView);
+    const ScreenUpdate returned = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+    const RenameOutcome &again = returned.outcome;
+    QVERIFY(returned.finalNameStale);
+    QVERIFY(!onView().lookingAgain());
     if (refusal.isEmpty()) {
         QCOMPARE(again.kind, RenameOutcome::Kind::Made);
         QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
@@ -440,30 +541,34 @@ void TestRenamingSession::undoAndRedoMoveTheSameFile()
     QFETCH(bool, dropRenamed);
     QFETCH(bool, clearedBetween);
     start({"a.jpg", "b.jpg", "c.jpg"}, 1);
-    QCOMPARE(m_session->rename({"x-", "beach", {}, ".png"}, dropRenamed).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->rename({"x-", "beach", {}, ".png"}, dropRenamed).outcome.kind,
+             RenameOutcome::Kind::Made);
     if (clearedBetween)
-        m_session->photos().clear();
+        m_session->clear();
 
-    const RenameOutcome undone = m_session->undo();
+    const ScreenUpdate undone = m_session->undo();
 
-    QCOMPARE(undone.kind, RenameOutcome::Kind::Made);
-    QCOMPARE(undone.moveOn, RenameOutcome::MoveOn::Step);
-    QCOMPARE(undone.step, 0);
-    QVERIFY(!undone.quiet);
+    QCOMPARE(undone.outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     QTEST(listed(), "listAfterUndo");
     QTEST(int(m_session->list().selection()), "selectedAfterUndo");
+    // The photo given back comes on view, its name ready, and told if it will not show.
+    QVERIFY(undone.names);
+    QCOMPARE(undone.names->baseName, "b");
+    QVERIFY(undone.nameReady && !undone.listDone);
+    QCOMPARE(m_session->currentPath(), path("b.jpg"));
+    QVERIFY(onView().tellsFailure());
     QCOMPARE(m_session->undoName(), QString());
     QCOMPARE(m_session->redoName(), QStringLiteral("b.jpg"));
 
-    const RenameOutcome redone = m_session->redo(dropRenamed);
+    const RenameOutcome redone = m_session->redo(dropRenamed).outcome;
 
     QCOMPARE(redone.kind, RenameOutcome::Kind::Made);
     QCOMPARE(folder(), (QStringList{"a.jpg", "c.jpg", "x-beach.png"}));
     QTEST(listed(), "listAfterRedo");
     QCOMPARE(m_session->undoName(), QStringLiteral("x-beach.png"));
     QCOMPARE(m_session->redoName(), QString());
-    QCOMPARE(m_session->redo(dropRenamed).kind, RenameOutcome::Kind::Nothing);
+    QCOMPARE(m_session->redo(dropRenamed).outcome.kind, RenameOutcome::Kind::Nothing);
 }
 
 void TestRenamingSession::refusedUndoOrRedoChangesNothing_data()
@@ -491,9 +596,9 @@ void TestRenamingSession::refusedUndoOrRedoChangesNothing()
     QFETCH(bool, redo);
     QFETCH(QString, meanwhile);
     start({"a.jpg", "b.jpg"}, 0);
-    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).outcome.kind, RenameOutcome::Kind::Made);
     if (redo)
-        QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+        QCOMPARE(m_session->undo().outcome.kind, RenameOutcome::Kind::Made);
     // The name the file would move to, and the place it would move from.
     const QString to = path(redo ? "beach.jpg" : "a.jpg");
     const QString from = path(redo ? "a.jpg" : "beach.jpg");
@@ -514,7 +619,7 @@ void TestRenamingSession::refusedUndoOrRedoChangesNothing()
     const QString undoBefore = m_session->undoName();
     const QString redoBefore = m_session->redoName();
 
-    const RenameOutcome outcome = redo ? m_session->redo(true) : m_session->undo();
+    const RenameOutcome outcome = (redo ? m_session->redo(true) : m_session->undo()).outcome;
 
     QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
     QVERIFY(outcome.message);
@@ -623,7 +728,7 @@ void TestRenamingSession::groupLeavesTheListAndComesBackTogether()
         former[name] = name;
 
     const RenameOutcome outcome =
-        m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed, CompanionFiles::Moved);
+        m_session->rename({{}, "beach", {}, ".jpg"}, dropRenamed, CompanionFiles::Moved).outcome;
 
     QCOMPARE(outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(contents(), renamed);
@@ -633,16 +738,16 @@ void TestRenamingSession::groupLeavesTheListAndComesBackTogether()
         QCOMPARE(m_session->list().text(m_session->list().selection()), path("b.jpg"));
     QCOMPARE(m_session->undoName(), QStringLiteral("beach.jpg"));
 
-    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->undo().outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(contents(), former);
     QTEST(listed(), "listAfterUndo");
     QCOMPARE(m_session->list().selection(), 1);
 
-    QCOMPARE(m_session->redo(dropRenamed).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->redo(dropRenamed).outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(contents(), renamed);
     QTEST(listed(), "listAfterRename");
 
-    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->undo().outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(contents(), former);
     QTEST(listed(), "listAfterUndo");
 }
@@ -685,19 +790,19 @@ void TestRenamingSession::companionEntriesGoHoweverSpelled()
         return paths;
     };
     for (const QString &entry : spelled(spellings))
-        m_session->photos().append({entry});
+        m_session->drop(entry);
     const QStringList whole = fixtures::textsOf(m_session->list());
     const QStringList renamed = QStringList{path("a.jpg"), path("z.jpg")} + spelled(staying);
 
-    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true, CompanionFiles::Moved).kind,
+    QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true, CompanionFiles::Moved).outcome.kind,
              RenameOutcome::Kind::Made);
     QVERIFY(QFile::exists(path("beach.cr3")));
     QCOMPARE(fixtures::textsOf(m_session->list()), renamed);
-    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->undo().outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(fixtures::textsOf(m_session->list()), whole);
-    QCOMPARE(m_session->redo(true).kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->redo(true).outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(fixtures::textsOf(m_session->list()), renamed);
-    QCOMPARE(m_session->undo().kind, RenameOutcome::Kind::Made);
+    QCOMPARE(m_session->undo().outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(fixtures::textsOf(m_session->list()), whole);
 }
 
@@ -741,7 +846,8 @@ void TestRenamingSession::failedMoveOfAGroupTakesTheOthersBack()
     m_files.failMoves = failMoves;
     m_files.failWith = error;
 
-    const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true, CompanionFiles::Moved);
+    const RenameOutcome outcome =
+        m_session->rename({{}, "beach", {}, ".jpg"}, true, CompanionFiles::Moved).outcome;
 
     QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
     QCOMPARE(outcome.message->caption, QStringLiteral("Erro"));
@@ -757,21 +863,6 @@ void TestRenamingSession::failedMoveOfAGroupTakesTheOthersBack()
     QCOMPARE(listed(), (QStringList{"IMG.jpg", "z.jpg"}));
     QCOMPARE(m_session->undoName(), QString());
 }
-
-namespace {
-
-// A decode of a photo as a worker gives it: its picture, or why it cannot be shown.
-Decoded decodedAs(const QString &path, const QString &failure = {}, const DecodeTarget &target = {})
-{
-    QImage image;
-    if (failure.isEmpty()) {
-        image = QImage(4, 3, QImage::Format_RGB32);
-        image.fill(Qt::red);
-    }
-    return {target, fileStamp(path), {image, {4, 3}}, failure};
-}
-
-} // namespace
 
 void TestRenamingSession::stepWrapsAroundAndTellsTheEnd_data()
 {
@@ -799,6 +890,7 @@ void TestRenamingSession::stepWrapsAroundAndTellsTheEnd()
     QFETCH(int, selected);
     QFETCH(int, step);
     QFETCH(int, to);
+    QFETCH(bool, tellDone);
     m_session = std::make_unique<RenamingSession>(m_files);
     QStringList names;
     for (int i = 0; i < count; ++i) {
@@ -807,25 +899,29 @@ void TestRenamingSession::stepWrapsAroundAndTellsTheEnd()
     }
     m_session->select(selected);
 
-    const std::optional<PhotoList::Move> move = m_session->planStep(step);
+    ScreenUpdate update = m_session->moveBy(step, RenamingSession::NameBox::Ready);
 
+    QCOMPARE(update.listDone, tellDone);
+    QCOMPARE(update.goesOn, tellDone);
+    if (tellDone) {
+        // "Done:)" is told with the list as it was: the move is made only once it is closed.
+        QCOMPARE(int(m_session->list().selection()), selected);
+        QVERIFY(!update.names && !update.nameReady);
+        update = m_session->goOn();
+        QVERIFY(!update.listDone);
+    }
     if (to == -2) {
-        QVERIFY(!move);
+        QVERIFY(!update.names && !update.view && !update.nameReady);
+        QCOMPARE(int(m_session->list().selection()), selected);
         return;
     }
-    QVERIFY(move);
-    QCOMPARE(int(move->position), to);
-    QTEST(move->reachedEnd, "tellDone");
-    // "Done:)" is told with the list as it was: the move is made only once it is taken.
-    QCOMPARE(int(m_session->list().selection()), selected);
-
-    const std::optional<PhotoOnView> photo = m_session->takeStep(*move, true);
-
     QCOMPARE(int(m_session->list().selection()), to);
-    QCOMPARE(photo.has_value(), to >= 0);
-    if (photo) {
-        QCOMPARE(photo->baseName, QStringLiteral("photo %1").arg(to));
-        QCOMPARE(photo->extension, ".jpg");
+    QCOMPARE(update.names.has_value(), to >= 0);
+    // Asked for, the name box is made ready even when no photo came on view.
+    QVERIFY(update.nameReady);
+    if (update.names) {
+        QCOMPARE(update.names->baseName, QStringLiteral("photo %1").arg(to));
+        QCOMPARE(update.names->extension, ".jpg");
         QCOMPARE(m_session->currentPath(), path(names[to]));
     }
 }
@@ -834,56 +930,78 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded_data()
 {
     QTest::addColumn<QString>("decoded"); // "picture", "failure", or none yet
     QTest::addColumn<bool>("namesFile");
-    QTest::addColumn<bool>("tellFailure");
+    QTest::addColumn<bool>("afterRename"); // brought up by a rename, its entry taken out
     QTest::addColumn<ViewOutcome::Holds>("holds");
     QTest::addColumn<QString>("told"); // the message the user is told; empty for none
 
     const QString unreadable = "Unknown picture format";
-    QTest::newRow("decoded") << "picture" << true << true << ViewOutcome::Holds::Picture << "";
-    QTest::newRow("not decoded yet") << "" << true << true << ViewOutcome::Holds::Awaited << "";
+    QTest::newRow("decoded") << "picture" << true << false << ViewOutcome::Holds::Picture << "";
+    QTest::newRow("not decoded yet") << "" << true << false << ViewOutcome::Holds::Awaited << "";
     // An earlier failure is told once the decode is announced again, after a worker's look.
-    QTest::newRow("cannot be shown") << "failure" << true << true << ViewOutcome::Holds::Awaited
+    QTest::newRow("cannot be shown") << "failure" << true << false << ViewOutcome::Holds::Awaited
                                      << unreadable;
-    QTest::newRow("cannot be shown, quietly")
-        << "failure" << true << false << ViewOutcome::Holds::Awaited << "";
+    // The rename was made, and must not look as if it had failed.
+    QTest::newRow("cannot be shown, after a rename")
+        << "failure" << true << true << ViewOutcome::Holds::Awaited << "";
+    QTest::newRow("decoded, after a rename")
+        << "picture" << true << true << ViewOutcome::Holds::Picture << "";
     QTest::newRow("its list line names no file")
-        << "picture" << false << true << ViewOutcome::Holds::Notice << "Unable to open file \"%1\"";
+        << "picture" << false << false << ViewOutcome::Holds::Notice << "Unable to open file \"%1\"";
+    QTest::newRow("its list line names no file, after a rename")
+        << "picture" << false << true << ViewOutcome::Holds::Notice << "";
 }
 
 void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
 {
     QFETCH(QString, decoded);
     QFETCH(bool, namesFile);
-    QFETCH(bool, tellFailure);
+    QFETCH(bool, afterRename);
+    QFETCH(ViewOutcome::Holds, holds);
     QFETCH(QString, told);
     const QString a = fixtures::writeBytes(path("a.jpg"), "a");
     const QString unreadable = QStringLiteral("Unknown picture format");
     QStringList lookedUp;
-    m_session =
-        std::make_unique<RenamingSession>(m_files, [&](const QString &photo) -> std::optional<Decoded> {
-            lookedUp.append(photo);
-            if (decoded.isEmpty())
-                return std::nullopt;
-            return decodedAs(photo, decoded == "failure" ? unreadable : QString());
-        });
-    m_session->photos().append({a, namesFile, QFile::encodeName(a)});
+    ReadyPictures pictures;
+    pictures.lookUp = [&](const QString &photo) -> std::optional<Decoded> {
+        lookedUp.append(photo);
+        if (decoded.isEmpty())
+            return std::nullopt;
+        return decodedAs(photo, decoded == "failure" ? unreadable : QString());
+    };
+    m_session = std::make_unique<RenamingSession>(m_files, &pictures);
+    PhotoList entries;
+    if (afterRename)
+        entries.append({fixtures::writeBytes(path("x.jpg"), "x")});
+    entries.append({a, namesFile, QFile::encodeName(a)});
+    m_session->append(entries);
     m_session->select(0);
 
-    const std::optional<PhotoOnView> photo = m_session->showSelected(tellFailure);
+    ScreenUpdate update;
+    if (afterRename) {
+        QVERIFY(m_session->showSelected().names);
+        lookedUp.clear();
+        update = m_session->rename({{}, "beach", {}, ".jpg"}, true);
+        QCOMPARE(update.outcome.kind, RenameOutcome::Kind::Made);
+        // The name is made ready to be typed over only for a photo that can be looked at.
+        QCOMPARE(update.nameReady, holds != ViewOutcome::Holds::Notice);
+    } else {
+        update = m_session->showSelected();
+        QVERIFY(!update.nameReady);
+    }
 
-    QVERIFY(photo);
+    QVERIFY(update.names && update.view);
     // The boxes name the photo whatever becomes of its picture.
-    QCOMPARE(photo->baseName, "a");
-    QCOMPARE(photo->extension, ".jpg");
+    QCOMPARE(update.names->baseName, "a");
+    QCOMPARE(update.names->extension, ".jpg");
     QCOMPARE(m_session->currentPath(), a);
-    QTEST(photo->view.holds, "holds");
-    QCOMPARE(m_session->pictureAwaited(), photo->view.holds == ViewOutcome::Holds::Awaited);
-    QCOMPARE(photo->view.picture.image.isNull(), photo->view.holds != ViewOutcome::Holds::Picture);
+    QCOMPARE(update.view->holds, holds);
+    QCOMPARE(onView().awaited(), holds == ViewOutcome::Holds::Awaited);
+    QCOMPARE(update.view->picture.image.isNull(), holds != ViewOutcome::Holds::Picture);
     QCOMPARE(lookedUp, namesFile ? QStringList{a} : QStringList{});
-    ViewOutcome view = photo->view;
+    ViewOutcome view = *update.view;
     if (decoded == "failure") {
         QVERIFY(!view.failure);
-        const DecodedOutcome again = m_session->pictureDecoded(a, decodedAs(a, unreadable), {});
+        const DecodedOutcome again = onView().pictureDecoded(a, decodedAs(a, unreadable), {});
         QCOMPARE(again.use, DecodedOutcome::Use::ForView);
         QCOMPARE(again.view.holds, ViewOutcome::Holds::Notice);
         view = again.view;
@@ -907,49 +1025,49 @@ void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
     start({"a.jpg", "b.jpg", "c.jpg"}, 0);
     const QString a = path("a.jpg"), b = path("b.jpg"), c = path("c.jpg");
     m_session->select(1);
-    QVERIFY(m_session->showSelected(true));
-    QVERIFY(m_session->awaits(b));
+    QVERIFY(m_session->showSelected().names);
+    QVERIFY(onView().awaits(b));
 
     // A preload of another photo, and one of the photo no longer on view, leave the view waiting.
-    QCOMPARE(m_session->pictureDecoded(c, decodedAs(c, {}, small), small).use, Use::None);
-    QCOMPARE(m_session->pictureDecoded(a, decodedAs(a, {}, small), small).use, Use::None);
-    QVERIFY(m_session->awaits(b));
+    QCOMPARE(onView().pictureDecoded(c, decodedAs(c, {}, small), small).use, Use::None);
+    QCOMPARE(onView().pictureDecoded(a, decodedAs(a, {}, small), small).use, Use::None);
+    QVERIFY(onView().awaits(b));
 
     const Decoded before = decodedAs(b, {}, small);
-    const DecodedOutcome arrived = m_session->pictureDecoded(b, before, small);
+    const DecodedOutcome arrived = onView().pictureDecoded(b, before, small);
     QCOMPARE(arrived.use, Use::ForView);
     QCOMPARE(arrived.view.holds, ViewOutcome::Holds::Picture);
-    QVERIFY(!m_session->pictureAwaited());
-    QVERIFY(m_session->shows(b, before.stamp));
+    QVERIFY(!onView().awaited());
+    QVERIFY(onView().shows(b, before.stamp));
 
     // Decoded again once the view has grown: sharper only for the view as it is now.
-    QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, large), small).use, Use::None);
-    QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, large), large).use, Use::Sharper);
+    QCOMPARE(onView().pictureDecoded(b, decodedAs(b, {}, large), small).use, Use::None);
+    QCOMPARE(onView().pictureDecoded(b, decodedAs(b, {}, large), large).use, Use::Sharper);
 
     // The file was replaced since it was read, and a worker that found so had it decoded again:
     // the decode of the file as it is now takes the place of the picture, whatever its size.
     fixtures::writeBytes(path("other.jpg"), "another photo");
     QVERIFY(QFile::rename(b, path("old.jpg")));
     QVERIFY(QFile::rename(path("other.jpg"), b));
-    const DecodedOutcome replaced = m_session->pictureDecoded(b, decodedAs(b, {}, small), large);
+    const DecodedOutcome replaced = onView().pictureDecoded(b, decodedAs(b, {}, small), large);
     QCOMPARE(replaced.use, Use::ForView);
-    QVERIFY(m_session->shows(b, fileStamp(b)));
-    QVERIFY(!m_session->shows(b, before.stamp));
+    QVERIFY(onView().shows(b, fileStamp(b)));
+    QVERIFY(!onView().shows(b, before.stamp));
 
     // One that cannot be shown is told once it arrives, and no later decode replaces its notice.
     m_session->select(2);
-    QVERIFY(m_session->showSelected(true));
+    QVERIFY(m_session->showSelected().names);
     const DecodedOutcome failed =
-        m_session->pictureDecoded(c, decodedAs(c, "Unknown picture format", large), large);
+        onView().pictureDecoded(c, decodedAs(c, "Unknown picture format", large), large);
     QCOMPARE(failed.use, Use::ForView);
     QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
     QVERIFY(failed.view.failure);
     QCOMPARE(failed.view.failure->text, "Unknown picture format");
     QCOMPARE(failed.view.failure->details, c);
-    QCOMPARE(m_session->pictureDecoded(c, decodedAs(c, {}, large), large).use, Use::None);
+    QCOMPARE(onView().pictureDecoded(c, decodedAs(c, {}, large), large).use, Use::None);
     // Gone from view, a photo's decodes are no one's.
-    m_session->forgetCurrent();
-    QCOMPARE(m_session->pictureDecoded(c, decodedAs(c, {}, large), large).use, Use::None);
+    QVERIFY(m_session->forgetPhoto().names);
+    QCOMPARE(onView().pictureDecoded(c, decodedAs(c, {}, large), large).use, Use::None);
 }
 
 void TestRenamingSession::aPreviewStandsInForThePhotoAwaitedUntilItsDecode()
@@ -965,24 +1083,24 @@ void TestRenamingSession::aPreviewStandsInForThePhotoAwaitedUntilItsDecode()
         return preview;
     };
     m_session->select(1);
-    QVERIFY(m_session->showSelected(true));
+    QVERIFY(m_session->showSelected().names);
 
     // Only the photo awaited takes a preview, and only while it is awaited.
-    QCOMPARE(m_session->pictureDecoded(a, previewOf(a), now).use, Use::None);
-    const DecodedOutcome shown = m_session->pictureDecoded(b, previewOf(b), now);
+    QCOMPARE(onView().pictureDecoded(a, previewOf(a), now).use, Use::None);
+    const DecodedOutcome shown = onView().pictureDecoded(b, previewOf(b), now);
     QCOMPARE(shown.use, Use::ForView);
     QCOMPARE(shown.view.holds, ViewOutcome::Holds::Picture);
-    QVERIFY(!m_session->pictureAwaited());
-    QCOMPARE(m_session->pictureDecoded(b, previewOf(b), now).use, Use::None);
+    QVERIFY(!onView().awaited());
+    QCOMPARE(onView().pictureDecoded(b, previewOf(b), now).use, Use::None);
     // Its decode takes its place, even one made for the view as it was.
-    QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, earlier), now).use, Use::Sharper);
-    QCOMPARE(m_session->pictureDecoded(b, decodedAs(b, {}, earlier), now).use, Use::None);
+    QCOMPARE(onView().pictureDecoded(b, decodedAs(b, {}, earlier), now).use, Use::Sharper);
+    QCOMPARE(onView().pictureDecoded(b, decodedAs(b, {}, earlier), now).use, Use::None);
 
     // A decode that fails after its preview is told as it would have been without it.
-    QVERIFY(m_session->showSelected(true));
-    QCOMPARE(m_session->pictureDecoded(b, previewOf(b), now).use, Use::ForView);
+    QVERIFY(m_session->showSelected().names);
+    QCOMPARE(onView().pictureDecoded(b, previewOf(b), now).use, Use::ForView);
     const DecodedOutcome failed =
-        m_session->pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);
+        onView().pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);
     QCOMPARE(failed.use, Use::ForView);
     QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
     QVERIFY(failed.view.failure);

@@ -26,13 +26,14 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     , ui(std::make_unique<Ui::TfrmKezRenomeia>())
     , m_dialogs(dialogs)
     , m_fileDialogs(dialogs, this)
-    , m_session(files, [this](const QString &path) { return m_pictures->ready(path); })
+    , m_preloader(this, std::move(readPhoto))
+    , m_session(files, &m_preloader)
 {
     ui->setupUi(this);
     // The instructions, shown until the first photo replaces them, take longer to decode than
     // the rest of the window to build.
     ui->img->setPictureSoon(QStringLiteral(":/images/instructions.png"), foreseenDecodeTarget());
-    ui->lista->setModel(&m_session.photos());
+    ui->lista->follow(m_session.photos());
     // The list keeps its width when the window grows; the picture takes the extra room.
     ui->Splitter1->setStretchFactor(0, 1);
     ui->Splitter1->setStretchFactor(1, 0);
@@ -46,10 +47,9 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
                                                  ui->menuRedoRename, guardHandler);
     m_names = std::make_unique<NameBoxes>(ui->txtPrefixo, ui->nome, ui->txtSufixo, ui->extensao, files,
                                           m_session, *m_renames, guardHandler);
-    m_pictures = new ViewPictures(ui->img, m_session, std::move(readPhoto), guardHandler, tellUser, this);
-    m_navigation =
-        std::make_unique<PhotoNavigation>(ui->lista, ui->nome, ui->img, m_session, *m_names, *m_pictures,
-                                          guardHandler, tellUser, [this] { PerguntaSeQuerAbrirPasta(); });
+    m_pictures = std::make_unique<ViewPictures>(ui->img, m_session, m_preloader, guardHandler, tellUser);
+    m_navigation = std::make_unique<PhotoNavigation>(ui->nome, m_session, *m_names, *m_pictures, guardHandler,
+                                                     tellUser, [this] { PerguntaSeQuerAbrirPasta(); });
     m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler);
     new FileDrops(
         this, {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo},
@@ -221,7 +221,7 @@ void TfrmKezRenomeia::btNextClick()
 
 void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
 {
-    m_navigation->moveBy(step, focusName, true);
+    m_navigation->moveBy(step, focusName);
 }
 
 void TfrmKezRenomeia::prepareNameBox()
@@ -257,7 +257,7 @@ void TfrmKezRenomeia::menuRedoRenameClick()
 
 void TfrmKezRenomeia::setSelectionIndex(qsizetype position)
 {
-    m_navigation->select(position);
+    m_session.select(position);
 }
 
 void TfrmKezRenomeia::nomeKeyDown(int key)

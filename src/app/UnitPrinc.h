@@ -47,7 +47,7 @@ public:
     // The photo whose names stand in the name and extension boxes; empty when none.
     [[nodiscard]] const QString &currentPhotoPath() const { return m_session.currentPath(); }
     // True while the view waits for a worker to decode the current photo.
-    [[nodiscard]] bool pictureAwaited() const { return m_session.pictureAwaited(); }
+    [[nodiscard]] bool pictureAwaited() const { return m_session.photoOnView().awaited(); }
     // True while a worker reads a list file that is to replace the list.
     [[nodiscard]] bool listLoading() const { return m_reading->loading(); }
     // True while a worker writes a list saved.
@@ -150,10 +150,12 @@ private:
 
     RunOptions m_options;
     std::unique_ptr<OptionItems> m_optionItems;
+    // A child, for tests to find; before the session, which takes decoded pictures from it.
+    kez::PicturePreloader m_preloader;
     kez::RenamingSession m_session;
     QSize m_minimumSize;
 
-    ViewPictures *m_pictures = nullptr; // owned as a child
+    std::unique_ptr<ViewPictures> m_pictures;
 
     std::unique_ptr<NameBoxes> m_names;
     std::unique_ptr<PhotoNavigation> m_navigation;

@@ -35,7 +35,7 @@ void ListReading::takeLoadedList(kez::PhotoList batch, bool first)
 {
     countRead(batch.count());
     if (!first) {
-        m_session.photos().appendBatch(batch);
+        m_session.append(batch);
         return;
     }
     m_session.replace(std::move(batch));
@@ -79,7 +79,7 @@ void ListReading::openPhotos(const QList<QByteArray> &paths, const QStringList &
 void ListReading::takeNamedPhotos(const kez::PhotoList &batch, bool first)
 {
     countRead(batch.count());
-    m_session.photos().appendBatch(m_session.list().notListed(batch));
+    m_session.append(m_session.list().notListed(batch));
     if (first)
         emit namedPhotosCame();
 }

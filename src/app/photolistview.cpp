@@ -1,5 +1,7 @@
 #include "photolistview.h"
 
+#include "photolistmodel.h"
+
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -36,6 +38,14 @@ void PhotoListView::paintEvent(QPaintEvent *event)
     painter.fillRect(line, palette().color(QPalette::ToolTipBase));
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.drawText(line, Qt::AlignCenter, m_notice);
+}
+
+void PhotoListView::follow(const kez::PhotoListModel &photos)
+{
+    // Qt's views take a model they could change, but PhotoListModel takes no change through
+    // QAbstractItemModel (it has no setData, insertRows nor removeRows): the box only reads it.
+    setModel(const_cast<kez::PhotoListModel *>(&photos));
+    connect(&photos, &kez::PhotoListModel::selected, this, &PhotoListView::selectRow);
 }
 
 int PhotoListView::selectedRow() const

@@ -1,9 +1,7 @@
 #include "photonavigation.h"
 
-#include "imageview.h"
 #include "listreading.h"
 #include "nameboxes.h"
-#include "photolistview.h"
 #include "renamecommands.h"
 #include "viewpictures.h"
 
@@ -11,12 +9,10 @@
 
 #include <utility>
 
-PhotoNavigation::PhotoNavigation(PhotoListView *box, QLineEdit *name, ImageView *view,
-                                 kez::RenamingSession &session, NameBoxes &names, ViewPictures &pictures,
-                                 HandlerGuard guard, Tell tell, std::function<void()> reachedEnd)
-    : m_box(box)
-    , m_name(name)
-    , m_view(view)
+PhotoNavigation::PhotoNavigation(QLineEdit *name, kez::RenamingSession &session, NameBoxes &names,
+                                 ViewPictures &pictures, HandlerGuard guard, Tell tell,
+                                 std::function<void()> reachedEnd)
+    : m_name(name)
     , m_session(session)
     , m_names(names)
     , m_pictures(pictures)
@@ -39,25 +35,17 @@ void PhotoNavigation::follow(const ListReading &reading, const RenameCommands &r
     for (const auto &[signal, step] : steps)
         connect(&reading, signal, this, [this, step] { m_guard([this, step] { (this->*step)(); }); });
     // The rename commands run guarded already.
-    connect(&renames, &RenameCommands::finished, this, &PhotoNavigation::moveOnAfter);
-    connect(&renames, &RenameCommands::finalNameChanged, this, [this] { m_names.refreshFinalName(); });
-    connect(&renames, &RenameCommands::lookAgain, &m_pictures, &ViewPictures::show);
-}
-
-void PhotoNavigation::select(qsizetype position)
-{
-    m_session.select(position);
-    m_box->selectRow(int(m_session.list().selection()));
+    connect(&renames, &RenameCommands::finished, this, &PhotoNavigation::apply);
 }
 
 void PhotoNavigation::showSelected()
 {
-    show(m_session.showSelected(true));
+    apply(m_session.showSelected());
 }
 
 void PhotoNavigation::showFirst()
 {
-    select(0);
+    m_session.select(0);
     showSelected();
 }
 
@@ -69,38 +57,10 @@ void PhotoNavigation::showLoadedList()
         showFirst();
 }
 
-void PhotoNavigation::moveBy(int step, bool focusName, bool tellFailure)
+void PhotoNavigation::moveBy(int step, bool focusName)
 {
-    const std::optional<kez::PhotoList::Move> move = m_session.planStep(step);
-    if (!move)
-        return;
-    if (move->reachedEnd)
-        m_reachedEnd();
-    const std::optional<kez::PhotoOnView> photo = m_session.takeStep(*move, tellFailure);
-    m_box->selectRow(int(m_session.list().selection()));
-    show(photo);
-    // The name is made ready to be typed over only for a photo that can be looked at.
-    if (focusName && !(photo && photo->view.holds == kez::ViewOutcome::Holds::Notice))
-        prepareNameBox();
-}
-
-void PhotoNavigation::moveOnAfter(const kez::RenameOutcome &outcome)
-{
-    using Outcome = kez::RenameOutcome;
-    if (outcome.kind == Outcome::Kind::Nothing)
-        return;
-    if (const std::optional<kez::UserMessage> &message = outcome.message) {
-        m_tell(*message);
-        return;
-    }
-    if (outcome.moveOn == Outcome::MoveOn::Clear) {
-        clear();
-        m_reachedEnd();
-        return;
-    }
-    m_box->selectRow(int(m_session.list().selection()));
-    if (outcome.moveOn == Outcome::MoveOn::Step)
-        moveBy(outcome.step, true, !outcome.quiet);
+    using NameBox = kez::RenamingSession::NameBox;
+    apply(m_session.moveBy(step, focusName ? NameBox::Ready : NameBox::Kept));
 }
 
 void PhotoNavigation::prepareNameBox()
@@ -111,16 +71,26 @@ void PhotoNavigation::prepareNameBox()
 
 void PhotoNavigation::clear()
 {
-    m_view->clearPicture();
-    m_session.forgetCurrent();
-    m_names.fill({}, {});
-    m_pictures.preloadNeighbours();
+    apply(m_session.forgetPhoto());
 }
 
-void PhotoNavigation::show(const std::optional<kez::PhotoOnView> &photo)
+void PhotoNavigation::apply(const kez::ScreenUpdate &update)
 {
-    if (!photo)
+    if (update.finalNameStale)
+        m_names.refreshFinalName();
+    if (const std::optional<kez::UserMessage> &refusal = update.outcome.message) {
+        m_tell(*refusal);
         return;
-    m_names.fill(photo->baseName, photo->extension);
-    m_pictures.show(photo->view);
+    }
+    if (const std::optional<kez::PhotoNames> &names = update.names)
+        m_names.fill(names->baseName, names->extension);
+    if (update.view)
+        m_pictures.show(*update.view);
+    if (update.listDone)
+        m_reachedEnd();
+    // The user has closed "Done:)": the step goes on from the list as it was.
+    if (update.goesOn)
+        apply(m_session.goOn());
+    if (update.nameReady)
+        prepareNameBox();
 }

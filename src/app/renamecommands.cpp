@@ -57,23 +57,11 @@ void RenameCommands::done(const kez::RenameJob &job, const kez::JobResult &resul
 {
     m_slow.stop();
     m_window->unsetCursor();
-    const bool lookingAgain = m_session.lookingAgain();
-    const kez::RenameOutcome outcome = m_session.finish(job, result);
+    const kez::ScreenUpdate update = m_session.finish(job, result);
     updateItems();
-    if (outcome.kind != kez::RenameOutcome::Kind::LookAgain) {
-        // Return was pressed again: the hint no longer asks to look again.
-        if (lookingAgain != m_session.lookingAgain())
-            emit finalNameChanged();
-        if (outcome.kind == kez::RenameOutcome::Kind::Made && job.kind == kez::RenameJob::Kind::Rename)
-            emit named(job.newName.name);
-        emit finished(outcome);
-        return;
-    }
-    // The file that has taken the place of the one on view is shown instead, the hint says why,
-    // the boxes keep what was typed, and Return renames it.
-    const kez::ViewOutcome view = m_session.lookAgain();
-    emit finalNameChanged();
-    emit lookAgain(view);
+    if (update.outcome.kind == kez::RenameOutcome::Kind::Made && job.kind == kez::RenameJob::Kind::Rename)
+        emit named(job.newName.name);
+    emit finished(update);
 }
 
 void RenameCommands::updateItems()

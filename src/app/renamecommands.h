@@ -13,9 +13,10 @@ class QAction;
 class QWidget;
 
 // Return, "Undo rename" and "Redo rename": each makes a job from the session, a worker moves its
-// files while the window answers, and the session then takes what came of it, the window being
-// handed the outcome to show. One job at a time: the next is made from the history as the last
-// one left it. The undo and redo items name the photo they would rename, and are off meanwhile.
+// files while the window answers, and the session then takes what came of it and moves on, the
+// window being handed what the screen is to show. One job at a time: the next is made from the
+// history as the last one left it. The undo and redo items name the photo they would rename, and
+// are off meanwhile.
 class RenameCommands : public QObject
 {
     Q_OBJECT
@@ -34,14 +35,11 @@ public:
     void redo(bool dropRenamed);
 
 signals:
-    // The session has taken what came of a job: a rename, an undo or a redo made or refused.
-    void finished(const kez::RenameOutcome &outcome);
+    // The session has taken what came of a job, a rename, an undo or a redo made or refused, and
+    // moved on: the screen is to show update.
+    void finished(const kez::ScreenUpdate &update);
     // A photo was renamed with this base name, as typed (undo and redo give no name).
     void named(const QString &name);
-    // The file name Return would give is to be asked for again.
-    void finalNameChanged();
-    // The photo on view was found replaced at Return: the view is to hold the file now there.
-    void lookAgain(const kez::ViewOutcome &view);
 
 private:
     void start(const std::optional<kez::RenameJob> &job);

@@ -5,12 +5,11 @@
 #include <QScreen>
 #include <QWindow>
 
-ViewPictures::ViewPictures(ImageView *view, kez::RenamingSession &session, kez::PicturePreloader::Reader read,
-                           HandlerGuard guard, Tell tell, QObject *parent)
-    : QObject(parent)
-    , m_view(view)
+ViewPictures::ViewPictures(ImageView *view, kez::RenamingSession &session, kez::PicturePreloader &pictures,
+                           HandlerGuard guard, Tell tell)
+    : m_view(view)
     , m_session(session)
-    , m_pictures(this, std::move(read))
+    , m_pictures(pictures)
     , m_guard(std::move(guard))
     , m_tell(std::move(tell))
 {
@@ -35,7 +34,7 @@ void ViewPictures::show(const kez::ViewOutcome &view)
     // Put up from an earlier decode without looking at the file here: a worker looks, and a file
     // changed since is decoded again and takes the place of what is on view. Asked before the
     // neighbours are, which wait for it.
-    if (view.holds != kez::ViewOutcome::Holds::Awaited)
+    if (view.holds == kez::ViewOutcome::Holds::Picture || view.holds == kez::ViewOutcome::Holds::Notice)
         m_pictures.checkFresh(m_session.currentPath());
     showFresh(view);
 }
@@ -48,8 +47,10 @@ void ViewPictures::showFresh(const kez::ViewOutcome &view)
         m_pictures.request(m_session.currentPath(), decodeTarget());
     } else if (view.holds == Holds::Picture) {
         m_view->setPicture(view.picture);
-    } else {
+    } else if (view.holds == Holds::Notice) {
         m_view->showNotice(QStringLiteral("This photo cannot be shown"));
+    } else {
+        m_view->clearPicture();
     }
     // Its neighbours are decoded next, and the photo itself again if the view changed meanwhile.
     preloadNeighbours();
@@ -81,7 +82,7 @@ kez::DecodeTarget ViewPictures::decodeTarget() const
 void ViewPictures::pictureDecoded(const QString &path, const kez::Decoded &decoded)
 {
     using Use = kez::DecodedOutcome::Use;
-    const kez::DecodedOutcome outcome = m_session.pictureDecoded(path, decoded, decodeTarget());
+    const kez::DecodedOutcome outcome = m_session.photoOnView().pictureDecoded(path, decoded, decodeTarget());
     if (outcome.use == Use::Sharper)
         m_view->setPicture(decoded.picture);
     else if (outcome.use == Use::ForView)

@@ -13,8 +13,8 @@ class ImageView;
 class QWindow;
 
 // The pictures of the view: the photo on view and those shown next are decoded on workers for
-// the view as it is now (its size, its screen and its drawing options), and what the session
-// says the view holds is put up. Nothing here waits on a file.
+// the view as it is now (its size, its screen and its drawing options), and what the photo on
+// view says the view holds is put up. Nothing here waits on a file.
 class ViewPictures : public QObject
 {
     Q_OBJECT
@@ -22,18 +22,15 @@ class ViewPictures : public QObject
 public:
     using Tell = std::function<void(const kez::UserMessage &message)>;
 
-    // Photos are read with read; a photo that cannot be shown is told through tell.
-    ViewPictures(ImageView *view, kez::RenamingSession &session, kez::PicturePreloader::Reader read,
-                 HandlerGuard guard, Tell tell, QObject *parent);
+    // The photos are decoded by pictures, which the session's photo on view also takes decoded
+    // pictures from; a photo that cannot be shown is told through tell.
+    ViewPictures(ImageView *view, kez::RenamingSession &session, kez::PicturePreloader &pictures,
+                 HandlerGuard guard, Tell tell);
 
-    // The decode of path once it has ended, as it was read (see PicturePreloader::ready).
-    [[nodiscard]] std::optional<kez::Decoded> ready(const QString &path) const
-    {
-        return m_pictures.ready(path);
-    }
     // Shows what the view is to hold, has the photo on view decoded when it is awaited, and
     // then its neighbours; tells why the photo cannot be shown when the user is to be told. A
-    // picture put up from an earlier decode is replaced once a worker finds its file changed.
+    // picture put up from an earlier decode is replaced once a worker finds its file changed;
+    // with no photo on view, the view is cleared.
     void show(const kez::ViewOutcome &view);
     // Keeps the photo on view decoded together with those that ">>", Return and "<<" show next,
     // and lets every other decode go.
@@ -53,7 +50,7 @@ private:
 
     ImageView *m_view;
     kez::RenamingSession &m_session;
-    kez::PicturePreloader m_pictures;
+    kez::PicturePreloader &m_pictures;
     HandlerGuard m_guard;
     Tell m_tell;
     // Decodes for a new size of the view wait until the user has stopped resizing.

@@ -20,6 +20,12 @@ QVariant PhotoListModel::data(const QModelIndex &index, int role) const
     return m_list.text(index.row());
 }
 
+void PhotoListModel::select(qsizetype position)
+{
+    m_list.select(position);
+    announceSelection();
+}
+
 void PhotoListModel::append(const ListEntry &entry)
 {
     const int row = rowCount();
@@ -55,6 +61,7 @@ void PhotoListModel::replace(PhotoList list)
     beginResetModel();
     m_list = std::move(list);
     endResetModel();
+    announceSelection();
 }
 
 void PhotoListModel::clear()
@@ -62,6 +69,7 @@ void PhotoListModel::clear()
     beginResetModel();
     m_list.clear();
     endResetModel();
+    announceSelection();
 }
 
 PhotoList::AfterRename PhotoListModel::removeRenamed(EntryHandle entry)
@@ -72,6 +80,7 @@ PhotoList::AfterRename PhotoListModel::removeRenamed(EntryHandle entry)
     beginRemoveRows({}, int(*position), int(*position));
     PhotoList::AfterRename after = m_list.removeRenamed(entry);
     endRemoveRows();
+    announceSelection();
     return after;
 }
 
@@ -83,6 +92,7 @@ std::optional<RemovedEntry> PhotoListModel::remove(EntryHandle entry)
     beginRemoveRows({}, int(*position), int(*position));
     std::optional<RemovedEntry> removed = m_list.remove(entry);
     endRemoveRows();
+    announceSelection();
     return removed;
 }
 
@@ -94,6 +104,7 @@ std::optional<qsizetype> PhotoListModel::restore(const RemovedEntry &removed)
     beginInsertRows({}, int(*position), int(*position));
     m_list.restore(removed);
     endInsertRows();
+    announceSelection();
     return position;
 }
 

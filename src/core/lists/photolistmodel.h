@@ -7,7 +7,7 @@
 namespace kez {
 
 // The photo list as the list box shows it: one photo path a row. Every change goes through here,
-// so that the rows the box shows follow the list.
+// so that the rows the box shows follow the list, and its selection too (see selected).
 class PhotoListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -20,8 +20,8 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
 
-    // The selection is the list's own; the box shows it (see PhotoListView).
-    void select(qsizetype position) { m_list.select(position); }
+    // The selection is the list's own; the box shows it (see selected).
+    void select(qsizetype position);
 
     void append(const ListEntry &entry);
     // Appends the paths not listed yet, as "Add images..." does.
@@ -35,7 +35,14 @@ public:
     std::optional<RemovedEntry> remove(EntryHandle entry);
     std::optional<qsizetype> restore(const RemovedEntry &removed);
 
+signals:
+    // The list's selection, its row or -1 for none, after every change that may have moved it:
+    // a selection, and rows taken out, put back or replaced. Rows added at the end move none.
+    void selected(int row);
+
 private:
+    void announceSelection() { emit selected(int(m_list.selection())); }
+
     PhotoList m_list;
 };
 

@@ -39,70 +39,36 @@ QString failureDetails(const MovesResult &result, bool group)
 
 } // namespace
 
-RenamingSession::RenamingSession(FileOperations &files, ReadyPicture ready)
+RenamingSession::RenamingSession(FileOperations &files, const PictureSource *pictures)
     : m_files(files)
-    , m_ready(std::move(ready))
+    , m_onView(pictures)
 {
 }
 
 void RenamingSession::clear()
 {
     m_photos.clear();
-    forgetCurrent();
+    m_onView.forget();
 }
 
-bool RenamingSession::takeSelected()
-{
-    const qsizetype selected = list().selection();
-    if (selected < 0)
-        return false;
-    m_current = {
-        .path = list().text(selected), .namesFile = list().namesFile(selected), .stamp = std::nullopt};
-    return true;
-}
-
-void RenamingSession::forgetCurrent()
-{
-    m_current = {};
-}
-
-void RenamingSession::onView(const std::optional<FileStamp> &stamp)
-{
-    m_current.picture = Picture::Shown;
-    m_current.stamp = stamp;
-}
-
-void RenamingSession::awaitPicture(bool tellFailure)
-{
-    m_current.picture = Picture::Awaited;
-    m_current.stamp.reset();
-    m_current.preview = false;
-    m_current.tellFailure = tellFailure;
-}
-
-bool RenamingSession::shows(const QString &path, const std::optional<FileStamp> &stamp) const
-{
-    return m_current.picture == Picture::Shown && m_current.path == path && m_current.stamp == stamp;
-}
-
-RenameOutcome RenamingSession::rename(const NewName &newName, bool dropRenamed, CompanionFiles companions)
+ScreenUpdate RenamingSession::rename(const NewName &newName, bool dropRenamed, CompanionFiles companions)
 {
     return runNow(renameJob(newName, dropRenamed, companions));
 }
 
-RenameOutcome RenamingSession::undo()
+ScreenUpdate RenamingSession::undo()
 {
     return runNow(undoJob());
 }
 
-RenameOutcome RenamingSession::redo(bool dropRenamed)
+ScreenUpdate RenamingSession::redo(bool dropRenamed)
 {
     return runNow(redoJob(dropRenamed));
 }
 
-RenameOutcome RenamingSession::runNow(const std::optional<RenameJob> &job)
+ScreenUpdate RenamingSession::runNow(const std::optional<RenameJob> &job)
 {
-    return job ? finish(*job, carryOut(m_files, *job)) : RenameOutcome{};
+    return job ? finish(*job, carryOut(m_files, *job)) : ScreenUpdate{};
 }
 
 std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool dropRenamed,
@@ -111,21 +77,19 @@ std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool
     if (list().selection() < 0 || newName.name.isEmpty())
         return std::nullopt;
     RenameJob job;
-    job.photo = m_current.path;
-    job.namesFile = m_current.namesFile;
+    job.photo = m_onView.path();
+    job.namesFile = m_onView.namesFile();
     job.newName = newName;
     job.companions = companions;
     // The name was typed for the picture on view, not for a file that has taken its place since;
     // a file touched, edited or linked is still that one.
-    if (m_current.picture == Picture::Shown && m_current.stamp)
-        job.shown = m_current.stamp->identity();
-    job.entry = list().firstEntry(m_current.path);
+    job.shown = m_onView.shownFile();
+    job.entry = list().firstEntry(m_onView.path());
     job.dropRenamed = dropRenamed;
     if (dropRenamed && companions == CompanionFiles::Moved)
-        job.listed = listedCompanions(m_current.path);
+        job.listed = listedCompanions(m_onView.path());
     return job;
 }
-
 std::optional<RenameJob> RenamingSession::undoJob() const
 {
     const RenameRecord *last = m_history.toUndo();
@@ -159,53 +123,76 @@ QList<PhotoList::Named> RenamingSession::listedCompanions(const QString &photo) 
     return list().entriesNamedFrom(QString(baseName(photo) + u'.'));
 }
 
-RenameOutcome RenamingSession::finish(const RenameJob &job, const JobResult &done)
+ScreenUpdate RenamingSession::finish(const RenameJob &job, const JobResult &done)
 {
     const MovesResult &result = done.moves;
     switch (job.kind) {
-    case RenameJob::Kind::Rename: {
-        const bool onView = m_current.path == job.photo;
-        if (onView)
-            m_current.lookingAgain = false;
-        if (result.kind == MovesResult::Kind::AnotherFile)
-            return {onView ? RenameOutcome::Kind::LookAgain : RenameOutcome::Kind::Nothing, std::nullopt};
-        if (!result.done()) {
-            return refused(QStringLiteral("Erro"), renameFailedMessage,
-                           failureDetails(result, job.companions == CompanionFiles::Moved));
-        }
-        RenameRecord record{result.made, std::nullopt, {}};
-        RenameOutcome outcome = onView ? moveOn(record, job, done) : stayOn(record, job, done);
-        m_history.push(std::move(record));
-        return outcome;
-    }
+    case RenameJob::Kind::Rename:
+        return finishRename(job, done);
     case RenameJob::Kind::Undo:
         return finishUndo(result, job.moves.size() > 1);
     case RenameJob::Kind::Redo: {
         if (!result.done()) {
-            return refused(QStringLiteral("Ops..."),
-                           QStringLiteral("The rename of %1 cannot be made again")
-                               .arg(fileNamePart(job.moves.first().from)),
-                           failureDetails(result, job.moves.size() > 1));
+            return {.outcome = refused(QStringLiteral("Ops..."),
+                                       QStringLiteral("The rename of %1 cannot be made again")
+                                           .arg(fileNamePart(job.moves.first().from)),
+                                       failureDetails(result, job.moves.size() > 1))};
         }
         RenameRecord record{result.made, std::nullopt, {}};
-        RenameOutcome outcome = moveOn(record, job, done);
+        ScreenUpdate update = moveOn(record, job, done);
         m_history.redone(std::move(record));
-        return outcome;
+        return update;
     }
     }
     return {};
 }
 
-RenameOutcome RenamingSession::finishUndo(const MovesResult &result, bool group)
+ScreenUpdate RenamingSession::finishRename(const RenameJob &job, const JobResult &done)
+{
+    const MovesResult &result = done.moves;
+    const bool onView = m_onView.path() == job.photo;
+    // Return was pressed again: the hint no longer asks to look again.
+    const bool lookedAgain = onView && m_onView.lookingAgain();
+    if (onView)
+        m_onView.returnPressed();
+    if (result.kind == MovesResult::Kind::AnotherFile) {
+        if (!onView)
+            return {};
+        // The file that has taken the place of the one on view is shown instead, the hint says
+        // why, the boxes keep what was typed, and Return renames it.
+        return {.finalNameStale = true,
+                .outcome = {.kind = RenameOutcome::Kind::LookAgain, .message = std::nullopt},
+                .view = m_onView.lookAgain()};
+    }
+    if (!result.done()) {
+        return {.finalNameStale = lookedAgain,
+                .outcome = refused(QStringLiteral("Erro"), renameFailedMessage,
+                                   failureDetails(result, job.companions == CompanionFiles::Moved))};
+    }
+    RenameRecord record{result.made, std::nullopt, {}};
+    ScreenUpdate update;
+    if (onView) {
+        update = moveOn(record, job, done);
+    } else {
+        stayOn(record, job, done);
+        update.outcome.kind = RenameOutcome::Kind::Made;
+    }
+    update.finalNameStale = update.finalNameStale || lookedAgain;
+    m_history.push(std::move(record));
+    return update;
+}
+
+ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
 {
     const RenameRecord *last = m_history.toUndo();
     if (!last)
         return {};
     if (!result.done()) {
-        return refused(
-            QStringLiteral("Ops..."),
-            QStringLiteral("The rename of %1 cannot be undone").arg(fileNamePart(last->moves.first().to)),
-            failureDetails(result, group));
+        return {
+            .outcome = refused(
+                QStringLiteral("Ops..."),
+                QStringLiteral("The rename of %1 cannot be undone").arg(fileNamePart(last->moves.first().to)),
+                failureDetails(result, group))};
     }
     // Its entry goes back where it was; one that stayed in the list names the photo again.
     EntryHandle entry =
@@ -223,9 +210,11 @@ RenameOutcome RenamingSession::finishUndo(const MovesResult &result, bool group)
         if (m_photos.restore(removed))
             companions.append(removed.handle());
     }
-    m_photos.select(*list().positionOf(entry));
+    const qsizetype position = *list().positionOf(entry);
     m_history.undone({reversed(result.made), std::nullopt, entry, {}, companions});
-    return {RenameOutcome::Kind::Made, std::nullopt};
+    ScreenUpdate update = bringUp(position, NameBox::Ready, Telling::Failure);
+    update.outcome.kind = RenameOutcome::Kind::Made;
+    return update;
 }
 
 QString RenamingSession::undoName() const
@@ -240,25 +229,34 @@ QString RenamingSession::redoName() const
     return last ? fileNamePart(last->moves.first().from) : QString();
 }
 
-RenameOutcome RenamingSession::moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
+ScreenUpdate RenamingSession::moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
+    ScreenUpdate update;
     if (!job.dropRenamed) {
         record.entry = job.entry;
-        return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Step, 1};
+        update = moveBy(1, NameBox::Ready, Telling::Failure);
+    } else {
+        takeOutCompanions(record, job, done);
+        PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
+        record.removed = std::move(after.removed);
+        if (after.emptied) {
+            update = forgetPhoto();
+            update.listDone = true;
+        } else {
+            // A next photo that will not show is not told: the rename was made, and it must not
+            // look as if it had failed.
+            update = moveBy(after.step, NameBox::Ready, Telling::Quiet);
+        }
     }
-    takeOutCompanions(record, job, done);
-    PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
-    record.removed = std::move(after.removed);
-    if (after.emptied)
-        return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Clear};
-    return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Step, after.step, true};
+    update.outcome.kind = RenameOutcome::Kind::Made;
+    return update;
 }
 
-RenameOutcome RenamingSession::stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
+void RenamingSession::stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
     if (!job.dropRenamed) {
         record.entry = job.entry;
-        return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Stay};
+        return;
     }
     const qsizetype selected = list().selection();
     const EntryHandle chosen = list().entryAt(selected);
@@ -271,7 +269,6 @@ RenameOutcome RenamingSession::stayOn(RenameRecord &record, const RenameJob &job
         m_photos.select(-1);
     else if (const std::optional<qsizetype> position = list().positionOf(chosen))
         m_photos.select(*position);
-    return {RenameOutcome::Kind::Made, std::nullopt, RenameOutcome::MoveOn::Stay};
 }
 
 void RenamingSession::takeOutCompanions(RenameRecord &record, const RenameJob &job, const JobResult &done)

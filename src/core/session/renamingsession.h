@@ -1,108 +1,80 @@
 #pragma once
 
-#include "filestamp.h"
 #include "photolistmodel.h"
+#include "photoonview.h"
 #include "photorename.h"
-#include "picturepreloader.h"
 #include "renamehistory.h"
 #include "renamejob.h"
+#include "usermessage.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace kez {
 
-// An error box for the user: its caption, its text and the details below it.
-struct UserMessage
-{
-    QString caption;
-    QString text;
-    QString details;
-
-    friend bool operator==(const UserMessage &, const UserMessage &) = default;
-};
-
-// What came of a rename, an undo or a redo, for the window to apply.
+// What came of a rename, an undo or a redo.
 struct RenameOutcome
 {
     enum class Kind {
-        Nothing,   // no photo selected, no name typed, or nothing to undo or redo
+        Nothing,   // no photo selected, no name typed, nothing to undo or redo, or nothing done
+                   // for a photo no longer on view
         LookAgain, // the photo on view was replaced by another file since it was shown: nothing
-                   // was renamed, and the file now there is to be shown
+                   // was renamed, and the file now there is shown instead
         Refused,   // message says why; the files, the list and the history are as they were
-        Made,      // the files were moved; the list moves on as said below
-    };
-    // How the list moves on once the files are moved.
-    enum class MoveOn {
-        Step,  // navigation by step from the entry now selected, the name box then focused
-        Clear, // the list is empty: the view is cleared and the user told that it is done
-        Stay,  // another photo was brought up while the files were moved: it stays on view
+        Made,      // the files were moved, and the list has moved on
     };
 
     Kind kind = Kind::Nothing;
     std::optional<UserMessage> message; // for Refused
-    MoveOn moveOn = MoveOn::Step;
-    int step = 0;
-    // A next photo that will not show is not told: the rename was made, and it must not look
-    // as if it had failed.
-    bool quiet = false;
 };
 
-// What the view holds of the photo on view once it has been brought up, or once the picture it
-// waited for has been decoded.
-struct ViewOutcome
-{
-    enum class Holds {
-        Awaited, // nothing, while the photo is decoded
-        Picture, // the photo's picture
-        Notice,  // the notice that the photo cannot be shown
-    };
-    Holds holds = Holds::Awaited;
-    Picture picture;                    // for Picture
-    std::optional<UserMessage> failure; // why it cannot be shown, when the user is to be told
-};
-
-// A photo brought up: its names for the name and extension boxes, and what the view holds.
-struct PhotoOnView
+// The names of a photo brought up, for the name and extension boxes.
+struct PhotoNames
 {
     QString baseName;
     QString extension;
-    ViewOutcome view;
 };
 
-// What a picture decoded on a worker is to the view.
-struct DecodedOutcome
+// What the screen is to show once the session has taken a step: what follows a rename, an undo
+// or a redo, or a photo brought up by the list box, "<<" or ">>". The list box follows the
+// list's own selection (see PhotoListModel::selected); the rest is applied in this order.
+struct ScreenUpdate
 {
-    enum class Use {
-        None,        // another photo's, a preload, or no better than the picture on view
-        Sharper,     // the picture on view decoded again for the view as it is now: it replaces it
-        ForView,     // the one the view waited for, or the file on view decoded again once it was
-                     // found changed: view says what the view now holds
-    };
-    Use use = Use::None;
-    ViewOutcome view; // for ForView
+    // The final-name hint is to be asked for again: Return ended looking again at the photo, or
+    // found it replaced.
+    bool finalNameStale = false;
+    // What came of a rename, an undo or a redo; Nothing for navigation. A refusal's message is
+    // told, and nothing else changes.
+    RenameOutcome outcome = {};
+    // Names for the boxes, empty ones once no photo is on view; none leaves what was typed.
+    std::optional<PhotoNames> names = std::nullopt;
+    // What the view is to hold; none leaves it as it is.
+    std::optional<ViewOutcome> view = std::nullopt;
+    // The list is worked through: "Done:)" is told.
+    bool listDone = false;
+    // The step goes on past the end of the list, which stands as it was while "Done:)" is up:
+    // goOn() then gives the rest.
+    bool goesOn = false;
+    // The name box is made ready, its text selected to be typed over.
+    bool nameReady = false;
 };
-
-// The decode of a photo once it has ended, provided that its file is as it was read; none when
-// there is none yet (see PicturePreloader::ready).
-using ReadyPicture = std::function<std::optional<Decoded>(const QString &path)>;
 
 // The renaming session, free of widgets: the photo list, the renames made with their undo and
-// redo, and the photo on view, whose file is the one a rename moves. Each operation does the
-// file work and the changes to the list and the history, and gives back what the window is to
-// show and tell; an outcome the program expects is never thrown. A rename, an undo or a redo
-// is also to be had in three steps, so that its file work can run on a worker: the job, made
-// here; carryOut(), anywhere; finish(), here again, with no other job made in between.
+// redo, and the photo on view, whose file is the one a rename moves. It is the only code that
+// changes the list. Each operation does the file work and the changes to the list and the
+// history, moves on, and gives back what the screen is to show and tell; an outcome the program
+// expects is never thrown. A rename, an undo or a redo is also to be had in three steps, so that
+// its file work can run on a worker: the job, made here; carryOut(), anywhere; finish(), here
+// again, with no other job made in between.
 class RenamingSession
 {
 public:
-    // Pictures already decoded are taken from ready; without it, every picture is awaited.
-    explicit RenamingSession(FileOperations &files, ReadyPicture ready = {});
+    // Pictures decoded already are taken from pictures; without it, every picture is awaited.
+    explicit RenamingSession(FileOperations &files, const PictureSource *pictures = nullptr);
 
     // The list, as the list box shows it; its changes are announced with their positions.
-    [[nodiscard]] PhotoListModel &photos() { return m_photos; }
+    [[nodiscard]] const PhotoListModel &photos() const { return m_photos; }
     [[nodiscard]] const PhotoList &list() const { return m_photos.list(); }
     // Selects an entry, none for a position outside the list, leaving the photo on view as it is.
     void select(qsizetype position) { m_photos.select(position); }
@@ -110,47 +82,56 @@ public:
     void add(const QStringList &paths) { m_photos.appendNotListed(paths); }
     // Adds the path at the end even when it is listed already, as a drop does.
     void drop(const QString &path) { m_photos.append({path}); }
+    // Adds the entries of a batch read on a worker at the end, as they are.
+    void append(const PhotoList &batch) { m_photos.appendBatch(batch); }
     // A list read from a file takes the place of the list.
     void replace(PhotoList list) { m_photos.replace(std::move(list)); }
     // Takes every entry out, for good, and forgets the photo on view.
     void clear();
 
-    // The photo whose names stand in the name and extension boxes; empty when none.
-    [[nodiscard]] const QString &currentPath() const { return m_current.path; }
-    // False when the current entry's text cannot name its file (a list line that was not UTF-8).
-    [[nodiscard]] bool currentNamesFile() const { return m_current.namesFile; }
-    // The selected entry becomes the photo on view, nothing shown of it yet; false, and nothing
-    // changes, when no entry is selected.
-    bool takeSelected();
-    // No photo on view any more.
-    void forgetCurrent();
-    // The current photo's picture, or a notice that it cannot be shown, is on view: the file as it
-    // was read, none when it could not be looked at.
-    void onView(const std::optional<FileStamp> &stamp);
-    // The current photo's picture is being decoded, nothing of it on view meanwhile; tellFailure:
-    // the user is told when it cannot be shown.
-    void awaitPicture(bool tellFailure);
-    // Whether the view waits for a picture, and whether for the one at path.
-    [[nodiscard]] bool pictureAwaited() const { return m_current.picture == Picture::Awaited; }
-    [[nodiscard]] bool awaits(const QString &path) const
+    // The photo whose names stand in the name and extension boxes, and what the view holds of it.
+    [[nodiscard]] const PhotoOnView &photoOnView() const { return m_onView; }
+    [[nodiscard]] PhotoOnView &photoOnView() { return m_onView; }
+    // The same photo's path, empty when none; whether its entry's text names its file; whether
+    // it is to be looked at again (see PhotoOnView).
+    [[nodiscard]] const QString &currentPath() const { return m_onView.path(); }
+    [[nodiscard]] bool currentNamesFile() const { return m_onView.namesFile(); }
+    [[nodiscard]] bool lookingAgain() const { return m_onView.lookingAgain(); }
+
+    // Navigation. Whether the name box is made ready for typing over once the photo is up; it
+    // is not for a photo that cannot be shown.
+    enum class NameBox { Kept, Ready };
+    // The selected entry becomes the photo on view, its picture shown at once when it is decoded
+    // already, else awaited; a photo that cannot be shown, now or once decoded, is told. Nothing
+    // changes when no entry is selected.
+    [[nodiscard]] ScreenUpdate showSelected()
     {
-        return pictureAwaited() && m_current.path == path;
+        return bringSelected(NameBox::Kept, PhotoOnView::Telling::Failure);
     }
-    // Whether the picture awaited is to be told when it cannot be shown.
-    [[nodiscard]] bool tellsFailure() const { return m_current.tellFailure; }
-    // Whether the photo on view is the one at path, shown from the file as stamped.
-    [[nodiscard]] bool shows(const QString &path, const std::optional<FileStamp> &stamp) const;
+    // Moves the selection by step and brings that photo up: the next or previous entry, with none
+    // selected the first for a step forward; from the first back to the last. From the last
+    // forward, "Done:)" is told before the first is selected (see ScreenUpdate::goesOn). Nothing
+    // on an empty list.
+    [[nodiscard]] ScreenUpdate moveBy(int step, NameBox nameBox)
+    {
+        return moveBy(step, nameBox, PhotoOnView::Telling::Failure);
+    }
+    // The rest of a step that went on past the end of the list: the first entry selected and
+    // brought up. Nothing when no step waits.
+    [[nodiscard]] ScreenUpdate goOn();
+    // No photo on view any more: the view and the boxes are cleared.
+    [[nodiscard]] ScreenUpdate forgetPhoto();
 
     // Renames the photo on view to the first free form of the new name in its own folder; with
     // dropRenamed, the first entry of its path then leaves the list. A file put in the place of
     // the one shown is left alone, and is to be looked at again. With CompanionFiles::Moved its
     // companions move with it, and those listed leave the list with it.
-    [[nodiscard]] RenameOutcome rename(const NewName &newName, bool dropRenamed,
-                                       CompanionFiles companions = CompanionFiles::Ignored);
+    [[nodiscard]] ScreenUpdate rename(const NewName &newName, bool dropRenamed,
+                                      CompanionFiles companions = CompanionFiles::Ignored);
     // Moves the files of the last rename not undone back; its entry comes back where it stood.
-    [[nodiscard]] RenameOutcome undo();
+    [[nodiscard]] ScreenUpdate undo();
     // Makes the last rename undone again, with dropRenamed as rename does.
-    [[nodiscard]] RenameOutcome redo(bool dropRenamed);
+    [[nodiscard]] ScreenUpdate redo(bool dropRenamed);
     // The file name undo would give back, and the one redo would rename; empty when none.
     [[nodiscard]] QString undoName() const;
     [[nodiscard]] QString redoName() const;
@@ -161,75 +142,53 @@ public:
               CompanionFiles companions = CompanionFiles::Ignored) const;
     [[nodiscard]] std::optional<RenameJob> undoJob() const;
     [[nodiscard]] std::optional<RenameJob> redoJob(bool dropRenamed) const;
-    // Applies what came of the job's file work to the list and the history. The list may have
-    // changed meanwhile, and another photo been brought up: a rename whose photo is no longer on
-    // view still takes its entry out with dropRenamed, but the selection stays where the user
-    // put it (MoveOn::Stay), and another file found in its place is left for the user to meet.
-    [[nodiscard]] RenameOutcome finish(const RenameJob &job, const JobResult &result);
-
-    // Navigation and the photo on view.
-
-    // Where a step from the selected entry leads: the next or previous entry, with none selected
-    // the first for a step forward; from the last forward to the first, the user being told first
-    // that the list is done (reachedEnd); from the first back to the last. None on an empty list.
-    [[nodiscard]] std::optional<PhotoList::Move> planStep(int step) const { return list().move(step); }
-    // Selects the entry a step leads to and shows it (see showSelected).
-    [[nodiscard]] std::optional<PhotoOnView> takeStep(const PhotoList::Move &move, bool tellFailure);
-    // The selected entry becomes the photo on view, its picture shown at once when it is decoded
-    // already, else awaited; none, and nothing changes, when no entry is selected. tellFailure:
-    // a photo that cannot be shown, now or once decoded, is told to the user.
-    [[nodiscard]] std::optional<PhotoOnView> showSelected(bool tellFailure);
-    // A decode has ended, or a preview stands in for a decode under way (decoded.preview): what it
-    // is to the view as it is now (target: what the view's pictures are decoded for now). A preview
-    // is put up only for the photo whose picture is awaited, and the decode then takes its place,
-    // or the notice that it cannot be shown.
-    [[nodiscard]] DecodedOutcome pictureDecoded(const QString &path, const Decoded &decoded,
-                                                const DecodeTarget &target);
-    // The photo on view was found replaced by another file at Return: the file now there is
-    // decoded and shown afresh, never its earlier decode, and the user asked to look again,
-    // until the next Return or another photo.
-    [[nodiscard]] ViewOutcome lookAgain();
-    [[nodiscard]] bool lookingAgain() const { return m_current.lookingAgain; }
+    // Applies what came of the job's file work to the list and the history, and moves on: the
+    // next photo comes on view, its name ready to be typed over (a rename or a redo with
+    // dropRenamed goes on from the entry that took the renamed one's place, without telling of
+    // one that will not show; without dropRenamed, to the next entry; an undo, to the entry
+    // given back), or the view is cleared and "Done:)" told once the list is empty. The list may
+    // have changed meanwhile, and another photo been brought up: a rename whose photo is no
+    // longer on view still takes its entry out with dropRenamed, but the selection stays where
+    // the user put it and that photo on view, and another file found in its place is left for
+    // the user to meet.
+    [[nodiscard]] ScreenUpdate finish(const RenameJob &job, const JobResult &result);
 
 private:
-    // What of the photo on view the view holds: nothing yet, nothing while its picture is
-    // decoded, or its picture or the notice that it cannot be shown.
-    enum class Picture { None, Awaited, Shown };
-    struct Current
-    {
-        QString path;
-        bool namesFile = true;
-        Picture picture = Picture::None;
-        std::optional<FileStamp> stamp; // the file as shown
-        bool tellFailure = true;
-        bool notice = false; // shown: the notice that it cannot be shown, not its picture
-        bool preview = false; // shown: a preview its file carries, until its decode ends
-        bool lookingAgain = false;
-    };
+    using Telling = PhotoOnView::Telling;
 
     // The job's file work done here and now.
-    [[nodiscard]] RenameOutcome runNow(const std::optional<RenameJob> &job);
+    [[nodiscard]] ScreenUpdate runNow(const std::optional<RenameJob> &job);
+    [[nodiscard]] ScreenUpdate finishRename(const RenameJob &job, const JobResult &done);
     // group: the rename undone moved more than one file.
-    [[nodiscard]] RenameOutcome finishUndo(const MovesResult &result, bool group);
+    [[nodiscard]] ScreenUpdate finishUndo(const MovesResult &result, bool group);
     // The entries that may be the photo's companions, for the worker to tell which are.
     [[nodiscard]] QList<PhotoList::Named> listedCompanions(const QString &photo) const;
-    // Takes the renamed photo's entry out of the list with dropRenamed, and says how to move on.
-    [[nodiscard]] RenameOutcome moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done);
+    // Takes the renamed photo's entry out of the list with dropRenamed, and moves on.
+    [[nodiscard]] ScreenUpdate moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done);
     // The same for a photo no longer on view: the selection stays with its entry.
-    [[nodiscard]] RenameOutcome stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done);
+    void stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done);
     // Takes every entry of the companions moved out of the list with dropRenamed, however spelled.
     void takeOutCompanions(RenameRecord &record, const RenameJob &job, const JobResult &done);
 
-    // Shows the current photo's picture, or awaits it.
-    [[nodiscard]] ViewOutcome showCurrent(bool tellFailure);
-    // The current photo's decode is on view.
-    [[nodiscard]] ViewOutcome showDecoded(const Decoded &decoded, bool tellFailure);
+    // moveBy and showSelected, with what the user is told of the photo brought up.
+    [[nodiscard]] ScreenUpdate moveBy(int step, NameBox nameBox, Telling telling);
+    // Selects the entry at position and brings it up.
+    [[nodiscard]] ScreenUpdate bringUp(qsizetype position, NameBox nameBox, Telling telling);
+    [[nodiscard]] ScreenUpdate bringSelected(NameBox nameBox, Telling telling);
+
+    // A step that went on past the end of the list, until goOn() takes it.
+    struct StepPastEnd
+    {
+        qsizetype position;
+        NameBox nameBox;
+        Telling telling;
+    };
 
     FileOperations &m_files;
-    ReadyPicture m_ready;
     PhotoListModel m_photos;
     RenameHistory m_history;
-    Current m_current;
+    PhotoOnView m_onView;
+    std::optional<StepPastEnd> m_pastEnd;
 };
 
 } // namespace kez

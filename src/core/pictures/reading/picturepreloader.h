@@ -4,6 +4,7 @@
 #include "drawingrect.h"
 #include "filestamp.h"
 #include "picturereader.h"
+#include "picturesource.h"
 #include "workerjobs.h"
 
 #include <QHash>
@@ -18,19 +19,6 @@
 
 namespace kez {
 
-// What decoding a photo gave: its picture, or the message that says why it cannot be shown.
-struct Decoded
-{
-    DecodeTarget target;            // what it was decoded for
-    std::optional<FileStamp> stamp; // the file as it was read; none when it could not be looked at
-    Picture picture;                // a null image when decoding failed
-    QString failure;                // the message the user sees when it failed
-    // A preview the file carries, standing in for the photo until its decode ends.
-    bool preview = false;
-
-    [[nodiscard]] bool shows() const { return !picture.image.isNull(); }
-};
-
 // Decodes photos on worker threads, so that the window never waits on a file: the photo asked
 // for, then the photos the user is likely to see next. The UI thread never waits for a worker,
 // nor looks at a file: it takes a result as it is when it is there, and otherwise is told when
@@ -41,7 +29,7 @@ struct Decoded
 //
 // For the window: a picture put up from ready() may be stale; checkFresh() then has it decoded
 // again, and decoded() brings the new one, which takes the place of the picture on view.
-class PicturePreloader : public QObject
+class PicturePreloader : public QObject, public PictureSource
 {
     Q_OBJECT
 
@@ -59,7 +47,7 @@ public:
 
     // The decode of path, whatever it was decoded for, once it has ended: the picture, or why it
     // cannot be shown. Never looks at the file: the file may have changed since (see checkFresh).
-    [[nodiscard]] std::optional<Decoded> ready(const QString &path) const;
+    [[nodiscard]] std::optional<Decoded> ready(const QString &path) const override;
 
     // Has a worker look whether path's file is still as its decode read it; when it is not, path
     // is decoded again at once, as request() does, and decoded() announces it. Nothing happens
