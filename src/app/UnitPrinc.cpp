@@ -48,12 +48,12 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     m_navigation =
         std::make_unique<PhotoNavigation>(ui->lista, ui->nome, ui->img, m_session, *m_names, *m_pictures,
                                           guardHandler, tellUser, [this] { PerguntaSeQuerAbrirPasta(); });
-    m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler);
+    m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler, tellUser);
     m_renames = std::make_unique<RenameCommands>(m_session, files, this, ui->menuUndoRename,
                                                  ui->menuRedoRename, guardHandler);
     new FileDrops(
         this, {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo},
-        [this](const QStringList &files) { FormDropFiles(files); }, guardHandler);
+        [this](const QStringList &files) { FormDropFiles(files); }, guardHandler, tellUser);
     wire();
     FormCreate();
     FormSobre = new TFormSobre(m_dialogs, guardHandler, this);
@@ -171,11 +171,9 @@ void TfrmKezRenomeia::MenuItem17Click()
     const QString chosen = m_fileDialogs.listToSave(currentPhotoPath());
     // Written on a worker as the list stands now; a failure is told when it comes.
     if (!chosen.isEmpty())
-        m_saver.save(chosen, m_session.list().snapshot(), [this](const std::optional<kez::Failure> &failure) {
-            guard([&] {
-                if (failure)
-                    throw *failure;
-            });
+        m_saver.save(chosen, m_session.list().snapshot(), [this](const std::optional<kez::Problem> &problem) {
+            if (problem)
+                tell(kez::messageFor(*problem));
         });
 }
 

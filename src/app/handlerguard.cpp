@@ -10,7 +10,7 @@ void runGuarded(const std::function<void()> &handler,
             handler();
         } catch (const kez::SilentCancel &) {
         } catch (const kez::Failure &failure) {
-            showError(failure.message(), failure.details());
+            showError(kez::problemText(failure.problem()), kez::problemDetails(failure.problem()));
         } catch (const std::exception &error) {
             showError(QString::fromLocal8Bit(error.what()), {});
         } catch (...) {

@@ -1,16 +1,16 @@
 #include "listreading.h"
 
 #include "commandlinephotos.h"
-#include "failure.h"
 #include "photolistview.h"
 
 #include <cstdio>
 #include <utility>
 
-ListReading::ListReading(PhotoListView *box, kez::RenamingSession &session, HandlerGuard guard)
+ListReading::ListReading(PhotoListView *box, kez::RenamingSession &session, HandlerGuard guard, Tell tell)
     : m_box(box)
     , m_session(session)
     , m_guard(std::move(guard))
+    , m_tell(std::move(tell))
 {
 }
 
@@ -20,12 +20,10 @@ void ListReading::loadList(const QString &fileName, const std::function<void()> 
     m_loader.load(
         fileName,
         [this](kez::PhotoList batch, bool first) { m_guard([&] { takeLoadedList(std::move(batch), first); }); },
-        [this, then](std::optional<kez::Failure> failure) {
+        [this, then](std::optional<kez::Problem> problem) {
             end();
-            m_guard([&] {
-                if (failure)
-                    throw *failure;
-            });
+            if (problem)
+                m_tell(kez::messageFor(*problem));
             if (then)
                 m_guard(then);
         });
@@ -60,19 +58,23 @@ void ListReading::openPhotos(const QList<QByteArray> &paths, const QStringList &
         const QStringList found = kez::readPhotosToOpen(
             paths, [&batches](const QString &photo) { batches.add(photo); }, stop);
         batches.flush();
-        return found.isEmpty() ? std::nullopt : std::optional(kez::Failure({}, found.join(u'\n')));
+        return found.isEmpty() ? std::nullopt
+                               : std::optional(kez::Problem{.reason = kez::Reason::SomeFilesNotOpened,
+                                                            .detail = found.join(u'\n')});
     };
     m_loader.start(
         read, [this](kez::PhotoList batch, bool first) { m_guard([&] { takeNamedPhotos(batch, first); }); },
-        [this, problems](std::optional<kez::Failure> failure) {
+        [this, problems](std::optional<kez::Problem> problem) {
             const bool noPhotos = m_read == 0;
             end();
             if (noPhotos)
                 emit noNamedPhotos();
             QStringList told = problems;
-            if (failure)
-                told.append(failure->details().isEmpty() ? failure->message() : failure->details());
-            m_guard([&] { tellProblems(told); });
+            if (problem) {
+                const QString details = kez::problemDetails(*problem);
+                told.append(details.isEmpty() ? kez::problemText(*problem) : details);
+            }
+            tellProblems(told);
         });
 }
 
@@ -91,7 +93,7 @@ void ListReading::tellProblems(const QStringList &problems)
     // Told where the program was started too, as a command-line program tells them.
     for (const QString &problem : problems)
         std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(problem));
-    throw kez::Failure(QStringLiteral("Some of the files given could not be opened"), problems.join(u'\n'));
+    m_tell(kez::messageFor({.reason = kez::Reason::SomeFilesNotOpened, .detail = problems.join(u'\n')}));
 }
 
 void ListReading::stop()

@@ -1,8 +1,8 @@
 #include "nameboxes.h"
 
-#include "filemessages.h"
 #include "finalnamehint.h"
 #include "pathrules.h"
+#include "problem.h"
 #include "renamingsession.h"
 
 #include <QApplication>
@@ -127,7 +127,7 @@ void NameBoxes::showFinalName(const kez::RenamePlan &planned)
     if (m_session.lookingAgain())
         m_hint->showHint(lookAgainLine);
     else if (planned.refused())
-        m_hint->showHint(planned.refusal);
+        m_hint->showHint(kez::problemText(*planned.refusal));
     else
         m_hint->showHint(finalNameLine(planned), movesLines(planned));
 }

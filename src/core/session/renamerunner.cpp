@@ -29,7 +29,7 @@ bool RenameRunner::start(const RenameJob &job)
             // The moves never throw, but memory may run out.
             const JobResult result =
                 outcome.ok() ? outcome.value()
-                             : JobResult{{MovesResult::Kind::Failed, {}, outcome.failure().message()}, {}};
+                             : JobResult{{MovesResult::Kind::Failed, {}, outcome.problem()}, {}};
             emit finished(job, result);
         });
     return true;

@@ -6,6 +6,7 @@
 #include "picturepreloader.h"
 #include "renamehistory.h"
 #include "renamejob.h"
+#include "sessionmessages.h"
 
 #include <QString>
 
@@ -13,16 +14,6 @@
 #include <optional>
 
 namespace kez {
-
-// An error box for the user: its caption, its text and the details below it.
-struct UserMessage
-{
-    QString caption;
-    QString text;
-    QString details;
-
-    friend bool operator==(const UserMessage &, const UserMessage &) = default;
-};
 
 // What came of a rename, an undo or a redo, for the window to apply.
 struct RenameOutcome

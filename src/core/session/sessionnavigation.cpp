@@ -2,22 +2,9 @@
 // the view holds of it.
 #include "renamingsession.h"
 
-#include "filemessages.h"
 #include "pathrules.h"
 
 namespace kez {
-
-namespace {
-
-// A picture that cannot be shown, and which file that is when the message does not say.
-UserMessage pictureFailure(const QString &path, const QString &message)
-{
-    return {.caption = QStringLiteral("Ops..."),
-            .text = message,
-            .details = message.contains(path) ? QString() : path};
-}
-
-} // namespace
 
 std::optional<PhotoOnView> RenamingSession::takeStep(const PhotoList::Move &move, bool tellFailure)
 {
@@ -51,7 +38,7 @@ ViewOutcome RenamingSession::showCurrent(bool tellFailure)
     // Whatever file bears the entry's text, it is not the one its list line named.
     if (!m_current.namesFile)
         return showDecoded(
-            {.target = {}, .stamp = std::nullopt, .picture = {}, .failure = unableToOpen(path)}, tellFailure);
+            {.target = {}, .stamp = std::nullopt, .picture = {}, .failure = Problem{.reason = Reason::UnableToOpen, .file = path}}, tellFailure);
     // A picture decoded earlier goes up at once, and a worker then looks whether its file changed.
     // A failure waits for that look instead: the file may be back since (an undo, a copy ended),
     // and the user is never told that a photo back in its folder cannot be opened.
@@ -73,7 +60,8 @@ ViewOutcome RenamingSession::showDecoded(const Decoded &decoded, bool tellFailur
     return {.holds = ViewOutcome::Holds::Notice,
             .picture = {},
             .failure =
-                tellFailure ? std::optional(pictureFailure(m_current.path, decoded.failure)) : std::nullopt};
+                tellFailure ? std::optional(pictureFailure(m_current.path, decoded.failure.value_or(Problem{})))
+                            : std::nullopt};
 }
 
 DecodedOutcome RenamingSession::pictureDecoded(const QString &path, const Decoded &decoded,

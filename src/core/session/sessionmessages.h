@@ -1,0 +1,32 @@
+#pragma once
+
+#include "photorename.h"
+#include "problem.h"
+
+#include <QString>
+
+// The boxes the session tells the user through, made of problems.
+namespace kez {
+
+// An error box for the user: its caption, its text and the details below it.
+struct UserMessage
+{
+    QString caption;
+    QString text;
+    QString details;
+
+    friend bool operator==(const UserMessage &, const UserMessage &) = default;
+};
+
+// The box that tells a problem: its caption, its text and its details.
+[[nodiscard]] UserMessage messageFor(const Problem &problem);
+
+// The box of a rename (Reason::RenameFailed), an undo (CannotUndo) or a redo (CannotRedo) of
+// photoName whose moves failed; group: the photo moved with its companion files.
+[[nodiscard]] UserMessage movesFailed(Reason reason, const QString &photoName, const MovesResult &result,
+                                      bool group);
+
+// A picture that cannot be shown, and which file that is when the message does not say.
+[[nodiscard]] UserMessage pictureFailure(const QString &path, const Problem &problem);
+
+} // namespace kez
