@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QMetaEnum>
 #include <QString>
+#include <QTest>
 #include <QtEndian>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 // Small pictures made at run time, next to the tests that need them.
@@ -55,14 +58,14 @@ private:
     bool m_set = false;
 };
 
-// The message of the failure that reading throws, or an empty text when it reads the picture.
-template <typename Read> QString failureOf(Read read)
+// The problem that reading throws, or none when it reads the picture.
+template <typename Read> std::optional<kez::Problem> problemIn(Read read)
 {
     try {
         (void)read();
-        return {};
+        return std::nullopt;
     } catch (const kez::Failure &failure) {
-        return failure.message();
+        return failure.problem();
     }
 }
 
@@ -342,3 +345,23 @@ inline QByteArray appleIconHolding(const QByteArray &png)
 }
 
 } // namespace fixtures
+
+// How QCOMPARE shows a problem that is not the one expected.
+namespace kez {
+
+inline char *toString(const Problem &problem)
+{
+    QString shown = QString::fromLatin1(QMetaEnum::fromType<Reason>().valueToKey(int(problem.reason)));
+    for (const QString &part : {problem.file, problem.detail, problem.other, problem.holds}) {
+        if (!part.isEmpty())
+            shown += QStringLiteral(" \"%1\"").arg(part);
+    }
+    return QTest::toString(shown);
+}
+
+inline char *toString(const std::optional<Problem> &problem)
+{
+    return problem ? toString(*problem) : qstrdup("no problem");
+}
+
+} // namespace kez

@@ -2,9 +2,12 @@
 
 #include "fileoperations.h"
 
+#include <QObject>
 #include <QString>
 
 namespace kez {
+
+Q_NAMESPACE
 
 // Why something the user asked for was not done, each told by one text (see problemText).
 enum class Reason {
@@ -69,6 +72,7 @@ enum class Reason {
     NowNamed,              // file now carries the name other
     OthersKeepNames,
 };
+Q_ENUM_NS(Reason)
 
 // A problem: its reason, the file it concerns, and what the system or a library said of it. Only
 // the words the reason asks for are filled in.
