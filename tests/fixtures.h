@@ -69,6 +69,13 @@ template <typename Read> std::optional<kez::Problem> problemIn(Read read)
     }
 }
 
+// A problem that says no more than its reason, and what stands at the path for the reasons that
+// tell it (NotAPhoto, NowOfKind).
+inline std::optional<kez::Problem> problem(kez::Reason reason, kez::EntryKind kind = kez::EntryKind::Unknown)
+{
+    return kez::Problem{.reason = reason, .kind = kind};
+}
+
 inline QImage solid(QSize size, QColor colour = Qt::red)
 {
     QImage image(size, QImage::Format_RGB32);
