@@ -165,7 +165,7 @@ void checkShown(const PictureSeed &seed)
     try {
         (void)readPicture(path, fuzz::decodeTargets[seed.target]);
     } catch (const Failure &failure) {
-        qFatal("the seed %s is not shown: %s", seed.name, qPrintable(failure.message()));
+        qFatal("the seed %s is not shown: %s", seed.name, qPrintable(problemText(failure.problem())));
     }
 }
 

@@ -353,22 +353,29 @@ inline QByteArray appleIconHolding(const QByteArray &png)
 
 } // namespace fixtures
 
-// How QCOMPARE shows a problem that is not the one expected.
+// How a failing check shows a problem: its reason and the words it holds.
 namespace kez {
 
-inline char *toString(const Problem &problem)
+inline QString described(const std::optional<Problem> &problem)
 {
-    QString shown = QString::fromLatin1(QMetaEnum::fromType<Reason>().valueToKey(int(problem.reason)));
-    for (const QString &part : {problem.file, problem.detail, problem.other, problem.holds}) {
+    if (!problem)
+        return QStringLiteral("no problem");
+    QString shown = QString::fromLatin1(QMetaEnum::fromType<Reason>().valueToKey(int(problem->reason)));
+    for (const QString &part : {problem->file, problem->detail, problem->other, problem->holds}) {
         if (!part.isEmpty())
             shown += QStringLiteral(" \"%1\"").arg(part);
     }
-    return QTest::toString(shown);
+    return shown;
+}
+
+inline char *toString(const Problem &problem)
+{
+    return QTest::toString(described(problem));
 }
 
 inline char *toString(const std::optional<Problem> &problem)
 {
-    return problem ? toString(*problem) : qstrdup("no problem");
+    return QTest::toString(described(problem));
 }
 
 } // namespace kez

@@ -438,7 +438,7 @@ void TestCameraRaw::preloadsSeveralAtOnce()
     for (const QString &file : files) {
         const std::optional<Decoded> result = preloader.ready(file);
         QVERIFY(result);
-        QVERIFY2(result->shows(), QTest::toString(result->failure));
+        QVERIFY2(result->shows(), qPrintable(described(result->failure)));
         QCOMPARE(result->picture.image.size(), decodeSize(result->picture.size, target));
         QVERIFY(fixtures::redAboveBlue(result->picture.image));
     }
@@ -599,7 +599,7 @@ void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
         QTRY_VERIFY_WITH_TIMEOUT(preloader.ready(files[i]), 20000);
         const Decoded result = *preloader.ready(files[i]);
         // Decoded from the file, the preview takes what its data hold.
-        QVERIFY2(result.shows(), QTest::toString(result.failure));
+        QVERIFY2(result.shows(), qPrintable(described(result.failure)));
         QCOMPARE(result.picture.size, QSize(60, 40));
     }
     QVERIFY(preloader.budget().highWaterMark() > 0);

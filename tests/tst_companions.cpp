@@ -382,7 +382,7 @@ void TestCompanions::targetTakenAtTheLastMomentMovesTheWholeGroupOn()
     const MovesResult result =
         renamePhoto(files, path("IMG.jpg"), {"", "beach", "", ".jpg"}, std::nullopt, CompanionFiles::Moved);
 
-    QVERIFY2(result.done(), QTest::toString(result.problem));
+    QVERIFY2(result.done(), qPrintable(described(result.problem)));
     QCOMPARE(result.newPath(), path("beach_1.jpg"));
     const QList<FileMove> made{{path("IMG.jpg"), path("beach_1.jpg"), {}},
                                {path("IMG.cr3"), path("beach_1.cr3"), {}},
@@ -477,7 +477,7 @@ void TestCompanions::linksMoveAndOddNameMatesStay()
 
     // Undo brings every member back, links as links.
     const MovesResult undone = commitMoves(m_system, reversed(result.made));
-    QVERIFY2(undone.done(), QTest::toString(undone.problem));
+    QVERIFY2(undone.done(), qPrintable(described(undone.problem)));
     QCOMPARE(onDisk(), expectedOnDisk(layout));
 }
 
@@ -521,7 +521,7 @@ void TestCompanions::kindsAreLookedAtAgainAtReturn()
     }
     const MovesResult result =
         renamePhoto(m_system, path("IMG_1.JPG"), sea, std::nullopt, CompanionFiles::Moved);
-    QVERIFY2(result.done(), QTest::toString(result.problem));
+    QVERIFY2(result.done(), qPrintable(described(result.problem)));
     QStringList moved;
     QCOMPARE(onDisk(), expectedOnDisk(after, &moved));
     QCOMPARE(result.made.size(), moved.size());
@@ -567,7 +567,7 @@ void TestCompanions::aKindChangingUnderTheMovesGetsANewPlan()
         files.raw = path("IMG_1.CR3");
         const MovesResult result =
             renamePhoto(files, path("IMG_1.JPG"), sea, std::nullopt, CompanionFiles::Moved);
-        QVERIFY2(result.done(), QTest::toString(result.problem));
+        QVERIFY2(result.done(), qPrintable(described(result.problem)));
         QCOMPARE(files.listings, 2);
         QCOMPARE(onDisk(), expectedOnDisk({"sea.JPG<-IMG_1.JPG", "IMG_1.CR3|", "sea.xmp<-IMG_1.xmp"}));
         QCOMPARE(result.made.size(), 2);
@@ -595,7 +595,7 @@ void TestCompanions::aCompanionsRefusalSpeaksOfAFile()
     lay({"IMG_1.JPG", "IMG_1.xmp"});
     const MovesResult renamed = renamePhoto(m_system, path("IMG_1.JPG"), {"", "sea", "", ".JPG"},
                                             std::nullopt, CompanionFiles::Moved);
-    QVERIFY2(renamed.done(), QTest::toString(renamed.problem));
+    QVERIFY2(renamed.done(), qPrintable(described(renamed.problem)));
     const QList<FileMove> undo = reversed(renamed.made);
 
     // The sidecar gone: the undo names it as the file it is, while the photo stands there.

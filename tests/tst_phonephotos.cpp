@@ -213,7 +213,7 @@ void TestPhonePhotos::damagedOrCutOffFails()
     } else {
         QVERIFY2(problem->reason != Reason::UnableToOpen && problem->reason != Reason::UnknownExtension &&
                      problem->reason != Reason::UnknownFormat,
-                 QTest::toString(*problem));
+                 qPrintable(described(problem)));
     }
 }
 

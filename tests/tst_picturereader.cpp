@@ -253,7 +253,7 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage()
         QVERIFY2(problem, "a damaged picture was read");
         QVERIFY2(problem->reason != Reason::UnableToOpen && problem->reason != Reason::UnknownExtension &&
                      problem->reason != Reason::UnknownFormat,
-                 QTest::toString(*problem));
+                 qPrintable(described(problem)));
     }
 }
 
@@ -297,7 +297,7 @@ void TestPictureReader::contentOfAnotherKindIsNamed()
     const std::optional<Problem> problem = problemIn(file);
     QVERIFY(problem);
     QVERIFY2(problem->reason != Reason::UnknownExtension && problem->reason != Reason::UnknownFormat,
-             QTest::toString(*problem));
+             qPrintable(described(problem)));
     QCOMPARE(problem->holds, held);
 }
 

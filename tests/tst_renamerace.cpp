@@ -1,4 +1,5 @@
 #include "fileoperations.h"
+#include "fixtures.h"
 #include "photorename.h"
 
 #include <QCoreApplication>
@@ -362,7 +363,7 @@ void TestRenameRace::photosOutliveARival()
                     group[group.indexOf(move.from)] = move.to;
             } else {
                 ++failures;
-                qWarning("%s: %s", qPrintable(group.first()), qPrintable(result.reason));
+                qWarning("%s: %s", qPrintable(group.first()), qPrintable(described(result.problem)));
             }
         }
     }
