@@ -5,6 +5,7 @@
 #include "picturepreloader.h"
 #include "picturereader.h"
 #include "previewjpegs.h"
+#include "problemchecks.h"
 #include "rawreader.h"
 #include "tiffthumbnail.h"
 

@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "photorename.h"
 #include "problem.h"
+#include "problemchecks.h"
 
 #include <QCryptographicHash>
 #include <QDir>

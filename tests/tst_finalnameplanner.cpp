@@ -1,5 +1,5 @@
 #include "finalnameplanner.h"
-#include "fixtures.h"
+#include "problemchecks.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "listfile.h"
 #include "listfileoracle.h"
+#include "problemchecks.h"
 
 #include <QDir>
 #include <QFile>

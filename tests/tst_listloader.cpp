@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "listloader.h"
+#include "problemchecks.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "listsaver.h"
+#include "problemchecks.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -2,6 +2,7 @@
 #include "entrybatches.h"
 #include "failure.h"
 #include "listfile.h"
+#include "problemchecks.h"
 #include "windowtest.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "heifencoder.h"
 #include "picturereader.h"
+#include "problemchecks.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "photolist.h"
+#include "problemchecks.h"
 #include "renamehistory.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,7 @@
 #include "failure.h"
 #include "fixtures.h"
 #include "picturepreloader.h"
+#include "problemchecks.h"
 
 #include <QFile>
 #include <QFileInfo>

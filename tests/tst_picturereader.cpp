@@ -1,6 +1,7 @@
 #include "failure.h"
 #include "fixtures.h"
 #include "picturereader.h"
+#include "problemchecks.h"
 
 #include <QBuffer>
 #include <QDir>

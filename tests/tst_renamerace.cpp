@@ -1,6 +1,6 @@
 #include "fileoperations.h"
-#include "fixtures.h"
 #include "photorename.h"
+#include "problemchecks.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "problemchecks.h"
 #include "renamingsession.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "problemchecks.h"
 #include "workerjobs.h"
 
 #include <QScopeGuard>
