@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>

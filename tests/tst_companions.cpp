@@ -247,7 +247,8 @@ void TestCompanions::groupMovesUnderOneCounter_data()
 
     QTest::newRow("RAW and JPEG") << QStringList{"IMG_0001.JPG", "IMG_0001.CR3"} << "IMG_0001.JPG"
                                   << "beach.JPG"
-                                  << QStringList{"beach.JPG<-IMG_0001.JPG", "beach.CR3<-IMG_0001.CR3"} << moves;
+                                  << QStringList{"beach.JPG<-IMG_0001.JPG", "beach.CR3<-IMG_0001.CR3"}
+                                  << moves;
     QTest::newRow("sidecar in place of the extension")
         << QStringList{"IMG.jpg", "IMG.xmp"} << "IMG.jpg"
         << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "beach.xmp<-IMG.xmp"} << moves;
@@ -290,7 +291,7 @@ void TestCompanions::groupMovesUnderOneCounter_data()
         << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "IMG_2.cr3", "IMG.txt", "img.cr3"} << moves;
     QTest::newRow("two of the group would take one name: refused, nothing moves")
         << QStringList{"IMG.jpg", "IMG.cr3"} << "IMG.jpg"
-        << "beach.cr3" << QStringList{"IMG.jpg", "IMG.cr3"} 
+        << "beach.cr3" << QStringList{"IMG.jpg", "IMG.cr3"}
         << std::optional(Problem{.reason = Reason::SameName, .file = "IMG.jpg", .other = "IMG.cr3"});
     QTest::newRow("the photo's own name again: the group goes to _1")
         << QStringList{"IMG.jpg", "IMG.dng"} << "IMG.jpg"

@@ -602,8 +602,7 @@ void TestListFile::writeRefusesWhatIsNoRegularFile()
         QSKIP("this system or user cannot make such a file");
     const QStringList before = shapesIn(dir.path());
     QFETCH(QString, reason);
-    QCOMPARE(failureIn([&] { writeListFile(name, {"/f/a.jpg"}); }),
-             unableToCreate(name, reason));
+    QCOMPARE(failureIn([&] { writeListFile(name, {"/f/a.jpg"}); }), unableToCreate(name, reason));
     QCOMPARE(shapesIn(dir.path()), before);
 }
 

@@ -133,8 +133,9 @@ void TestListLoader::handsOverTheFailure()
     loader.load(missing, handed.received(), handed.done());
     QTRY_VERIFY(!loader.loading());
     QVERIFY(handed.batches.isEmpty());
-    QCOMPARE(handed.ends, (QList<std::optional<Problem>>{Problem{
-                              .reason = Reason::UnableToOpen, .file = missing, .detail = "No such file or directory"}}));
+    QCOMPARE(handed.ends,
+             (QList<std::optional<Problem>>{Problem{
+                 .reason = Reason::UnableToOpen, .file = missing, .detail = "No such file or directory"}}));
 }
 
 void TestListLoader::onlyTheLatestLoadIsHandedOver()

@@ -87,8 +87,9 @@ void TestListSaver::aFailureIsHandedOverWithItsReason()
     QCOMPARE(ends[0]->reason, Reason::UnableToCreate);
     QCOMPARE(ends[0]->file, name);
     QVERIFY(ends[0]->detail.contains("holds a line break"));
-    QCOMPARE(ends[1],
-             (Problem{.reason = Reason::UnableToCreate, .file = unwritable, .detail = "No such file or directory"}));
+    QCOMPARE(ends[1], (Problem{.reason = Reason::UnableToCreate,
+                               .file = unwritable,
+                               .detail = "No such file or directory"}));
     QCOMPARE(contentsOf(name), "/f/old.jpg\r\n");
 }
 

@@ -421,7 +421,8 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     find<QAction>("MenuItem17")->trigger();
     waitForSave();
     QCOMPARE(m_dialogs->messages.size(), 2);
-    QCOMPARE(m_dialogs->messages[1].text, problemText({.reason = Reason::UnableToCreate, .file = unwritable}));
+    QCOMPARE(m_dialogs->messages[1].text,
+             problemText({.reason = Reason::UnableToCreate, .file = unwritable}));
     QCOMPARE(m_dialogs->messages[1].details, "No such file or directory");
 
     // A list file with odd bytes loads whatever lines they make, relative ones taken in the

@@ -223,7 +223,8 @@ void TestPhonePhotos::refusesPicturesThatWouldDecodeTooLarge()
     // A gigabyte and more once decoded, as the file tells it before decoding; refused also when
     // it would be decoded small for a view.
     const auto tooLarge = [](int width, int height) {
-        return Problem{.reason = Reason::PictureTooLarge, .detail = QString("%1 × %2").arg(width).arg(height)};
+        return Problem{.reason = Reason::PictureTooLarge,
+                       .detail = QString("%1 × %2").arg(width).arg(height)};
     };
     const QByteArray heic = fixtures::withStoredSize(heif(heif_compression_HEVC), 20000, 16000);
     const QByteArray avif = fixtures::withStoredSize(heif(heif_compression_AV1), 16000, 20000);

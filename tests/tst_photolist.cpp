@@ -223,8 +223,9 @@ void TestPhotoList::listFilesLoadAndSave()
     QCOMPARE(contentsOf(saved), "/f/0.jpg\r\n/f/3.jpg\r\n/f/4.jpg\r\n/f/6.jpg\r\n");
 
     const QString missing = dir.filePath("missing.txt");
-    QCOMPARE(fixtures::problemIn([&] { return PhotoList::fromListFile(missing); }),
-             (Problem{.reason = Reason::UnableToOpen, .file = missing, .detail = "No such file or directory"}));
+    QCOMPARE(
+        fixtures::problemIn([&] { return PhotoList::fromListFile(missing); }),
+        (Problem{.reason = Reason::UnableToOpen, .file = missing, .detail = "No such file or directory"}));
 }
 
 void TestPhotoList::anEntryThatNamesNoFileIsNotItsNamesake()

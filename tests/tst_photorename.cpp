@@ -512,7 +512,7 @@ void TestPhotoRename::thePlanIsWhatReturnDoes_data()
     QTest::addColumn<QString>("photo");
     QTest::addColumn<QStringList>("present"); // files; "name>target" a symbolic link; "name/" a folder
     QTest::addColumn<NewName>("newName");
-    QTest::addColumn<QString>("expected"); // the photo's new name; empty when it keeps its name
+    QTest::addColumn<QString>("expected");              // the photo's new name; empty when it keeps its name
     QTest::addColumn<std::optional<Problem>>("reason"); // why it keeps its name
 
     const auto tooLong = fixtures::problem(Reason::NameTooLong);
@@ -579,10 +579,13 @@ void TestPhotoRename::thePlanTakesTheFoldersLongestName()
     ScriptedFileOperations folder;
     folder.longest = 9;
     QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).target(), "/f/beach.jpg");
-    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpeg"}).refusal, fixtures::problem(Reason::NameTooLong));
-    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "€€", "", ".jpg"}).refusal, fixtures::problem(Reason::NameTooLong));
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpeg"}).refusal,
+             fixtures::problem(Reason::NameTooLong));
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "€€", "", ".jpg"}).refusal,
+             fixtures::problem(Reason::NameTooLong));
     folder.plainFiles = {"/f/beach.jpg"};
-    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).refusal, fixtures::problem(Reason::NameTooLong));
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).refusal,
+             fixtures::problem(Reason::NameTooLong));
 }
 
 void TestPhotoRename::undoFollowsTheSameFile_data()

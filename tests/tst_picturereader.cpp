@@ -186,7 +186,8 @@ void TestPictureReader::failsWithItsMessages()
     QCOMPARE(problemIn(missing), (Problem{.reason = Reason::UnableToOpen, .file = missing}));
     QCOMPARE(problemIn(""), Problem{.reason = Reason::UnableToOpen});
     QVERIFY(QDir(m_dir.path()).mkdir("album.jpg"));
-    QCOMPARE(problemIn(path("album.jpg")), (Problem{.reason = Reason::UnableToOpen, .file = path("album.jpg")}));
+    QCOMPARE(problemIn(path("album.jpg")),
+             (Problem{.reason = Reason::UnableToOpen, .file = path("album.jpg")}));
 }
 
 void TestPictureReader::opensOnlyRegularFiles_data()
@@ -328,8 +329,8 @@ void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge_data()
     QTest::addColumn<std::optional<Problem>>("expected"); // none for the reader's own
 
     const auto tooLarge = [](int width, int height) {
-        return std::optional(Problem{.reason = Reason::PictureTooLarge,
-                                     .detail = QString("%1 × %2").arg(width).arg(height)});
+        return std::optional(
+            Problem{.reason = Reason::PictureTooLarge, .detail = QString("%1 × %2").arg(width).arg(height)});
     };
     // Pictures that would take 0.6 to 1 GB decoded, all within what the readers themselves accept.
     const QByteArray png = fixtures::blackPng({16000, 16000});

@@ -339,7 +339,8 @@ void TestRenamingSession::refusedRenameChangesNothing_data()
 
     QTest::newRow("no name") << "" << 0 << RenameOutcome::Kind::Nothing << Reason::UnknownError;
     QTest::newRow("a slash") << "be/ach" << 0 << RenameOutcome::Kind::Refused << Reason::NameNotAcceptable;
-    QTest::newRow("the move fails") << "beach" << 1 << RenameOutcome::Kind::Refused << Reason::PermissionDenied;
+    QTest::newRow("the move fails") << "beach" << 1 << RenameOutcome::Kind::Refused
+                                    << Reason::PermissionDenied;
 }
 
 void TestRenamingSession::refusedRenameChangesNothing()
@@ -356,7 +357,8 @@ void TestRenamingSession::refusedRenameChangesNothing()
     if (outcome.kind == RenameOutcome::Kind::Refused) {
         QVERIFY(outcome.message);
         const Problem box{.reason = Reason::RenameFailed};
-        QCOMPARE(*outcome.message, (UserMessage{problemCaption(box), problemText(box), problemText({.reason = reason})}));
+        QCOMPARE(*outcome.message,
+                 (UserMessage{problemCaption(box), problemText(box), problemText({.reason = reason})}));
     }
     QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg"}));
     QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg"}));
@@ -472,8 +474,8 @@ void TestRenamingSession::refusedUndoOrRedoChangesNothing_data()
     QTest::addColumn<Reason>("reason");
 
     QTest::newRow("undo: former name taken") << false << "former name taken" << Reason::NameTaken;
-    QTest::newRow("undo: renamed file replaced") << false << "renamed file replaced"
-                                                 << Reason::AnotherFileInPhotosPlace;
+    QTest::newRow("undo: renamed file replaced")
+        << false << "renamed file replaced" << Reason::AnotherFileInPhotosPlace;
     QTest::newRow("undo: renamed file gone") << false << "renamed file gone" << Reason::PhotoGone;
     QTest::newRow("undo: the move fails") << false << "move fails" << Reason::PermissionDenied;
     QTest::newRow("redo: new name taken") << true << "former name taken" << Reason::NameTaken;
@@ -900,7 +902,8 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
     // The file is named below a message that does not name it.
     const bool named = told == Reason::UnableToOpen;
     const Problem problem{.reason = *told, .file = named ? a : QString()};
-    QCOMPARE(view.failure, (UserMessage{problemCaption(problem), problemText(problem), named ? QString() : a}));
+    QCOMPARE(view.failure,
+             (UserMessage{problemCaption(problem), problemText(problem), named ? QString() : a}));
 }
 
 void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()

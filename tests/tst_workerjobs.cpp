@@ -46,7 +46,8 @@ void TestWorkerJobs::whatAJobComesToIsDelivered_data()
     QTest::addColumn<bool>("delivers");
     QTest::addColumn<std::optional<Problem>>("problem"); // none: the job's value, 42
 
-    const Problem unableToOpen{.reason = Reason::UnableToOpen, .file = "a.txt", .detail = "Permission denied"};
+    const Problem unableToOpen{
+        .reason = Reason::UnableToOpen, .file = "a.txt", .detail = "Permission denied"};
     QTest::newRow("a result") << Ending::Value << true << std::optional<Problem>();
     QTest::newRow("a Failure keeps its problem") << Ending::Failure << true << std::optional(unableToOpen);
     QTest::newRow("std::bad_alloc is the job's out-of-memory reason")
@@ -77,7 +78,8 @@ void TestWorkerJobs::whatAJobComesToIsDelivered()
                 case Ending::Value:
                     return 42;
                 case Ending::Failure:
-                    throw Failure({.reason = Reason::UnableToOpen, .file = "a.txt", .detail = "Permission denied"});
+                    throw Failure(
+                        {.reason = Reason::UnableToOpen, .file = "a.txt", .detail = "Permission denied"});
                 case Ending::OutOfMemory:
                     throw std::bad_alloc();
                 case Ending::OtherException:

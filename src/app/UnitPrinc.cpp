@@ -11,6 +11,7 @@
 #include "photonavigation.h"
 #include "programinfo.h"
 #include "renamecommands.h"
+#include "sessionmessages.h"
 #include "ui_UnitPrinc.h"
 #include "viewpictures.h"
 #include "weblinks.h"
@@ -136,7 +137,7 @@ void TfrmKezRenomeia::guard(const std::function<void()> &handler)
 
 void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, const QString &details)
 {
-    tell({QStringLiteral("Ops..."), message, details});
+    tell({kez::problemCaption({.reason = kez::Reason::Unexpected}), message, details});
 }
 
 void TfrmKezRenomeia::MenuItem13Click()
@@ -234,7 +235,7 @@ void TfrmKezRenomeia::openFromCommandLine(const QByteArray &listFile, const QLis
 
 void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 {
-    m_dialogs.messageBox(this, QStringLiteral("Done:)"), windowTitle(), MB_OK);
+    m_dialogs.messageBox(this, tr("Done:)"), windowTitle(), MB_OK);
 }
 
 void TfrmKezRenomeia::btVaiClick()
@@ -327,7 +328,7 @@ void TfrmKezRenomeia::resizeEvent(QResizeEvent *event)
 
 void TfrmKezRenomeia::menuSobreClick()
 {
-    FormSobre->showCentred(windowTitle(), applicationTitle + u' ' + versionLabel);
+    FormSobre->showCentred(windowTitle(), applicationTitle + u' ' + versionLabel());
 }
 
 // The web links only hand their address to the desktop: with no browser, nothing happens.

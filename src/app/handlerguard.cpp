@@ -2,6 +2,8 @@
 
 #include "failure.h"
 
+#include <QCoreApplication>
+
 void runGuarded(const std::function<void()> &handler,
                 const std::function<void(const QString &message, const QString &details)> &showError) noexcept
 {
@@ -14,7 +16,7 @@ void runGuarded(const std::function<void()> &handler,
         } catch (const std::exception &error) {
             showError(QString::fromLocal8Bit(error.what()), {});
         } catch (...) {
-            showError(QStringLiteral("Unknown error"), {});
+            showError(QCoreApplication::translate("HandlerGuard", "Unknown error"), {});
         }
     } catch (...) {
         // Showing the box itself failed (out of memory): nothing more can be told to the user.

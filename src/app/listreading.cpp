@@ -16,10 +16,12 @@ ListReading::ListReading(PhotoListView *box, kez::RenamingSession &session, Hand
 
 void ListReading::loadList(const QString &fileName, const std::function<void()> &then)
 {
-    begin(QStringLiteral("Reading list…"));
+    begin(tr("Reading list…"));
     m_loader.load(
         fileName,
-        [this](kez::PhotoList batch, bool first) { m_guard([&] { takeLoadedList(std::move(batch), first); }); },
+        [this](kez::PhotoList batch, bool first) {
+            m_guard([&] { takeLoadedList(std::move(batch), first); });
+        },
         [this, then](std::optional<kez::Problem> problem) {
             end();
             if (problem)
@@ -52,7 +54,7 @@ void ListReading::openFromCommandLine(const QByteArray &listFile, const QList<QB
 
 void ListReading::openPhotos(const QList<QByteArray> &paths, const QStringList &problems)
 {
-    begin(QStringLiteral("Reading photos…"));
+    begin(tr("Reading photos…"));
     const kez::ListLoader::Read read = [paths](std::stop_token stop, const kez::ListLoader::Deliver &deliver) {
         kez::EntryBatches batches(deliver);
         const QStringList found = kez::readPhotosToOpen(
@@ -122,8 +124,6 @@ void ListReading::end()
 void ListReading::countRead(qsizetype entries)
 {
     m_read += entries;
-    m_box->setNotice(QStringLiteral("%1 %L2 %3")
-                         .arg(m_reading)
-                         .arg(m_read)
-                         .arg(m_read == 1 ? QStringLiteral("photo") : QStringLiteral("photos")));
+    m_box->setNotice(
+        tr("%1 %L2 %3").arg(m_reading).arg(m_read).arg(m_read == 1 ? tr("photo") : tr("photos")));
 }

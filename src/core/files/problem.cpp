@@ -16,7 +16,8 @@ QString said(const char *source)
 QString nameNotAcceptable()
 {
 #ifdef Q_OS_WIN
-    return said(QT_TRANSLATE_NOOP("kez", "The name may not hold a slash, a backslash, a colon or a control character"));
+    return said(QT_TRANSLATE_NOOP(
+        "kez", "The name may not hold a slash, a backslash, a colon or a control character"));
 #else
     return said(QT_TRANSLATE_NOOP("kez", "The name may not hold a slash or a control character"));
 #endif
@@ -49,11 +50,14 @@ QString mainText(const Problem &problem)
     case Reason::UnknownFormat:
         return said(QT_TRANSLATE_NOOP("kez", "Unknown picture format"));
     case Reason::PictureTooLarge:
-        return said(QT_TRANSLATE_NOOP("kez", "The picture is too large to show (%1 pixels)")).arg(problem.detail);
+        return said(QT_TRANSLATE_NOOP("kez", "The picture is too large to show (%1 pixels)"))
+            .arg(problem.detail);
     case Reason::PictureDamaged:
-        return said(QT_TRANSLATE_NOOP("kez", "The picture \"%1\" is damaged or cut off (%2)")).arg(file, problem.detail);
+        return said(QT_TRANSLATE_NOOP("kez", "The picture \"%1\" is damaged or cut off (%2)"))
+            .arg(file, problem.detail);
     case Reason::PictureNotDecodable:
-        return said(QT_TRANSLATE_NOOP("kez", "The picture \"%1\" cannot be decoded here (%2)")).arg(file, problem.detail);
+        return said(QT_TRANSLATE_NOOP("kez", "The picture \"%1\" cannot be decoded here (%2)"))
+            .arg(file, problem.detail);
     case Reason::UnreadableImageData:
         return said(QT_TRANSLATE_NOOP("kez", "Unable to read image data"));
     case Reason::ReaderMessage:
@@ -69,7 +73,8 @@ QString mainText(const Problem &problem)
     case Reason::NotAPhoto:
         return said(QT_TRANSLATE_NOOP("kez", "It is %1, not a photo")).arg(entryKindWords(problem.kind));
     case Reason::EntryNamesNoFile:
-        return said(QT_TRANSLATE_NOOP("kez", "Its list line names no file: it is not UTF-8, or too long to be a path"));
+        return said(QT_TRANSLATE_NOOP(
+            "kez", "Its list line names no file: it is not UTF-8, or too long to be a path"));
     case Reason::NoFreeName:
         return said(QT_TRANSLATE_NOOP("kez", "No free name was found"));
     case Reason::NameTooLong:
@@ -79,7 +84,8 @@ QString mainText(const Problem &problem)
     case Reason::FolderNotLookedAt:
         return said(QT_TRANSLATE_NOOP("kez", "The folder could not be looked at"));
     case Reason::FolderUnlisted:
-        return said(QT_TRANSLATE_NOOP("kez", "The photo's folder could not be read to find its companion files"));
+        return said(
+            QT_TRANSLATE_NOOP("kez", "The photo's folder could not be read to find its companion files"));
     case Reason::SameName:
         return said(QT_TRANSLATE_NOOP("kez", "%1 and %2 would take the same name")).arg(file, problem.other);
     case Reason::PathHoldsNul:
@@ -95,8 +101,9 @@ QString mainText(const Problem &problem)
     case Reason::NameTaken:
         return said(QT_TRANSLATE_NOOP("kez", "Another file has taken the name since"));
     case Reason::WrittenIntoTarget:
-        return said(QT_TRANSLATE_NOOP("kez", "Another program wrote into %1 as the file was moved there: %1 keeps "
-                                             "what it wrote, and %2 its own name"))
+        return said(QT_TRANSLATE_NOOP("kez",
+                                      "Another program wrote into %1 as the file was moved there: %1 keeps "
+                                      "what it wrote, and %2 its own name"))
             .arg(file, problem.other);
     case Reason::PermissionDenied:
         return said(QT_TRANSLATE_NOOP("kez", "Permission denied"));
@@ -109,12 +116,14 @@ QString mainText(const Problem &problem)
     case Reason::SystemError:
         return problem.detail;
     case Reason::NotMovedBack:
-        return said(QT_TRANSLATE_NOOP("kez", "%1 could not be moved back to %2: %3")).arg(file, problem.other, problem.detail);
+        return said(QT_TRANSLATE_NOOP("kez", "%1 could not be moved back to %2: %3"))
+            .arg(file, problem.other, problem.detail);
     case Reason::RenameFailed:
         return said(QT_TRANSLATE_NOOP(
-            "kez", "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não "
-                   "pode usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode "
-                   "no caminho do arquivo."));
+            "kez",
+            "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não "
+            "pode usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode "
+            "no caminho do arquivo."));
     case Reason::CannotUndo:
         return said(QT_TRANSLATE_NOOP("kez", "The rename of %1 cannot be undone")).arg(file);
     case Reason::CannotRedo:
@@ -124,7 +133,8 @@ QString mainText(const Problem &problem)
     case Reason::NoneOfGroupRenamed:
         return said(QT_TRANSLATE_NOOP("kez", "No file of the group was renamed."));
     case Reason::GroupStranded:
-        return said(QT_TRANSLATE_NOOP("kez", "Taking the renames back failed too. These files now carry these names:"));
+        return said(QT_TRANSLATE_NOOP(
+            "kez", "Taking the renames back failed too. These files now carry these names:"));
     case Reason::NowNamed:
         return said(QT_TRANSLATE_NOOP("kez", "%1 is now %2")).arg(file, problem.other);
     case Reason::OthersKeepNames:

@@ -20,33 +20,33 @@ enum class Reason {
     UnknownError,          // an exception that has no words at all
 
     // List files and the photos given to the program
-    ListTooLarge,          // the list file does not fit in memory
-    NameNotUtf8,           // a photo dropped or given whose name is not valid UTF-8
-    SomeFilesNotOpened,    // photos given that could not be opened, one a line in detail
+    ListTooLarge,       // the list file does not fit in memory
+    NameNotUtf8,        // a photo dropped or given whose name is not valid UTF-8
+    SomeFilesNotOpened, // photos given that could not be opened, one a line in detail
 
     // Pictures
-    UnknownExtension,      // no reader for the file's extension
-    UnknownFormat,         // no extension, and no reader knows the content
-    PictureTooLarge,       // detail: its width × height
-    PictureDamaged,        // file cut off or damaged, detail saying how
-    PictureNotDecodable,   // file of a kind its library cannot decode here, detail its words
-    UnreadableImageData,   // a picture whose data its reader refuses before reading
-    ReaderMessage,         // Qt's reader failed, with its own words as detail
+    UnknownExtension,    // no reader for the file's extension
+    UnknownFormat,       // no extension, and no reader knows the content
+    PictureTooLarge,     // detail: its width × height
+    PictureDamaged,      // file cut off or damaged, detail saying how
+    PictureNotDecodable, // file of a kind its library cannot decode here, detail its words
+    UnreadableImageData, // a picture whose data its reader refuses before reading
+    ReaderMessage,       // Qt's reader failed, with its own words as detail
 
     // A rename: the name and the photo
-    NameNotAcceptable,     // the name holds a folder separator or a control character
+    NameNotAcceptable, // the name holds a folder separator or a control character
     PhotoPathHoldsNul,
     PhotoGone,
     PhotoNotLookedAt,
-    NotAPhoto,             // what stands at the photo's path is of another kind (kind)
-    EntryNamesNoFile,      // the photo's list line names no file
+    NotAPhoto,        // what stands at the photo's path is of another kind (kind)
+    EntryNamesNoFile, // the photo's list line names no file
     // A rename: where it goes
     NoFreeName,
     NameTooLong,
     FolderHasName,
     FolderNotLookedAt,
-    FolderUnlisted,        // the photo's folder could not be listed for its companions
-    SameName,              // file and other, two of a group, would take one name
+    FolderUnlisted, // the photo's folder could not be listed for its companions
+    SameName,       // file and other, two of a group, would take one name
     // A rename: the moves
     PathHoldsNul,
     FileGone,
@@ -54,22 +54,22 @@ enum class Reason {
     AnotherFileInItsPlace, // a companion was replaced by another file
     AnotherFileInPhotosPlace,
     NameTaken,
-    WrittenIntoTarget,     // another program wrote into file (the target) as other was moved there
+    WrittenIntoTarget, // another program wrote into file (the target) as other was moved there
     PermissionDenied,
     NoSpaceLeft,
     ReadOnlyFileSystem,
-    NameRefused,           // the file system refused the name
-    SystemError,           // any other error of the system, detail its own words
-    NotMovedBack,          // file could not be moved back to other, detail the text of why
+    NameRefused,  // the file system refused the name
+    SystemError,  // any other error of the system, detail its own words
+    NotMovedBack, // file could not be moved back to other, detail the text of why
 
     // What the window's boxes say of a rename, an undo or a redo
-    RenameFailed,          // the box of a failed Return
-    CannotUndo,            // file: the photo's name
-    CannotRedo,            // file: the photo's name
-    MemberNotRenamed,      // file of a group could not be renamed, detail the text of why
+    RenameFailed,     // the box of a failed Return
+    CannotUndo,       // file: the photo's name
+    CannotRedo,       // file: the photo's name
+    MemberNotRenamed, // file of a group could not be renamed, detail the text of why
     NoneOfGroupRenamed,
-    GroupStranded,         // a group's renames could not be taken back
-    NowNamed,              // file now carries the name other
+    GroupStranded, // a group's renames could not be taken back
+    NowNamed,      // file now carries the name other
     OthersKeepNames,
 };
 Q_ENUM_NS(Reason)

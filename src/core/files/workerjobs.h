@@ -46,7 +46,8 @@ using Nothing = std::monostate;
 // The problem that the exception which ended a job stands for: a Failure's own, std::bad_alloc
 // as outOfMemory, any other exception told by its own words. SilentCancel is not a problem: it is
 // thrown on for the caller to stay silent. The one place where what a worker threw becomes a value.
-[[nodiscard]] Problem problemOf(const std::exception_ptr &thrown, Reason outOfMemory = Reason::NotEnoughMemory);
+[[nodiscard]] Problem problemOf(const std::exception_ptr &thrown,
+                                Reason outOfMemory = Reason::NotEnoughMemory);
 
 // Requests of which only the latest counts: a job run with the token of one is skipped when it has
 // not started yet, and its result dropped, once a later request or cancel() has superseded it.

@@ -172,7 +172,8 @@ Failure lineBreakIn(const QString &fileName, qsizetype position, QByteArrayView 
 {
     const QString shown = lineText(bytes).replace(u'\r', QChar(0x240D)).replace(u'\n', QChar(0x240A));
     return failure(Reason::UnableToCreate, fileName,
-                   QCoreApplication::translate("kez", "Entry %1, \"%2\", holds a line break, which a list file cannot hold")
+                   QCoreApplication::translate(
+                       "kez", "Entry %1, \"%2\", holds a line break, which a list file cannot hold")
                        .arg(QString::number(position + 1), shown));
 }
 

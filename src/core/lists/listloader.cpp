@@ -61,7 +61,8 @@ ListLoader::~ListLoader()
 
 void ListLoader::load(const QString &fileName, Received received, Done done)
 {
-    const Read read = [this, fileName](std::stop_token stop, const Deliver &deliver) -> std::optional<Problem> {
+    const Read read = [this, fileName](std::stop_token stop,
+                                       const Deliver &deliver) -> std::optional<Problem> {
         bool delivered = false;
         try {
             m_read(fileName, stop, [&](PhotoList batch) {
@@ -75,8 +76,9 @@ void ListLoader::load(const QString &fileName, Received received, Done done)
         } catch (const SilentCancel &) {
             throw;
         } catch (const std::exception &error) {
-            return Problem{
-                .reason = Reason::UnableToOpen, .file = fileName, .detail = QString::fromLocal8Bit(error.what())};
+            return Problem{.reason = Reason::UnableToOpen,
+                           .file = fileName,
+                           .detail = QString::fromLocal8Bit(error.what())};
         }
         if (!delivered)
             deliver(PhotoList());

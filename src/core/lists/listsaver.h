@@ -1,7 +1,7 @@
 #pragma once
 
-#include "problem.h"
 #include "photolist.h"
+#include "problem.h"
 #include "workerjobs.h"
 
 #include <QObject>

@@ -1,6 +1,5 @@
 #include "photolist.h"
 
-
 #include <algorithm>
 #include <atomic>
 

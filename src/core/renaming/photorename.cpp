@@ -2,6 +2,7 @@
 
 #include "renamerules.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -117,10 +118,10 @@ QString refusalHint(const NewName &newName, PathSeparators separators)
             [&test](const QString &part) { return std::ranges::any_of(part, test); });
     };
     if (holds([separators](QChar c) { return separators.boundary.contains(c); }))
-        return separators.boundary.contains(u':') ? QStringLiteral("no slashes or colons")
-                                                  : QStringLiteral("no slashes");
+        return separators.boundary.contains(u':') ? QCoreApplication::translate("kez", "no slashes or colons")
+                                                  : QCoreApplication::translate("kez", "no slashes");
     if (holds([](QChar c) { return c.unicode() < 0x20; }))
-        return QStringLiteral("no control characters");
+        return QCoreApplication::translate("kez", "no control characters");
     return {};
 }
 

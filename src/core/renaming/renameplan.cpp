@@ -179,7 +179,8 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
         return refused(problemFor(EISDIR));
     if (kind == EntryKind::Unknown)
         return refused({.reason = Reason::FolderNotLookedAt});
-    RenamePlan plan{{{photoPath, free->path, shown}}, free->counter, std::nullopt, search.testForm, search.longestName};
+    RenamePlan plan{
+        {{photoPath, free->path, shown}}, free->counter, std::nullopt, search.testForm, search.longestName};
     if (group) {
         for (qsizetype i = 0; i < group->members.size(); ++i) {
             const Companion &member = group->members[i];

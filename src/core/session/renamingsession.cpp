@@ -147,8 +147,9 @@ RenameOutcome RenamingSession::finish(const RenameJob &job, const JobResult &don
         return finishUndo(result, job.moves.size() > 1);
     case RenameJob::Kind::Redo: {
         if (!result.done()) {
-            return {RenameOutcome::Kind::Refused, movesFailed(Reason::CannotRedo, fileNamePart(job.moves.first().from),
-                                                              result, job.moves.size() > 1)};
+            return {RenameOutcome::Kind::Refused,
+                    movesFailed(Reason::CannotRedo, fileNamePart(job.moves.first().from), result,
+                                job.moves.size() > 1)};
         }
         RenameRecord record{result.made, std::nullopt, {}};
         RenameOutcome outcome = moveOn(record, job, done);

@@ -38,19 +38,22 @@ QString failureDetails(const MovesResult &result, bool group)
 
 UserMessage messageFor(const Problem &problem)
 {
-    return {.caption = problemCaption(problem), .text = problemText(problem), .details = problemDetails(problem)};
+    return {
+        .caption = problemCaption(problem), .text = problemText(problem), .details = problemDetails(problem)};
 }
 
 UserMessage movesFailed(Reason reason, const QString &photoName, const MovesResult &result, bool group)
 {
     const Problem box{.reason = reason, .file = photoName};
-    return {.caption = problemCaption(box), .text = problemText(box), .details = failureDetails(result, group)};
+    return {
+        .caption = problemCaption(box), .text = problemText(box), .details = failureDetails(result, group)};
 }
 
 UserMessage pictureFailure(const QString &path, const Problem &problem)
 {
     const QString text = problemText(problem);
-    return {.caption = problemCaption(problem), .text = text, .details = text.contains(path) ? QString() : path};
+    return {
+        .caption = problemCaption(problem), .text = text, .details = text.contains(path) ? QString() : path};
 }
 
 } // namespace kez

@@ -37,8 +37,11 @@ ViewOutcome RenamingSession::showCurrent(bool tellFailure)
     const QString &path = m_current.path;
     // Whatever file bears the entry's text, it is not the one its list line named.
     if (!m_current.namesFile)
-        return showDecoded(
-            {.target = {}, .stamp = std::nullopt, .picture = {}, .failure = Problem{.reason = Reason::UnableToOpen, .file = path}}, tellFailure);
+        return showDecoded({.target = {},
+                            .stamp = std::nullopt,
+                            .picture = {},
+                            .failure = Problem{.reason = Reason::UnableToOpen, .file = path}},
+                           tellFailure);
     // A picture decoded earlier goes up at once, and a worker then looks whether its file changed.
     // A failure waits for that look instead: the file may be back since (an undo, a copy ended),
     // and the user is never told that a photo back in its folder cannot be opened.
@@ -59,9 +62,9 @@ ViewOutcome RenamingSession::showDecoded(const Decoded &decoded, bool tellFailur
         return {.holds = ViewOutcome::Holds::Picture, .picture = decoded.picture, .failure = std::nullopt};
     return {.holds = ViewOutcome::Holds::Notice,
             .picture = {},
-            .failure =
-                tellFailure ? std::optional(pictureFailure(m_current.path, decoded.failure.value_or(Problem{})))
-                            : std::nullopt};
+            .failure = tellFailure ? std::optional(
+                                         pictureFailure(m_current.path, decoded.failure.value_or(Problem{})))
+                                   : std::nullopt};
 }
 
 DecodedOutcome RenamingSession::pictureDecoded(const QString &path, const Decoded &decoded,

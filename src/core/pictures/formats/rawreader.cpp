@@ -344,7 +344,8 @@ QImage RawPicture::developHalfSize()
     m_state->dataError = false;
     check(libraw.unpack(), m_state->path);
     if (m_state->dataError)
-        throw damaged(m_state->path, QCoreApplication::translate("kez", "its picture data are wrong or cut off"));
+        throw damaged(m_state->path,
+                      QCoreApplication::translate("kez", "its picture data are wrong or cut off"));
 
     libraw_output_params_t &params = libraw.imgdata.params;
     params.half_size = 1;

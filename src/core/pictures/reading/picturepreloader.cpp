@@ -222,7 +222,8 @@ Decoded PicturePreloader::decode(const Reader &read, const QString &path, const 
     } catch (const SilentCancel &) {
         throw;
     } catch (...) {
-        return {target, fileStamp(path), {}, problemOf(std::current_exception(), Reason::NotEnoughMemoryToShow)};
+        return {
+            target, fileStamp(path), {}, problemOf(std::current_exception(), Reason::NotEnoughMemoryToShow)};
     }
 }
 
