@@ -49,11 +49,11 @@ UserMessage movesFailed(Reason reason, const QString &photoName, const MovesResu
         .caption = problemCaption(box), .text = problemText(box), .details = failureDetails(result, group)};
 }
 
-UserMessage pictureFailure(const QString &path, const Problem &problem)
+UserMessage pictureFailure(const QString &path, const std::optional<Problem> &problem)
 {
-    const QString text = problemText(problem);
-    return {
-        .caption = problemCaption(problem), .text = text, .details = text.contains(path) ? QString() : path};
+    const Problem told = problem.value_or(Problem{.reason = Reason::UnknownError});
+    const QString text = problemText(told);
+    return {.caption = problemCaption(told), .text = text, .details = text.contains(path) ? QString() : path};
 }
 
 } // namespace kez

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The boxes the session tells the user through, made of problems.
 namespace kez {
 
@@ -26,7 +28,8 @@ struct UserMessage
 [[nodiscard]] UserMessage movesFailed(Reason reason, const QString &photoName, const MovesResult &result,
                                       bool group);
 
-// A picture that cannot be shown, and which file that is when the message does not say.
-[[nodiscard]] UserMessage pictureFailure(const QString &path, const Problem &problem);
+// A picture that cannot be shown, and which file that is when the message does not say; a decode
+// that failed without a problem of its own is an unknown error.
+[[nodiscard]] UserMessage pictureFailure(const QString &path, const std::optional<Problem> &problem);
 
 } // namespace kez

@@ -62,9 +62,8 @@ ViewOutcome RenamingSession::showDecoded(const Decoded &decoded, bool tellFailur
         return {.holds = ViewOutcome::Holds::Picture, .picture = decoded.picture, .failure = std::nullopt};
     return {.holds = ViewOutcome::Holds::Notice,
             .picture = {},
-            .failure = tellFailure ? std::optional(
-                                         pictureFailure(m_current.path, decoded.failure.value_or(Problem{})))
-                                   : std::nullopt};
+            .failure =
+                tellFailure ? std::optional(pictureFailure(m_current.path, decoded.failure)) : std::nullopt};
 }
 
 DecodedOutcome RenamingSession::pictureDecoded(const QString &path, const Decoded &decoded,
