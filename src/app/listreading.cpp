@@ -6,6 +6,19 @@
 #include <cstdio>
 #include <utility>
 
+namespace {
+
+// The problems as the user reads them, one a line.
+QStringList texts(const QList<kez::Problem> &problems)
+{
+    QStringList lines;
+    for (const kez::Problem &problem : problems)
+        lines.append(kez::problemText(problem));
+    return lines;
+}
+
+} // namespace
+
 ListReading::ListReading(PhotoListView *box, kez::RenamingSession &session, HandlerGuard guard, Tell tell)
     : m_box(box)
     , m_session(session)
@@ -47,9 +60,10 @@ void ListReading::openFromCommandLine(const QByteArray &listFile, const QList<QB
     // The list file's name alone: no file is looked at here.
     const kez::CommandLinePhotos named = kez::photosToOpen(listFile, {});
     if (named.listFile.isEmpty())
-        openPhotos(paths, named.problems);
+        openPhotos(paths, texts(named.problems));
     else
-        loadList(named.listFile, [this, paths, problems = named.problems] { openPhotos(paths, problems); });
+        loadList(named.listFile,
+                 [this, paths, problems = texts(named.problems)] { openPhotos(paths, problems); });
 }
 
 void ListReading::openPhotos(const QList<QByteArray> &paths, const QStringList &problems)
@@ -57,8 +71,8 @@ void ListReading::openPhotos(const QList<QByteArray> &paths, const QStringList &
     begin(tr("Reading photos…"));
     const kez::ListLoader::Read read = [paths](std::stop_token stop, const kez::ListLoader::Deliver &deliver) {
         kez::EntryBatches batches(deliver);
-        const QStringList found = kez::readPhotosToOpen(
-            paths, [&batches](const QString &photo) { batches.add(photo); }, stop);
+        const QStringList found = texts(kez::readPhotosToOpen(
+            paths, [&batches](const QString &photo) { batches.add(photo); }, stop));
         batches.flush();
         return found.isEmpty() ? std::nullopt
                                : std::optional(kez::Problem{.reason = kez::Reason::SomeFilesNotOpened,

@@ -45,6 +45,17 @@ QString mainText(const Problem &problem)
         return said(QT_TRANSLATE_NOOP("kez", "Unable to add \"%1\": its name is not valid UTF-8")).arg(file);
     case Reason::SomeFilesNotOpened:
         return said(QT_TRANSLATE_NOOP("kez", "Some of the files given could not be opened"));
+    case Reason::PathNotUtf8:
+        return said(QT_TRANSLATE_NOOP("kez", "%1: Its name is not valid UTF-8")).arg(file);
+    case Reason::PathMissing:
+        return said(QT_TRANSLATE_NOOP("kez", "%1: No such file or folder")).arg(file);
+    case Reason::PathDenied:
+        return said(QT_TRANSLATE_NOOP("kez", "%1: Permission denied")).arg(file);
+    case Reason::NamesSkipped:
+        return said(QT_TRANSLATE_NOOP("kez", "%1: %2 %3 skipped: not valid UTF-8"))
+            .arg(file, problem.detail,
+                 problem.detail == u"1" ? said(QT_TRANSLATE_NOOP("kez", "name"))
+                                        : said(QT_TRANSLATE_NOOP("kez", "names")));
     case Reason::UnknownExtension:
         return said(QT_TRANSLATE_NOOP("kez", "Unknown picture extension"));
     case Reason::UnknownFormat:

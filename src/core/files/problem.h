@@ -23,6 +23,10 @@ enum class Reason {
     ListTooLarge,       // the list file does not fit in memory
     NameNotUtf8,        // a photo dropped or given whose name is not valid UTF-8
     SomeFilesNotOpened, // photos given that could not be opened, one a line in detail
+    PathNotUtf8,        // a path given on the command line whose name is not valid UTF-8
+    PathMissing,        // a path given on the command line that names nothing
+    PathDenied,         // a path given on the command line that cannot be read
+    NamesSkipped,       // a folder given holds names not valid UTF-8: detail, how many
 
     // Pictures
     UnknownExtension,    // no reader for the file's extension
