@@ -3,6 +3,7 @@
 //   build-fuzz/fuzz/make-seeds fuzz/corpus
 // Every picture is read back through readPicture, so that each seed is one the program shows.
 #include "dngwriter.h"
+#include "failure.h"
 #include "fixtures.h"
 #include "heifencoder.h"
 #include "listinput.h"
