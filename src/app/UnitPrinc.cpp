@@ -174,7 +174,7 @@ void TfrmKezRenomeia::MenuItem17Click()
     if (!chosen.isEmpty())
         m_saver.save(chosen, m_session.list().snapshot(), [this](const std::optional<kez::Problem> &problem) {
             if (problem)
-                tell(kez::messageFor(*problem));
+                guard([&] { tell(kez::messageFor(*problem)); });
         });
 }
 

@@ -55,11 +55,13 @@ bool FileDrops::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Drop) {
         auto *drop = static_cast<QDropEvent *>(event);
         drop->acceptProposedAction();
-        const LocalFiles dropped = localFiles(drop->mimeData());
-        if (dropped.refused)
-            m_tell(kez::messageFor(*dropped.refused));
-        else
-            m_guard([&] { m_dropped(dropped.files); });
+        m_guard([&] {
+            const LocalFiles dropped = localFiles(drop->mimeData());
+            if (dropped.refused)
+                m_tell(kez::messageFor(*dropped.refused));
+            else
+                m_dropped(dropped.files);
+        });
         return true;
     }
     return QObject::eventFilter(watched, event);

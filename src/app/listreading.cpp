@@ -37,8 +37,10 @@ void ListReading::loadList(const QString &fileName, const std::function<void()> 
         },
         [this, then](std::optional<kez::Problem> problem) {
             end();
-            if (problem)
-                m_tell(kez::messageFor(*problem));
+            m_guard([&] {
+                if (problem)
+                    m_tell(kez::messageFor(*problem));
+            });
             if (then)
                 m_guard(then);
         });
@@ -90,7 +92,7 @@ void ListReading::openPhotos(const QList<QByteArray> &paths, const QStringList &
                 const QString details = kez::problemDetails(*problem);
                 told.append(details.isEmpty() ? kez::problemText(*problem) : details);
             }
-            tellProblems(told);
+            m_guard([&] { tellProblems(told); });
         });
 }
 
