@@ -88,7 +88,8 @@ Timings measureFloor(kez::FileOperations &files, ImageView &view, QString photo,
             view.repaint();
         }));
         if (!renamed.done())
-            fail(QStringLiteral("the floor's rename to %1 failed: %2").arg(name.name, renamed.reason));
+            fail(QStringLiteral("the floor's rename to %1 failed: %2")
+                     .arg(name.name, kez::problemText(*renamed.problem)));
         photo = renamed.newPath();
     }
     return floor;

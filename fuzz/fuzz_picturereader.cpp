@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(picture.image.sizeInBytes() <= pictureMemoryLimitBytes);
     } catch (const Failure &failure) {
         // A file that is no picture, or one too large, is told to the user, never in silence.
-        check(!failure.message().isEmpty());
+        check(!problemText(failure.problem()).isEmpty());
     }
     check(budget.highWaterMark() <= std::max(budget.total(), largest));
     return 0;

@@ -3,6 +3,7 @@
 //   build-fuzz/fuzz/make-seeds fuzz/corpus
 // Every picture is read back through readPicture, so that each seed is one the program shows.
 #include "dngwriter.h"
+#include "failure.h"
 #include "fixtures.h"
 #include "heifencoder.h"
 #include "listinput.h"
@@ -165,7 +166,7 @@ void checkShown(const PictureSeed &seed)
     try {
         (void)readPicture(path, fuzz::decodeTargets[seed.target]);
     } catch (const Failure &failure) {
-        qFatal("the seed %s is not shown: %s", seed.name, qPrintable(failure.message()));
+        qFatal("the seed %s is not shown: %s", seed.name, qPrintable(problemText(failure.problem())));
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "failure.h"
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -54,17 +52,6 @@ private:
     void (*m_savedSignal)(int) = nullptr;
     bool m_set = false;
 };
-
-// The message of the failure that reading throws, or an empty text when it reads the picture.
-template <typename Read> QString failureOf(Read read)
-{
-    try {
-        (void)read();
-        return {};
-    } catch (const kez::Failure &failure) {
-        return failure.message();
-    }
-}
 
 inline QImage solid(QSize size, QColor colour = Qt::red)
 {

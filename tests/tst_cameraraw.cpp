@@ -5,6 +5,7 @@
 #include "picturepreloader.h"
 #include "picturereader.h"
 #include "previewjpegs.h"
+#include "problemchecks.h"
 #include "rawreader.h"
 #include "tiffthumbnail.h"
 
@@ -224,7 +225,8 @@ void TestCameraRaw::damagedAndCutOffFilesNameTheFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<Reason>("reason");
+    QTest::addColumn<QString>("detail");
 
     const QString whole = path("whole.dng");
     const QByteArray preview = fixtures::jpegOf(upright({480, 320}));
@@ -236,24 +238,24 @@ void TestCameraRaw::damagedAndCutOffFilesNameTheFile_data()
 
     // The preview lies at the end of the file, the sensor's picture before it.
     QTest::newRow("cut off in its sensor's picture")
-        << "sensor-cut.dng" << dng.first(4000) << "is damaged or cut off (it ends too soon)";
+        << "sensor-cut.dng" << dng.first(4000) << Reason::PictureDamaged << "it ends too soon";
     QTest::newRow("cut off in its header")
-        << "header-cut.nef" << dng.first(6) << "is damaged or cut off (it ends too soon)";
-    QTest::newRow("empty") << "empty.cr2" << QByteArray() << "is damaged or cut off (it ends too soon)";
+        << "header-cut.nef" << dng.first(6) << Reason::PictureDamaged << "it ends too soon";
+    QTest::newRow("empty") << "empty.cr2" << QByteArray() << Reason::PictureDamaged << "it ends too soon";
     QTest::newRow("text") << "text.raf" << QByteArray("not a photo at all\n").repeated(500)
-                          << "cannot be decoded here (Unsupported file format or not RAW file)";
+                          << Reason::PictureNotDecodable << "Unsupported file format or not RAW file";
 }
 
 void TestCameraRaw::damagedAndCutOffFilesNameTheFile()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
-    QFETCH(QString, message);
+    QFETCH(Reason, reason);
+    QFETCH(QString, detail);
 
     const QString file = fixtures::writeBytes(path(name), content);
-    const QString failure = fixtures::failureOf([&] { return readPicture(file); });
-    QVERIFY2(failure.startsWith(QStringLiteral("The picture \"%1\" ").arg(file)), qPrintable(failure));
-    QVERIFY2(failure.contains(message), qPrintable(failure));
+    QCOMPARE(fixtures::problemIn([&] { return readPicture(file); }),
+             (Problem{.reason = reason, .file = file, .detail = detail}));
 }
 
 void TestCameraRaw::developsWhenThePreviewIsDamaged()
@@ -437,7 +439,7 @@ void TestCameraRaw::preloadsSeveralAtOnce()
     for (const QString &file : files) {
         const std::optional<Decoded> result = preloader.ready(file);
         QVERIFY(result);
-        QVERIFY2(result->shows(), qPrintable(result->failure));
+        QVERIFY2(result->shows(), qPrintable(described(result->failure)));
         QCOMPARE(result->picture.image.size(), decodeSize(result->picture.size, target));
         QVERIFY(fixtures::redAboveBlue(result->picture.image));
     }
@@ -598,7 +600,7 @@ void TestCameraRaw::stepsThroughLyingFilesWithinTheBudget()
         QTRY_VERIFY_WITH_TIMEOUT(preloader.ready(files[i]), 20000);
         const Decoded result = *preloader.ready(files[i]);
         // Decoded from the file, the preview takes what its data hold.
-        QVERIFY2(result.shows(), qPrintable(result.failure));
+        QVERIFY2(result.shows(), qPrintable(described(result.failure)));
         QCOMPARE(result.picture.size, QSize(60, 40));
     }
     QVERIFY(preloader.budget().highWaterMark() > 0);

@@ -1,5 +1,6 @@
 #include "commandlinephotos.h"
 #include "fixtures.h"
+#include "problemchecks.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -85,7 +86,7 @@ void TestCommandLinePhotos::filesFoldersAndProblemsInTheOrderGiven()
 
     QCOMPARE(named.listFile, "list.txt");
     QCOMPARE(named.photos, (QStringList{single, inTrip}));
-    QCOMPARE(named.problems, QStringList{missing + ": No such file or folder"});
+    QCOMPARE(named.problems, (QList<Problem>{{.reason = Reason::PathMissing, .file = missing}}));
 }
 
 void TestCommandLinePhotos::namesNotUtf8AreSetApart_data()
@@ -94,27 +95,30 @@ void TestCommandLinePhotos::namesNotUtf8AreSetApart_data()
     QTest::addColumn<QList<QByteArray>>("paths");
     QTest::addColumn<QString>("listed");
     QTest::addColumn<QStringList>("photos");
-    QTest::addColumn<QStringList>("problems");
+    QTest::addColumn<QList<Problem>>("problems");
 
+    const auto notUtf8 = [](const QString &path) {
+        return QList<Problem>{{.reason = Reason::PathNotUtf8, .file = path}};
+    };
     // The folder holds each name beside its namesake, the same name with U+FFFD in place of the
     // bad byte; "a\xFF.jpg" and "c\xFE.png" are the only files with names not UTF-8.
     const QString a = "a" + replacement + ".jpg";
     // clang-format off
     QTest::newRow("a file") << QByteArray() << QList<QByteArray>{"a\xFF.jpg"} << QString()
-                            << QStringList() << QStringList{a + ": Its name is not valid UTF-8"};
+                            << QStringList() << notUtf8(a);
     QTest::newRow("its namesake") << QByteArray() << QList<QByteArray>{a.toUtf8()} << QString()
-                                  << QStringList{a} << QStringList();
+                                  << QStringList{a} << QList<Problem>();
     QTest::newRow("a folder") << QByteArray() << QList<QByteArray>{"trip"} << QString()
                               << QStringList{"trip/" + a, "trip/b.jpg", "trip/c" + replacement + ".png"}
-                              << QStringList{"trip: 2 names skipped: not valid UTF-8"};
+                              << QList<Problem>{{.reason = Reason::NamesSkipped, .file = "trip", .detail = "2"}};
     QTest::newRow("one name skipped") << QByteArray() << QList<QByteArray>{"one"} << QString()
-                                      << QStringList{"one/" + a} << QStringList{"one: 1 name skipped: not valid UTF-8"};
+                                      << QStringList{"one/" + a} << QList<Problem>{{.reason = Reason::NamesSkipped, .file = "one", .detail = "1"}};
     QTest::newRow("a folder not UTF-8") << QByteArray() << QList<QByteArray>{"trip\xFF"} << QString()
-                                        << QStringList() << QStringList{"trip" + replacement + ": Its name is not valid UTF-8"};
+                                        << QStringList() << notUtf8("trip" + replacement);
     QTest::newRow("the list file") << QByteArray("list\xFF.txt") << QList<QByteArray>{"b.jpg"} << QString()
-                                   << QStringList{"b.jpg"} << QStringList{"list" + replacement + ".txt: Its name is not valid UTF-8"};
+                                   << QStringList{"b.jpg"} << notUtf8("list" + replacement + ".txt");
     QTest::newRow("the list file's namesake") << ("list" + replacement + ".txt").toUtf8() << QList<QByteArray>() << "list" + replacement + ".txt"
-                                              << QStringList() << QStringList();
+                                              << QStringList() << QList<Problem>();
     // clang-format on
 }
 
@@ -123,7 +127,7 @@ void TestCommandLinePhotos::namesNotUtf8AreSetApart()
     QFETCH(QByteArray, listFile);
     QFETCH(QList<QByteArray>, paths);
     QFETCH(QStringList, photos);
-    QFETCH(QStringList, problems);
+    QFETCH(QList<Problem>, problems);
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     const auto restore = qScopeGuard([&] {

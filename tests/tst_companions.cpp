@@ -1,7 +1,8 @@
 #include "companions.h"
-#include "filemessages.h"
 #include "fixtures.h"
 #include "photorename.h"
+#include "problem.h"
+#include "problemchecks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -241,57 +242,60 @@ void TestCompanions::groupMovesUnderOneCounter_data()
     QTest::addColumn<QString>("photo");
     QTest::addColumn<QString>("typed");     // the name and extension boxes, as one file name
     QTest::addColumn<QStringList>("after"); // "new<-old" for a file moved, a name for one left
-    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<std::optional<Problem>>("refusal");
+    const std::optional<Problem> moves;
 
     QTest::newRow("RAW and JPEG") << QStringList{"IMG_0001.JPG", "IMG_0001.CR3"} << "IMG_0001.JPG"
                                   << "beach.JPG"
-                                  << QStringList{"beach.JPG<-IMG_0001.JPG", "beach.CR3<-IMG_0001.CR3"} << "";
+                                  << QStringList{"beach.JPG<-IMG_0001.JPG", "beach.CR3<-IMG_0001.CR3"}
+                                  << moves;
     QTest::newRow("sidecar in place of the extension")
         << QStringList{"IMG.jpg", "IMG.xmp"} << "IMG.jpg"
-        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "beach.xmp<-IMG.xmp"} << "";
+        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "beach.xmp<-IMG.xmp"} << moves;
     QTest::newRow("sidecars keeping the whole name")
         << QStringList{"IMG.JPG", "IMG.JPG.xmp", "IMG.CR3", "IMG.CR3.xmp", "IMG.CR3.pp3"} << "IMG.JPG"
         << "beach.JPG"
         << QStringList{"beach.JPG<-IMG.JPG", "beach.JPG.xmp<-IMG.JPG.xmp", "beach.CR3<-IMG.CR3",
                        "beach.CR3.xmp<-IMG.CR3.xmp", "beach.CR3.pp3<-IMG.CR3.pp3"}
-        << "";
+        << moves;
     QTest::newRow("the photo's sidecar follows the extension box")
         << QStringList{"IMG.jpeg", "IMG.jpeg.xmp", "IMG.nef"} << "IMG.jpeg"
         << "beach.jpg"
-        << QStringList{"beach.jpg<-IMG.jpeg", "beach.jpg.xmp<-IMG.jpeg.xmp", "beach.nef<-IMG.nef"} << "";
+        << QStringList{"beach.jpg<-IMG.jpeg", "beach.jpg.xmp<-IMG.jpeg.xmp", "beach.nef<-IMG.nef"} << moves;
     QTest::newRow("Live Photo with its edits")
         << QStringList{"IMG_4.HEIC", "IMG_4.MOV", "IMG_4.AAE"} << "IMG_4.HEIC"
         << "beach.HEIC"
-        << QStringList{"beach.HEIC<-IMG_4.HEIC", "beach.MOV<-IMG_4.MOV", "beach.AAE<-IMG_4.AAE"} << "";
+        << QStringList{"beach.HEIC<-IMG_4.HEIC", "beach.MOV<-IMG_4.MOV", "beach.AAE<-IMG_4.AAE"} << moves;
     QTest::newRow("a companion's new name taken: the whole group goes to _1")
         << QStringList{"IMG.jpg", "IMG.cr3", "beach.cr3"} << "IMG.jpg"
-        << "beach.jpg" << QStringList{"beach_1.jpg<-IMG.jpg", "beach_1.cr3<-IMG.cr3", "beach.cr3"} << "";
+        << "beach.jpg" << QStringList{"beach_1.jpg<-IMG.jpg", "beach_1.cr3<-IMG.cr3", "beach.cr3"} << moves;
     QTest::newRow("the photo's and a sidecar's new names taken: the first counter free for all")
         << QStringList{"IMG.jpg", "IMG.jpg.xmp", "beach.jpg", "beach_1.jpg.xmp"} << "IMG.jpg"
         << "beach.jpg"
         << QStringList{"beach_2.jpg<-IMG.jpg", "beach_2.jpg.xmp<-IMG.jpg.xmp", "beach.jpg", "beach_1.jpg.xmp"}
-        << "";
+        << moves;
     QTest::newRow("letter case of extensions kept")
         << QStringList{"IMG.jpg", "IMG.Cr3", "IMG.XMP", "IMG.Cr3.Pp3"} << "IMG.jpg"
         << "beach.jpg"
         << QStringList{"beach.jpg<-IMG.jpg", "beach.Cr3<-IMG.Cr3", "beach.XMP<-IMG.XMP",
                        "beach.Cr3.Pp3<-IMG.Cr3.Pp3"}
-        << "";
+        << moves;
     QTest::newRow("a folder named like a companion stays")
         << QStringList{"IMG.jpg", "IMG.cr3/", "IMG.xmp"} << "IMG.jpg"
-        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "IMG.cr3/", "beach.xmp<-IMG.xmp"} << "";
+        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "IMG.cr3/", "beach.xmp<-IMG.xmp"} << moves;
     QTest::newRow("a folder taking a companion's new name pushes the counter")
         << QStringList{"IMG.jpg", "IMG.xmp", "beach.xmp/"} << "IMG.jpg"
-        << "beach.jpg" << QStringList{"beach_1.jpg<-IMG.jpg", "beach_1.xmp<-IMG.xmp", "beach.xmp/"} << "";
+        << "beach.jpg" << QStringList{"beach_1.jpg<-IMG.jpg", "beach_1.xmp<-IMG.xmp", "beach.xmp/"} << moves;
     QTest::newRow("another stem's files stay")
         << QStringList{"IMG.jpg", "IMG_2.cr3", "IMG.txt", "img.cr3"} << "IMG.jpg"
-        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "IMG_2.cr3", "IMG.txt", "img.cr3"} << "";
+        << "beach.jpg" << QStringList{"beach.jpg<-IMG.jpg", "IMG_2.cr3", "IMG.txt", "img.cr3"} << moves;
     QTest::newRow("two of the group would take one name: refused, nothing moves")
         << QStringList{"IMG.jpg", "IMG.cr3"} << "IMG.jpg"
-        << "beach.cr3" << QStringList{"IMG.jpg", "IMG.cr3"} << "IMG.jpg and IMG.cr3 would take the same name";
+        << "beach.cr3" << QStringList{"IMG.jpg", "IMG.cr3"}
+        << std::optional(Problem{.reason = Reason::SameName, .file = "IMG.jpg", .other = "IMG.cr3"});
     QTest::newRow("the photo's own name again: the group goes to _1")
         << QStringList{"IMG.jpg", "IMG.dng"} << "IMG.jpg"
-        << "IMG.jpg" << QStringList{"IMG_1.jpg<-IMG.jpg", "IMG_1.dng<-IMG.dng"} << "";
+        << "IMG.jpg" << QStringList{"IMG_1.jpg<-IMG.jpg", "IMG_1.dng<-IMG.dng"} << moves;
 }
 
 void TestCompanions::groupMovesUnderOneCounter()
@@ -300,7 +304,7 @@ void TestCompanions::groupMovesUnderOneCounter()
     QFETCH(QString, photo);
     QFETCH(QString, typed);
     QFETCH(QStringList, after);
-    QFETCH(QString, refusal);
+    QFETCH(std::optional<Problem>, refusal);
     lay(layout);
     const NewName newName{"", baseName(typed), "", kez::extension(typed)};
 
@@ -312,9 +316,9 @@ void TestCompanions::groupMovesUnderOneCounter()
     QStringList moved;
     QCOMPARE(onDisk(), expectedOnDisk(after, &moved));
     QCOMPARE(planned.refusal, refusal);
-    QCOMPARE(result.done(), refusal.isEmpty());
-    if (!refusal.isEmpty()) {
-        QCOMPARE(result.reason, refusal);
+    QCOMPARE(result.done(), !refusal);
+    if (refusal) {
+        QCOMPARE(result.problem, refusal);
         return;
     }
     // The hint's plan is what Return did, the photo's move first.
@@ -380,7 +384,7 @@ void TestCompanions::targetTakenAtTheLastMomentMovesTheWholeGroupOn()
     const MovesResult result =
         renamePhoto(files, path("IMG.jpg"), {"", "beach", "", ".jpg"}, std::nullopt, CompanionFiles::Moved);
 
-    QVERIFY2(result.done(), qPrintable(result.reason));
+    QVERIFY2(result.done(), qPrintable(described(result.problem)));
     QCOMPARE(result.newPath(), path("beach_1.jpg"));
     const QList<FileMove> made{{path("IMG.jpg"), path("beach_1.jpg"), {}},
                                {path("IMG.cr3"), path("beach_1.cr3"), {}},
@@ -403,39 +407,40 @@ void TestCompanions::linksMoveAndOddNameMatesStay_data()
     QTest::addColumn<QStringList>("layout"); // the photo IMG_1.JPG first
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<QStringList>("staying"); // "name: what it is", as the plan names them
-    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<std::optional<Problem>>("refusal");
+    const std::optional<Problem> moves;
 
     QTest::newRow("a link to a RAW kept elsewhere moves as the link")
         << QStringList{"IMG_1.JPG", "IMG_1.CR3->IMG_1.CR3", "IMG_1.xmp"}
         << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3->IMG_1.CR3", "sea.xmp<-IMG_1.xmp"}
-        << QStringList{} << "";
+        << QStringList{} << moves;
     QTest::newRow("a dangling link moves, leading nowhere still")
         << QStringList{"IMG_1.JPG", "IMG_1.CR3->gone.CR3"}
-        << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3->gone.CR3"} << QStringList{} << "";
+        << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3->gone.CR3"} << QStringList{} << moves;
     QTest::newRow("links as whole-name sidecars, and a link's own sidecar")
         << QStringList{"IMG_1.JPG", "IMG_1.JPG.xmp->gone.xmp", "IMG_1.CR3->IMG_1.CR3", "IMG_1.CR3.xmp"}
         << QStringList{"sea.JPG<-IMG_1.JPG", "sea.JPG.xmp<-IMG_1.JPG.xmp->gone.xmp",
                        "sea.CR3<-IMG_1.CR3->IMG_1.CR3", "sea.CR3.xmp<-IMG_1.CR3.xmp"}
-        << QStringList{} << "";
+        << QStringList{} << moves;
     QTest::newRow("a FIFO stays, named")
         << QStringList{"IMG_1.JPG", "IMG_1.CR3|", "IMG_1.xmp"}
         << QStringList{"sea.JPG<-IMG_1.JPG", "IMG_1.CR3|", "sea.xmp<-IMG_1.xmp"}
-        << QStringList{"IMG_1.CR3: a FIFO"} << "";
+        << QStringList{"IMG_1.CR3: a FIFO"} << moves;
     QTest::newRow("a socket stays, named")
         << QStringList{"IMG_1.JPG", "IMG_1.MOV="} << QStringList{"sea.JPG<-IMG_1.JPG", "IMG_1.MOV="}
-        << QStringList{"IMG_1.MOV: a socket"} << "";
+        << QStringList{"IMG_1.MOV: a socket"} << moves;
     QTest::newRow("a folder and a sidecar that is a FIFO stay, named")
         << QStringList{"IMG_1.JPG", "IMG_1.CR3", "IMG_1.CR3.xmp|", "IMG_1.dng/"}
         << QStringList{"sea.JPG<-IMG_1.JPG", "sea.CR3<-IMG_1.CR3", "IMG_1.CR3.xmp|", "IMG_1.dng/"}
-        << QStringList{"IMG_1.CR3.xmp: a FIFO", "IMG_1.dng: a folder"} << "";
+        << QStringList{"IMG_1.CR3.xmp: a FIFO", "IMG_1.dng: a folder"} << moves;
     QTest::newRow("a link taking a companion's new name pushes the counter")
         << QStringList{"IMG_1.JPG", "IMG_1.xmp", "sea.xmp->gone.xmp"}
         << QStringList{"sea_1.JPG<-IMG_1.JPG", "sea_1.xmp<-IMG_1.xmp", "sea.xmp->gone.xmp"} << QStringList{}
-        << "";
+        << moves;
     QTest::newRow("the photo a link: refused, nothing moves")
         << QStringList{"IMG_1.JPG->IMG_1.CR3", "IMG_1.xmp"}
         << QStringList{"IMG_1.JPG->IMG_1.CR3", "IMG_1.xmp"} << QStringList{}
-        << "It is a symbolic link, not a photo";
+        << fixtures::problem(Reason::NotAPhoto, EntryKind::LinkToFile);
 }
 
 void TestCompanions::linksMoveAndOddNameMatesStay()
@@ -443,7 +448,7 @@ void TestCompanions::linksMoveAndOddNameMatesStay()
     QFETCH(QStringList, layout);
     QFETCH(QStringList, after);
     QFETCH(QStringList, staying);
-    QFETCH(QString, refusal);
+    QFETCH(std::optional<Problem>, refusal);
     lay(layout);
     const QString photo = path("IMG_1.JPG");
     const NewName sea{"", "sea", "", ".JPG"};
@@ -456,7 +461,7 @@ void TestCompanions::linksMoveAndOddNameMatesStay()
     QStringList moved;
     QCOMPARE(onDisk(), expectedOnDisk(after, &moved));
     QCOMPARE(hinted.refusal, refusal);
-    QCOMPARE(result.reason, refusal);
+    QCOMPARE(result.problem, refusal);
     QStringList named;
     for (const FolderEntry &entry : hinted.staying)
         named.append(entry.name + QStringLiteral(": ") + entryKindWords(entry.kind));
@@ -466,7 +471,7 @@ void TestCompanions::linksMoveAndOddNameMatesStay()
     QFile raw(elsewhere("IMG_1.CR3"));
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QCOMPARE(raw.readAll(), contentOf("the RAW kept elsewhere"));
-    if (!refusal.isEmpty())
+    if (refusal)
         return;
     // The hint counted what Return moved.
     QCOMPARE(hinted.moves.size(), moved.size());
@@ -474,7 +479,7 @@ void TestCompanions::linksMoveAndOddNameMatesStay()
 
     // Undo brings every member back, links as links.
     const MovesResult undone = commitMoves(m_system, reversed(result.made));
-    QVERIFY2(undone.done(), qPrintable(undone.reason));
+    QVERIFY2(undone.done(), qPrintable(described(undone.problem)));
     QCOMPARE(onDisk(), expectedOnDisk(layout));
 }
 
@@ -518,7 +523,7 @@ void TestCompanions::kindsAreLookedAtAgainAtReturn()
     }
     const MovesResult result =
         renamePhoto(m_system, path("IMG_1.JPG"), sea, std::nullopt, CompanionFiles::Moved);
-    QVERIFY2(result.done(), qPrintable(result.reason));
+    QVERIFY2(result.done(), qPrintable(described(result.problem)));
     QStringList moved;
     QCOMPARE(onDisk(), expectedOnDisk(after, &moved));
     QCOMPARE(result.made.size(), moved.size());
@@ -564,7 +569,7 @@ void TestCompanions::aKindChangingUnderTheMovesGetsANewPlan()
         files.raw = path("IMG_1.CR3");
         const MovesResult result =
             renamePhoto(files, path("IMG_1.JPG"), sea, std::nullopt, CompanionFiles::Moved);
-        QVERIFY2(result.done(), qPrintable(result.reason));
+        QVERIFY2(result.done(), qPrintable(described(result.problem)));
         QCOMPARE(files.listings, 2);
         QCOMPARE(onDisk(), expectedOnDisk({"sea.JPG<-IMG_1.JPG", "IMG_1.CR3|", "sea.xmp<-IMG_1.xmp"}));
         QCOMPARE(result.made.size(), 2);
@@ -580,7 +585,7 @@ void TestCompanions::aKindChangingUnderTheMovesGetsANewPlan()
         const MovesResult result =
             renamePhoto(files, path("IMG_1.JPG"), sea, std::nullopt, CompanionFiles::Moved);
         QCOMPARE(result.kind, MovesResult::Kind::Failed);
-        QCOMPARE(result.reason, QStringLiteral("It is now a FIFO"));
+        QCOMPARE(result.problem, fixtures::problem(Reason::NowOfKind, EntryKind::Fifo));
         QCOMPARE(result.refusedBy, path("IMG_1.CR3"));
         QVERIFY(files.listings > 1 && files.listings < 10);
         QCOMPARE(onDisk(), expectedOnDisk(layout));
@@ -592,21 +597,21 @@ void TestCompanions::aCompanionsRefusalSpeaksOfAFile()
     lay({"IMG_1.JPG", "IMG_1.xmp"});
     const MovesResult renamed = renamePhoto(m_system, path("IMG_1.JPG"), {"", "sea", "", ".JPG"},
                                             std::nullopt, CompanionFiles::Moved);
-    QVERIFY2(renamed.done(), qPrintable(renamed.reason));
+    QVERIFY2(renamed.done(), qPrintable(described(renamed.problem)));
     const QList<FileMove> undo = reversed(renamed.made);
 
     // The sidecar gone: the undo names it as the file it is, while the photo stands there.
     QVERIFY(QFile::rename(path("sea.xmp"), path("elsewhere.xmp")));
     MovesResult undone = commitMoves(m_system, undo);
     QCOMPARE(undone.kind, MovesResult::Kind::Failed);
-    QCOMPARE(undone.reason, QStringLiteral("The file no longer exists"));
+    QCOMPARE(undone.problem, fixtures::problem(Reason::FileGone));
     QCOMPARE(undone.refusedBy, path("sea.xmp"));
 
     // The photo gone: the undo says so, and the sidecar moved back first goes to sea.xmp again.
     QVERIFY(QFile::rename(path("elsewhere.xmp"), path("sea.xmp")));
     QVERIFY(QFile::rename(path("sea.JPG"), path("elsewhere.JPG")));
     undone = commitMoves(m_system, undo);
-    QCOMPARE(undone.reason, QStringLiteral("The photo no longer exists"));
+    QCOMPARE(undone.problem, fixtures::problem(Reason::PhotoGone));
     QCOMPARE(undone.refusedBy, path("sea.JPG"));
     QCOMPARE(onDisk().keys(), (QStringList{"elsewhere.JPG", "sea.xmp"}));
 }

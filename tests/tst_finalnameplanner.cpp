@@ -1,4 +1,5 @@
 #include "finalnameplanner.h"
+#include "problemchecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,10 +137,10 @@ void TestFinalNamePlanner::followsTheFolder()
     QVERIFY(!answered.wait(200));
     QVERIFY(QDir(dir.path()).mkdir("beach_1.jpg"));
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 2).refusal, "A folder has that name");
+    QCOMPARE(answerOf(answered, 2).refusal, fixtures::problem(Reason::FolderHasName));
     QVERIFY(QFile::remove(path("IMG_1.jpg")));
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 3).refusal, "The photo no longer exists");
+    QCOMPARE(answerOf(answered, 3).refusal, fixtures::problem(Reason::PhotoGone));
 
     // A forgotten question is not worked out again.
     planner.forget();
@@ -171,7 +172,7 @@ void TestFinalNamePlanner::aPlanThatCannotBeMadeIsRefusedWithTheReason()
     QSignalSpy answered(&planner, &FinalNamePlanner::answered);
     planner.ask("/f/IMG_1.jpg", {{}, "beach", {}, ".jpg"});
     QVERIFY(answered.wait());
-    QCOMPARE(answerOf(answered, 0).refusal, notEnoughMemory());
+    QCOMPARE(answerOf(answered, 0).refusal, fixtures::problem(Reason::NotEnoughMemory));
     QVERIFY(answerOf(answered, 0).moves.isEmpty());
 }
 

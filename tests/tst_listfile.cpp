@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "listfile.h"
 #include "listfileoracle.h"
+#include "problemchecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,25 +35,21 @@ QList<ListEntry> namingFiles(const QStringList &texts)
     return entries;
 }
 
-QString unableToOpenMessage(const QString &name)
+// The problem of a list file that cannot be read, or written, for the reason given.
+std::optional<Problem> unableToOpen(const QString &name, const QString &why)
 {
-    return QString("Unable to open file \"%1\"").arg(name);
+    return Problem{.reason = Reason::UnableToOpen, .file = name, .detail = why};
 }
 
-QString unableToCreateMessage(const QString &name)
+std::optional<Problem> unableToCreate(const QString &name, const QString &why)
 {
-    return QString("Unable to create file \"%1\"").arg(name);
+    return Problem{.reason = Reason::UnableToCreate, .file = name, .detail = why};
 }
 
-// The failure that action throws, as its message and, below it, its details; empty when none.
-template <typename Action> QString failureIn(Action action)
+// The problem that action throws; none when it throws none.
+template <typename Action> std::optional<Problem> failureIn(Action action)
 {
-    try {
-        (void)action();
-        return {};
-    } catch (const Failure &failure) {
-        return failure.message() + "\n" + failure.details();
-    }
+    return fixtures::problemIn(action);
 }
 
 // An entry for a line that names no file, with the text it is shown by.
@@ -438,11 +435,11 @@ void TestListFile::readFailsWithTheFileName()
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.txt");
     QCOMPARE(failureIn([&] { return readListFile(missing); }),
-             unableToOpenMessage(missing) + "\nNo such file or directory");
+             unableToOpen(missing, "No such file or directory"));
     const QString withNul = dir.filePath("list.txt") + QChar(0) + "x";
     fixtures::writeBytes(dir.filePath("list.txt"), "/f/a.jpg\r\n");
     QCOMPARE(failureIn([&] { return readListFile(withNul); }),
-             unableToOpenMessage(withNul) + "\nNo file can have a name that holds a NUL character");
+             unableToOpen(withNul, "No file can have a name that holds a NUL character"));
 }
 
 void TestListFile::readRefusesWhatIsNoRegularFile_data()
@@ -460,7 +457,7 @@ void TestListFile::readRefusesWhatIsNoRegularFile()
         QSKIP("this system or user cannot make such a file");
     // A FIFO opened for reading would wait here for a writer, and a device would never end.
     QFETCH(QString, reason);
-    QCOMPARE(failureIn([&] { return readListFile(name); }), unableToOpenMessage(name) + "\n" + reason);
+    QCOMPARE(failureIn([&] { return readListFile(name); }), unableToOpen(name, reason));
 }
 
 void TestListFile::longLinesNameNoFile_data()
@@ -552,16 +549,16 @@ void TestListFile::failedWriteKeepsTheEarlierFile()
 
     const QString inMissingFolder = dir.filePath("gone/list.txt");
     QCOMPARE(failureIn([&] { writeListFile(inMissingFolder, {"/f/new.jpg"}); }),
-             unableToCreateMessage(inMissingFolder) + "\nNo such file or directory");
+             unableToCreate(inMissingFolder, "No such file or directory"));
 
 #ifdef Q_OS_LINUX
-    QString failure;
+    std::optional<Problem> failure;
     {
         const fixtures::FileSizeLimit full(64);
         QVERIFY(full.isSet());
         failure = failureIn([&] { writeListFile(name, QStringList(10, QString(40, 'x'))); });
     }
-    QCOMPARE(failure, unableToCreateMessage(name) + "\nFile too large");
+    QCOMPARE(failure, unableToCreate(name, "File too large"));
     QCOMPARE(readListFile(name), namingFiles({"/f/keep.jpg"}));
 #endif
 }
@@ -605,8 +602,7 @@ void TestListFile::writeRefusesWhatIsNoRegularFile()
         QSKIP("this system or user cannot make such a file");
     const QStringList before = shapesIn(dir.path());
     QFETCH(QString, reason);
-    QCOMPARE(failureIn([&] { writeListFile(name, {"/f/a.jpg"}); }),
-             unableToCreateMessage(name) + "\n" + reason);
+    QCOMPARE(failureIn([&] { writeListFile(name, {"/f/a.jpg"}); }), unableToCreate(name, reason));
     QCOMPARE(shapesIn(dir.path()), before);
 }
 
@@ -638,8 +634,8 @@ void TestListFile::writeRefusesLineBreaks()
         QCOMPARE(failureIn([&] {
                      writeListFile(name, {"/f/a.jpg", entry, "/f/b.jpg"});
                  }),
-                 unableToCreateMessage(name) + "\nEntry 2, \"" + shown +
-                     "\", holds a line break, which a list file cannot hold");
+                 unableToCreate(name, "Entry 2, \"" + shown +
+                                          "\", holds a line break, which a list file cannot hold"));
         QCOMPARE(readListFile(name), namingFiles({"/f/old.jpg"}));
         QCOMPARE(shapesIn(dir.path()), before);
     }
@@ -658,9 +654,9 @@ void TestListFile::writeInPlaceWhereTheFolderTakesNoNewFile()
     const auto restorePermissions = qScopeGuard([&] { QFile::setPermissions(dir.path(), permissions); });
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    QString failure;
+    std::optional<Problem> failure;
     if (::geteuid() != 0) {
-        failure = fixtures::failureOf([&] { writeListFile(name, {"/f/new.jpg"}); });
+        failure = fixtures::problemIn([&] { writeListFile(name, {"/f/new.jpg"}); });
     } else {
 #ifdef Q_OS_LINUX
         // Root writes in any folder, but not as another file system user, which is given the list.
@@ -668,14 +664,14 @@ void TestListFile::writeInPlaceWhereTheFolderTakesNoNewFile()
         QCOMPARE(::chown(QFile::encodeName(name).constData(), nobody, nobody), 0);
         ::setfsuid(nobody);
         const bool changed = ::setfsuid(nobody) == int(nobody);
-        failure = fixtures::failureOf([&] { writeListFile(name, {"/f/new.jpg"}); });
+        failure = fixtures::problemIn([&] { writeListFile(name, {"/f/new.jpg"}); });
         ::setfsuid(0);
         QVERIFY2(changed, "cannot change the file system user");
 #else
         QSKIP("root creates files in any folder, and this system has no other file system user to take");
 #endif
     }
-    QCOMPARE(failure, QString());
+    QCOMPARE(failure, std::nullopt);
     QCOMPARE(readListFile(name), namingFiles({"/f/new.jpg"}));
     QCOMPARE(shapesIn(dir.path()), before);
 }

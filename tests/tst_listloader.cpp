@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "listloader.h"
+#include "problemchecks.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -15,13 +16,15 @@ using namespace kez;
 
 namespace {
 
+const QList<std::optional<Problem>> endedWell{std::nullopt};
+
 // What a loader handed over: each batch's entries with whether it was the first of its load,
-// then "done" or "failed: message".
+// then how each load ended: without a problem, or with the one it tells.
 struct Handed
 {
     QList<QStringList> batches;
     QList<bool> firsts;
-    QStringList ends;
+    QList<std::optional<Problem>> ends;
 
     ListLoader::Received received()
     {
@@ -32,9 +35,7 @@ struct Handed
     }
     ListLoader::Done done()
     {
-        return [this](std::optional<Failure> failure) {
-            ends.append(failure ? "failed: " + failure->message() : QStringLiteral("done"));
-        };
+        return [this](std::optional<Problem> problem) { ends.append(problem); };
     }
     [[nodiscard]] QStringList entries() const
     {
@@ -116,7 +117,7 @@ void TestListLoader::handsOverTheListInBatchesAsRead()
     QVERIFY(handed.batches.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!loader.loading(), 20000);
 
-    QCOMPARE(handed.ends, QStringList{"done"});
+    QCOMPARE(handed.ends, endedWell);
     QVERIFY(handed.batches.size() >= fewestBatches);
     QCOMPARE(handed.firsts.count(true), 1);
     QVERIFY(handed.firsts.first());
@@ -132,7 +133,9 @@ void TestListLoader::handsOverTheFailure()
     loader.load(missing, handed.received(), handed.done());
     QTRY_VERIFY(!loader.loading());
     QVERIFY(handed.batches.isEmpty());
-    QCOMPARE(handed.ends, QStringList{"failed: Unable to open file \"" + missing + "\""});
+    QCOMPARE(handed.ends,
+             (QList<std::optional<Problem>>{Problem{
+                 .reason = Reason::UnableToOpen, .file = missing, .detail = "No such file or directory"}}));
 }
 
 void TestListLoader::onlyTheLatestLoadIsHandedOver()
@@ -146,7 +149,7 @@ void TestListLoader::onlyTheLatestLoadIsHandedOver()
     loader.load("next", second.received(), second.done());
     QTRY_VERIFY(!loader.loading());
     QCOMPARE(second.batches, QList<QStringList>{{"next"}});
-    QCOMPARE(second.ends, QStringList{"done"});
+    QCOMPARE(second.ends, endedWell);
 
     held.release->release();
     QTRY_VERIFY(*held.heldReturned);
@@ -255,7 +258,7 @@ void TestListLoader::aFastReaderHandsOverOneBatchATurn()
     for (int i = 0; i < FastReader::batches; ++i)
         expected.append(QString::number(i));
     QCOMPARE(handed.entries(), expected);
-    QCOMPARE(handed.ends, QStringList{"done"});
+    QCOMPARE(handed.ends, endedWell);
     // The next one at most, handed over once the one taken was, while it was taken in.
     QVERIFY2(std::ranges::all_of(ahead, [](int batches) { return batches <= 1; }),
              qPrintable(QString::number(std::ranges::max(ahead))));

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "listsaver.h"
+#include "problemchecks.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -41,8 +42,8 @@ void TestListSaver::savesAreWrittenOnAWorkerInTheOrderAsked()
     const auto release = qScopeGuard([&gate] { gate.release(100); });
     QStringList ends;
     const auto done = [&ends](const QString &which) {
-        return [&ends, which](const std::optional<Failure> &failure) {
-            ends.append(failure ? which + ": " + failure->message() : which);
+        return [&ends, which](const std::optional<Problem> &problem) {
+            ends.append(problem ? which + ": " + problemText(*problem) : which);
         };
     };
 
@@ -74,8 +75,8 @@ void TestListSaver::aFailureIsHandedOverWithItsReason()
     const QString name = fixtures::writeBytes(dir.filePath("list.txt"), "/f/old.jpg\r\n");
     const QString unwritable = dir.filePath("no-such-folder/list.txt");
     ListSaver saver;
-    QList<std::optional<Failure>> ends;
-    const auto done = [&ends](const std::optional<Failure> &failure) { ends.append(failure); };
+    QList<std::optional<Problem>> ends;
+    const auto done = [&ends](const std::optional<Problem> &problem) { ends.append(problem); };
     // A line break cannot go into a list file: refused before the old file is touched.
     saver.save(name, PhotoList({{"/f/a.jpg"}, {"/f/trip\nbeach.jpg"}}).snapshot(), done);
     saver.save(unwritable, PhotoList({{"/f/a.jpg"}}).snapshot(), done);
@@ -83,10 +84,12 @@ void TestListSaver::aFailureIsHandedOverWithItsReason()
 
     QCOMPARE(ends.size(), 2);
     QVERIFY(ends[0] && ends[1]);
-    QCOMPARE(ends[0]->message(), QString("Unable to create file \"%1\"").arg(name));
-    QVERIFY(ends[0]->details().contains("holds a line break"));
-    QCOMPARE(ends[1]->message(), QString("Unable to create file \"%1\"").arg(unwritable));
-    QCOMPARE(ends[1]->details(), "No such file or directory");
+    QCOMPARE(ends[0]->reason, Reason::UnableToCreate);
+    QCOMPARE(ends[0]->file, name);
+    QVERIFY(ends[0]->detail.contains("holds a line break"));
+    QCOMPARE(ends[1], (Problem{.reason = Reason::UnableToCreate,
+                               .file = unwritable,
+                               .detail = "No such file or directory"}));
     QCOMPARE(contentsOf(name), "/f/old.jpg\r\n");
 }
 

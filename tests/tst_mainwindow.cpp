@@ -2,6 +2,7 @@
 #include "entrybatches.h"
 #include "failure.h"
 #include "listfile.h"
+#include "problemchecks.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -14,6 +15,11 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
+
+using kez::Problem;
+using kez::problemCaption;
+using kez::problemText;
+using kez::Reason;
 
 // The main window driven through its controls and handlers, with scripted dialogs.
 class TestMainWindow : public WindowTest
@@ -314,7 +320,8 @@ void TestMainWindow::dropAppendsOnlyTheFirstFile()
     QCoreApplication::sendEvent(m_window.get(), &oddDrop);
     QCOMPARE(m_window->photos().count(), 4);
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QVERIFY(m_dialogs->messages[0].text.endsWith(": its name is not valid UTF-8"));
+    const QString refused = QDir(m_dir->path()).filePath(QStringLiteral("a\uFFFD.png"));
+    QCOMPARE(m_dialogs->messages[0].text, problemText({.reason = Reason::NameNotUtf8, .file = refused}));
 
     // The edit boxes take no drops, so a file dropped on one goes to the window, and the list.
     for (const char *name : {"nome", "extensao", "txtPrefixo", "txtSufixo"})
@@ -404,7 +411,7 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     find<QAction>("MenuItem16")->trigger();
     waitForList();
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(missing));
+    QCOMPARE(m_dialogs->messages[0].text, problemText({.reason = Reason::UnableToOpen, .file = missing}));
     QCOMPARE(m_dialogs->messages[0].details, "No such file or directory");
     QCOMPARE(entries(), QStringList{a});
 
@@ -414,7 +421,8 @@ void TestMainWindow::listFileFailuresReachTheErrorBox()
     find<QAction>("MenuItem17")->trigger();
     waitForSave();
     QCOMPARE(m_dialogs->messages.size(), 2);
-    QCOMPARE(m_dialogs->messages[1].text, QString("Unable to create file \"%1\"").arg(unwritable));
+    QCOMPARE(m_dialogs->messages[1].text,
+             problemText({.reason = Reason::UnableToCreate, .file = unwritable}));
     QCOMPARE(m_dialogs->messages[1].details, "No such file or directory");
 
     // A list file with odd bytes loads whatever lines they make, relative ones taken in the
@@ -559,7 +567,7 @@ void TestMainWindow::theCommandLineIsOpenedOnAWorker()
     QCOMPARE(m_window->focusWidget(), nome());
     QCOMPARE(nome()->selectedText(), "listed");
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages[0].text, "Some of the files given could not be opened");
+    QCOMPARE(m_dialogs->messages[0].text, problemText({.reason = Reason::SomeFilesNotOpened}));
     QCOMPARE(m_dialogs->messages[0].details, missing + ": No such file or folder");
     QCOMPARE(lista()->notice(), QString());
 }
@@ -616,7 +624,7 @@ void TestMainWindow::displayFailureStillFillsTheBoxes()
     QCOMPARE(extensao()->text(), ".jpg");
     QCOMPARE(m_window->currentPhotoPath(), missing);
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(missing));
+    QCOMPARE(m_dialogs->messages[0].text, problemText({.reason = Reason::UnableToOpen, .file = missing}));
 
     // After a photo, the same once a worker has found the file still missing; meanwhile no
     // picture of the other photo stands beside its name.
@@ -628,7 +636,7 @@ void TestMainWindow::displayFailureStillFillsTheBoxes()
     QVERIFY(!img()->hasPicture());
     waitForPicture();
     QCOMPARE(m_dialogs->messages.size(), 2);
-    QCOMPARE(m_dialogs->messages[1].text, QString("Unable to open file \"%1\"").arg(missing));
+    QCOMPARE(m_dialogs->messages[1].text, problemText({.reason = Reason::UnableToOpen, .file = missing}));
     QVERIFY(!img()->hasPicture());
     QCOMPARE(img()->notice(), "This photo cannot be shown");
     QCOMPARE(nome()->text(), "gone");
@@ -637,7 +645,7 @@ void TestMainWindow::displayFailureStillFillsTheBoxes()
     m_window->FormDropFiles({QString()});
     nome()->setText("typed");
     display(2);
-    QCOMPARE(m_dialogs->messages.last().text, "Unable to open file \"\"");
+    QCOMPARE(m_dialogs->messages.last().text, problemText({.reason = Reason::UnableToOpen}));
     QVERIFY(nome()->text().isEmpty() && extensao()->text().isEmpty());
     QVERIFY(m_window->currentPhotoPath().isEmpty());
 
@@ -716,18 +724,19 @@ void TestMainWindow::errorBoxShowsEachFailureOnce()
     lista()->setFocus();
     QTest::keyClick(lista(), Qt::Key_Down);
     QTRY_COMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages[0].text, QString("Unable to open file \"%1\"").arg(file("a")));
-    QCOMPARE(m_dialogs->messages[0].caption, "Ops...");
+    const Problem unableToOpen{.reason = Reason::UnableToOpen, .file = file("a")};
+    QCOMPARE(m_dialogs->messages[0].text, problemText(unableToOpen));
+    QCOMPARE(m_dialogs->messages[0].caption, problemCaption(unableToOpen));
     QCOMPARE(m_dialogs->messages[0].flags, int(MB_ICONERROR));
     QTest::keyClick(lista(), Qt::Key_Down);
     QTRY_COMPARE(m_dialogs->messages.size(), 2);
-    QCOMPARE(m_dialogs->messages[1].text, "Unknown picture extension");
+    QCOMPARE(m_dialogs->messages[1].text, problemText({.reason = Reason::UnknownExtension}));
 
     m_window->guard([] { throw kez::SilentCancel(); });
     QCOMPARE(m_dialogs->messages.size(), 2);
     m_window->guard([] { throw std::runtime_error("plain failure"); });
     QCOMPARE(m_dialogs->messages.last().text, "plain failure");
-    m_window->guard([] { throw kez::Failure(QString()); });
+    m_window->guard([] { throw kez::Failure({.reason = kez::Reason::Unexpected}); });
     QCOMPARE(m_dialogs->messages.last().text, QString());
     QCOMPARE(m_dialogs->messages.size(), 4);
 }

@@ -1,3 +1,4 @@
+#include "problem.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -20,10 +21,7 @@
 
 namespace {
 
-const QString renameFailed = QStringLiteral(
-    "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não pode "
-    "usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode no "
-    "caminho do arquivo.");
+const QString renameFailed = kez::problemText({.reason = kez::Reason::RenameFailed});
 
 // Ends the whole test run when a step has not finished in time: a window that waits on a file
 // would otherwise hang the test, not fail it.

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "heifencoder.h"
 #include "picturereader.h"
+#include "problemchecks.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,16 +204,17 @@ void TestPhonePhotos::damagedOrCutOffFails()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, namesTheFile);
     const QString file = fixtures::writeBytes(path(name), bytes);
-    const QString message = fixtures::failureOf([&] { return readPicture(file); });
-    QVERIFY2(!message.isEmpty(), "a damaged picture was read");
+    const std::optional<Problem> problem = fixtures::problemIn([&] { return readPicture(file); });
+    QVERIFY2(problem, "a damaged picture was read");
     if (namesTheFile) {
-        // A line may follow that says what the file holds, when it is another kind of picture.
-        const QString first = message.section(u'\n', 0, 0);
-        const QString expected = QStringLiteral("The picture \"%1\" is damaged or cut off (").arg(file);
-        QVERIFY2(first.startsWith(expected) && first.endsWith(u')'), qPrintable(message));
+        // It may also say what the file holds, when it is another kind of picture.
+        QCOMPARE(problem->reason, Reason::PictureDamaged);
+        QCOMPARE(problem->file, file);
+        QVERIFY(!problem->detail.isEmpty());
     } else {
-        QVERIFY2(!message.startsWith("Unable to open file") && !message.startsWith("Unknown picture"),
-                 qPrintable(message));
+        QVERIFY2(problem->reason != Reason::UnableToOpen && problem->reason != Reason::UnknownExtension &&
+                     problem->reason != Reason::UnknownFormat,
+                 qPrintable(described(problem)));
     }
 }
 
@@ -221,14 +223,15 @@ void TestPhonePhotos::refusesPicturesThatWouldDecodeTooLarge()
     // A gigabyte and more once decoded, as the file tells it before decoding; refused also when
     // it would be decoded small for a view.
     const auto tooLarge = [](int width, int height) {
-        return QStringLiteral("The picture is too large to show (%1 × %2 pixels)").arg(width).arg(height);
+        return Problem{.reason = Reason::PictureTooLarge,
+                       .detail = QString("%1 × %2").arg(width).arg(height)};
     };
     const QByteArray heic = fixtures::withStoredSize(heif(heif_compression_HEVC), 20000, 16000);
     const QByteArray avif = fixtures::withStoredSize(heif(heif_compression_AV1), 16000, 20000);
     for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{{800, 600}}, {}}}) {
         const auto failure = [&](const QString &name, const QByteArray &bytes) {
             const QString file = fixtures::writeBytes(path(name), bytes);
-            return fixtures::failureOf([&] { return readPicture(file, target); });
+            return fixtures::problemIn([&] { return readPicture(file, target); });
         };
         QCOMPARE(failure("large.heic", heic), tooLarge(20000, 16000));
         QCOMPARE(failure("large.avif", avif), tooLarge(16000, 20000));

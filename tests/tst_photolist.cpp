@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "photolist.h"
+#include "problemchecks.h"
 #include "renamehistory.h"
 
 #include <QRandomGenerator>
@@ -170,10 +171,9 @@ void TestPhotoList::entriesComeBackAsGiven()
         QCOMPARE(list.text(i), entries[i].text);
         QCOMPARE(list.namesFile(i), entries[i].namesFile);
     }
-    for (const qsizetype outside : {qsizetype(-1), entries.size()}) {
-        QCOMPARE(fixtures::failureOf([&] { return list.text(outside); }), QString("Out of bounds."));
+    // Where no entry stands none names a file; its text is not asked for (a precondition).
+    for (const qsizetype outside : {qsizetype(-1), entries.size()})
         QVERIFY(!list.namesFile(outside));
-    }
     QVERIFY(PhotoList().isEmpty());
     QCOMPARE(PhotoList().selection(), -1);
 }
@@ -223,8 +223,9 @@ void TestPhotoList::listFilesLoadAndSave()
     QCOMPARE(contentsOf(saved), "/f/0.jpg\r\n/f/3.jpg\r\n/f/4.jpg\r\n/f/6.jpg\r\n");
 
     const QString missing = dir.filePath("missing.txt");
-    QCOMPARE(fixtures::failureOf([&] { return PhotoList::fromListFile(missing); }),
-             QString("Unable to open file \"%1\"").arg(missing));
+    QCOMPARE(
+        fixtures::problemIn([&] { return PhotoList::fromListFile(missing); }),
+        (Problem{.reason = Reason::UnableToOpen, .file = missing, .detail = "No such file or directory"}));
 }
 
 void TestPhotoList::anEntryThatNamesNoFileIsNotItsNamesake()

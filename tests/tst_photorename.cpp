@@ -1,5 +1,6 @@
 #include "fileoperations.h"
 #include "photorename.h"
+#include "problemchecks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -398,7 +399,7 @@ void TestPhotoRename::freeNameSearchGivesUp()
     files.everythingTaken = true;
     const MovesResult result = renamePhoto(files, "/f/a.jpg", x);
     QCOMPARE(result.newPath(), QString());
-    QCOMPARE(result.reason, QStringLiteral("No free name was found"));
+    QCOMPARE(result.problem, fixtures::problem(Reason::NoFreeName));
     QVERIFY(files.plainRenames.isEmpty() && files.unicodeRenames.isEmpty());
 }
 
@@ -410,7 +411,7 @@ void TestPhotoRename::namesTakenAtTheRenameCountTowardsTheBound()
     files.plainRenameError = EEXIST;
     const MovesResult result = renamePhoto(files, "/f/a.jpg", {"", "x", "", ".jpg"});
     QVERIFY(!result.done());
-    QCOMPARE(result.reason, QStringLiteral("No free name was found"));
+    QCOMPARE(result.problem, fixtures::problem(Reason::NoFreeName));
     QCOMPARE(files.plainRenames.size(), freeNameTries);
     QCOMPARE(files.plainRenames.last(), QStringLiteral("/f/x_%1.jpg").arg(freeNameTries - 1));
     QCOMPARE(files.unicodeRenames, QStringList());
@@ -436,7 +437,7 @@ void TestPhotoRename::ownNameGetsNumberOne()
     writeFile(path("sea.png"), "sea");
     const MovesResult result = renamePhoto(m_system, path("sea.png"), {"", "sea", "", ".png"});
     QCOMPARE(result.newPath(), path("sea_1.png"));
-    QCOMPARE(result.reason, QString());
+    QCOMPARE(result.problem, std::nullopt);
     QCOMPARE(folderListing(), QStringList{"sea_1.png"});
 }
 
@@ -459,7 +460,7 @@ void TestPhotoRename::folderOfThatNameFailsWithoutANumber()
     // Were the folder taken, the photo would have become beach_1.jpg.
     const MovesResult result = renamePhoto(m_system, path("IMG_1.jpg"), {"", "beach", "", ".jpg"});
     QCOMPARE(result.newPath(), QString());
-    QCOMPARE(result.reason, QStringLiteral("A folder has that name"));
+    QCOMPARE(result.problem, fixtures::problem(Reason::FolderHasName));
     QCOMPARE(folderListing(), (QStringList{"beach.jpg", "IMG_1.jpg"}));
     QCOMPARE(contents(path("IMG_1.jpg")), QByteArray("photo"));
     QVERIFY(QDir(path("beach.jpg")).isEmpty());
@@ -468,23 +469,24 @@ void TestPhotoRename::folderOfThatNameFailsWithoutANumber()
 void TestPhotoRename::onlyRegularFilesAreRenamed_data()
 {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<std::optional<Problem>>("reason");
+    const auto notAPhoto = [](EntryKind kind) { return fixtures::problem(Reason::NotAPhoto, kind); };
     // clang-format off
-    QTest::newRow("folder") << "folder.jpg" << "It is a folder, not a photo";
-    QTest::newRow("link to a photo") << "link.jpg" << "It is a symbolic link, not a photo";
-    QTest::newRow("link to a folder") << "link to folder.jpg" << "It is a symbolic link, not a photo";
-    QTest::newRow("broken link") << "broken link.jpg" << "It is a symbolic link, not a photo";
-    QTest::newRow("FIFO") << "fifo.jpg" << "It is a FIFO, not a photo";
-    QTest::newRow("socket") << "socket.jpg" << "It is a socket, not a photo";
-    QTest::newRow("device") << "device.jpg" << "It is a device, not a photo";
-    QTest::newRow("nothing") << "missing.jpg" << "The photo no longer exists";
+    QTest::newRow("folder") << "folder.jpg" << notAPhoto(EntryKind::Folder);
+    QTest::newRow("link to a photo") << "link.jpg" << notAPhoto(EntryKind::LinkToFile);
+    QTest::newRow("link to a folder") << "link to folder.jpg" << notAPhoto(EntryKind::LinkToFolder);
+    QTest::newRow("broken link") << "broken link.jpg" << notAPhoto(EntryKind::BrokenLink);
+    QTest::newRow("FIFO") << "fifo.jpg" << notAPhoto(EntryKind::Fifo);
+    QTest::newRow("socket") << "socket.jpg" << notAPhoto(EntryKind::Socket);
+    QTest::newRow("device") << "device.jpg" << notAPhoto(EntryKind::Device);
+    QTest::newRow("nothing") << "missing.jpg" << fixtures::problem(Reason::PhotoGone);
     // clang-format on
 }
 
 void TestPhotoRename::onlyRegularFilesAreRenamed()
 {
     QFETCH(QString, entry);
-    QFETCH(QString, reason);
+    QFETCH(std::optional<Problem>, reason);
     if (!makeEveryKind() && entry == "device.jpg")
         QSKIP("making a device takes root");
     const QMap<QString, QString> before = entriesOnDisk();
@@ -494,10 +496,10 @@ void TestPhotoRename::onlyRegularFilesAreRenamed()
     QCOMPARE(planRename(m_system, path(entry), beach).refusal, reason);
     const MovesResult renamed = renamePhoto(m_system, path(entry), beach);
     QCOMPARE(renamed.newPath(), QString());
-    QCOMPARE(renamed.reason, reason);
+    QCOMPARE(renamed.problem, reason);
     const MovesResult back = commitMoves(m_system, {{path(entry), path("beach.jpg"), std::nullopt}});
     QCOMPARE(back.newPath(), QString());
-    QCOMPARE(back.reason, reason);
+    QCOMPARE(back.problem, reason);
     QCOMPARE(entriesOnDisk(), before);
 
     // The photo itself still goes.
@@ -510,27 +512,29 @@ void TestPhotoRename::thePlanIsWhatReturnDoes_data()
     QTest::addColumn<QString>("photo");
     QTest::addColumn<QStringList>("present"); // files; "name>target" a symbolic link; "name/" a folder
     QTest::addColumn<NewName>("newName");
-    QTest::addColumn<QString>("expected"); // the photo's new name, or why it keeps its name
+    QTest::addColumn<QString>("expected");              // the photo's new name; empty when it keeps its name
+    QTest::addColumn<std::optional<Problem>>("reason"); // why it keeps its name
 
-    const QString tooLong = QStringLiteral("The name is too long");
-    const QString folder = QStringLiteral("A folder has that name");
+    const auto tooLong = fixtures::problem(Reason::NameTooLong);
+    const auto folder = fixtures::problem(Reason::FolderHasName);
+    const std::optional<Problem> renames;
     const QString longest(251, u'x'); // with ".jpg", the 255 bytes a name may have
     const NewName beach{"", "beach", "", ".jpg"};
     // clang-format off
-    QTest::newRow("free") << "IMG_1.jpg" << QStringList{} << beach << "beach.jpg";
-    QTest::newRow("taken") << "IMG_1.jpg" << QStringList{"beach.jpg"} << beach << "beach_1.jpg";
-    QTest::newRow("folder in the way") << "IMG_1.jpg" << QStringList{"beach.jpg/"} << beach << folder;
-    QTest::newRow("link to a folder in the way") << "IMG_1.jpg" << QStringList{"beach.jpg>sub"} << beach << folder;
-    QTest::newRow("broken link in the way") << "IMG_1.jpg" << QStringList{"beach.jpg>nowhere"} << beach << "beach_1.jpg";
-    QTest::newRow("255 bytes") << "IMG_1.jpg" << QStringList{} << NewName{"", longest, "", ".jpg"} << longest + ".jpg";
-    QTest::newRow("256 bytes") << "IMG_1.jpg" << QStringList{} << NewName{"", longest, "y", ".jpg"} << tooLong;
-    QTest::newRow("84 euro signs") << "IMG_1.jpg" << QStringList{} << NewName{"", QString(84, u'€'), "", ".jpg"} << tooLong;
+    QTest::newRow("free") << "IMG_1.jpg" << QStringList{} << beach << "beach.jpg" << renames;
+    QTest::newRow("taken") << "IMG_1.jpg" << QStringList{"beach.jpg"} << beach << "beach_1.jpg" << renames;
+    QTest::newRow("folder in the way") << "IMG_1.jpg" << QStringList{"beach.jpg/"} << beach << "" << folder;
+    QTest::newRow("link to a folder in the way") << "IMG_1.jpg" << QStringList{"beach.jpg>sub"} << beach << "" << folder;
+    QTest::newRow("broken link in the way") << "IMG_1.jpg" << QStringList{"beach.jpg>nowhere"} << beach << "beach_1.jpg" << renames;
+    QTest::newRow("255 bytes") << "IMG_1.jpg" << QStringList{} << NewName{"", longest, "", ".jpg"} << longest + ".jpg" << renames;
+    QTest::newRow("256 bytes") << "IMG_1.jpg" << QStringList{} << NewName{"", longest, "y", ".jpg"} << "" << tooLong;
+    QTest::newRow("84 euro signs") << "IMG_1.jpg" << QStringList{} << NewName{"", QString(84, u'€'), "", ".jpg"} << "" << tooLong;
     QTest::newRow("255 bytes taken, _1 too long")
-        << "IMG_1.jpg" << QStringList{longest + ".jpg"} << NewName{"", longest, "", ".jpg"} << tooLong;
-    QTest::newRow("dot") << "IMG_1.jpg" << QStringList{} << NewName{"", ".", "", ""} << folder;
-    QTest::newRow("dot dot") << "IMG_1.jpg" << QStringList{} << NewName{"", "..", "", ""} << folder;
-    QTest::newRow("photo gone") << "gone.jpg" << QStringList{} << beach << "The photo no longer exists";
-    QTest::newRow("photo now a folder") << "sub" << QStringList{} << beach << "It is a folder, not a photo";
+        << "IMG_1.jpg" << QStringList{longest + ".jpg"} << NewName{"", longest, "", ".jpg"} << "" << tooLong;
+    QTest::newRow("dot") << "IMG_1.jpg" << QStringList{} << NewName{"", ".", "", ""} << "" << folder;
+    QTest::newRow("dot dot") << "IMG_1.jpg" << QStringList{} << NewName{"", "..", "", ""} << "" << folder;
+    QTest::newRow("photo gone") << "gone.jpg" << QStringList{} << beach << "" << fixtures::problem(Reason::PhotoGone);
+    QTest::newRow("photo now a folder") << "sub" << QStringList{} << beach << "" << fixtures::problem(Reason::NotAPhoto, EntryKind::Folder);
     // clang-format on
 }
 
@@ -540,6 +544,7 @@ void TestPhotoRename::thePlanIsWhatReturnDoes()
     QFETCH(QStringList, present);
     QFETCH(NewName, newName);
     QFETCH(QString, expected);
+    QFETCH(std::optional<Problem>, reason);
     writeFile(path("IMG_1.jpg"), "photo");
     QVERIFY(QDir(m_dir->path()).mkdir("sub"));
     for (const QString &entry : present) {
@@ -550,9 +555,8 @@ void TestPhotoRename::thePlanIsWhatReturnDoes()
         else
             writeFile(path(entry), "someone else's");
     }
-    const bool renames = expected.endsWith(".jpg");
+    const bool renames = !expected.isEmpty();
     const QString newPath = renames ? path(expected) : QString();
-    const QString reason = renames ? QString() : expected;
     const QMap<QString, QString> before = entriesOnDisk();
 
     const RenamePlan planned = planRename(m_system, path(photo), newName);
@@ -562,7 +566,7 @@ void TestPhotoRename::thePlanIsWhatReturnDoes()
 
     const MovesResult renamed = renamePhoto(m_system, path(photo), newName);
     QCOMPARE(renamed.newPath(), newPath);
-    QCOMPARE(renamed.reason, reason);
+    QCOMPARE(renamed.problem, reason);
     QMap<QString, QString> after = before;
     if (renames)
         after.insert(expected, after.take("IMG_1.jpg"));
@@ -575,10 +579,13 @@ void TestPhotoRename::thePlanTakesTheFoldersLongestName()
     ScriptedFileOperations folder;
     folder.longest = 9;
     QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).target(), "/f/beach.jpg");
-    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpeg"}).refusal, "The name is too long");
-    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "€€", "", ".jpg"}).refusal, "The name is too long");
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpeg"}).refusal,
+             fixtures::problem(Reason::NameTooLong));
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "€€", "", ".jpg"}).refusal,
+             fixtures::problem(Reason::NameTooLong));
     folder.plainFiles = {"/f/beach.jpg"};
-    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).refusal, "The name is too long");
+    QCOMPARE(planRename(folder, "/f/a.jpg", {"", "beach", "", ".jpg"}).refusal,
+             fixtures::problem(Reason::NameTooLong));
 }
 
 void TestPhotoRename::undoFollowsTheSameFile_data()
@@ -631,7 +638,7 @@ void TestPhotoRename::undoFollowsTheSameFile()
         QCOMPARE(contents(path("IMG_1.jpg")), held);
     } else {
         QCOMPARE(back.newPath(), QString());
-        QCOMPARE(back.reason, QStringLiteral("Another file has taken the photo's place since"));
+        QCOMPARE(back.problem, fixtures::problem(Reason::AnotherFileInPhotosPlace));
         QCOMPARE(folderListing(), (QStringList{"backup", "beach.jpg"}));
     }
 }
@@ -775,7 +782,7 @@ void TestPhotoRename::undoFindsThePhotoOnARealFatCard()
     // Undo: back to its former name, as the same file.
     const MovesResult back =
         commitMoves(m_system, {{card + "/beach.JPG", photo, renamed.made.first().identity}});
-    QCOMPARE(back.reason, QString());
+    QCOMPARE(back.problem, std::nullopt);
     QCOMPARE(back.newPath(), photo);
 }
 
@@ -803,7 +810,7 @@ void TestPhotoRename::undoFindsThePhotoCopiedUpByOverlayfs()
 
     const MovesResult back =
         commitMoves(m_system, {{merged + "/beach.jpg", photo, renamed.made.first().identity}});
-    QCOMPARE(back.reason, QString());
+    QCOMPARE(back.problem, std::nullopt);
     QCOMPARE(back.newPath(), photo);
 }
 
@@ -826,9 +833,9 @@ void TestPhotoRename::refusedOrMissingLeavesEverything_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<NewName>("newName");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<std::optional<Problem>>("reason");
 
-    const QString refused = QStringLiteral("The name may not hold a slash or a control character");
+    const auto refused = fixtures::problem(Reason::NameNotAcceptable);
     // clang-format off
     QTest::newRow("slash leads elsewhere") << "IMG_1.jpg" << NewName{"", "sub/beach", "", ".jpg"} << refused;
     QTest::newRow("up and out") << "IMG_1.jpg" << NewName{"../", "beach", "", ".jpg"} << refused;
@@ -837,11 +844,11 @@ void TestPhotoRename::refusedOrMissingLeavesEverything_data()
     // Cut at the NUL, the path names IMG_1.jpg, and every name in the folder after it is that file.
     QTest::newRow("nul in the photo's path") << QStringLiteral("IMG_1.jpg") + QChar(0) + "/x.jpg"
                                              << NewName{"", "beach", "", ".jpg"}
-                                             << "The photo's path holds a NUL character";
+                                             << fixtures::problem(Reason::PhotoPathHoldsNul);
     QTest::newRow("name too long") << "IMG_1.jpg" << NewName{"", QString(300, u'x'), "", ".jpg"}
-                                   << "The name is too long";
+                                   << fixtures::problem(Reason::NameTooLong);
     QTest::newRow("source vanished") << "gone.jpg" << NewName{"", "beach", "", ".jpg"}
-                                     << "The photo no longer exists";
+                                     << fixtures::problem(Reason::PhotoGone);
     // clang-format on
 }
 
@@ -849,7 +856,7 @@ void TestPhotoRename::refusedOrMissingLeavesEverything()
 {
     QFETCH(QString, source);
     QFETCH(NewName, newName);
-    QFETCH(QString, reason);
+    QFETCH(std::optional<Problem>, reason);
     // The photos' folder stands in a folder of the test's own, so that nothing else changes its
     // parent meanwhile.
     const QDir folder(path("photos"));
@@ -859,7 +866,7 @@ void TestPhotoRename::refusedOrMissingLeavesEverything()
 
     const MovesResult result = renamePhoto(m_system, folder.filePath(source), newName);
     QCOMPARE(result.newPath(), QString());
-    QCOMPARE(result.reason, reason);
+    QCOMPARE(result.problem, reason);
 
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"IMG_1.jpg", "sub"}));
     QCOMPARE(contents(folder.filePath("IMG_1.jpg")), QByteArray("photo"));
@@ -884,7 +891,7 @@ void TestPhotoRename::fileArrivingBeforeTheRenameIsNeverReplaced()
     RacingFileOperations racing(way, 3);
     const MovesResult result = renamePhoto(racing, path("IMG_1.jpg"), {"", "beach", "", ".jpg"});
     QCOMPARE(result.newPath(), path("beach_4.jpg"));
-    QCOMPARE(result.reason, QString());
+    QCOMPARE(result.problem, std::nullopt);
     QCOMPARE(contents(path("beach_4.jpg")), QByteArray("photo"));
     QCOMPARE(contents(path("beach.jpg")), QByteArray("arrived meanwhile"));
     QCOMPARE(contents(path("beach_1.jpg")), QByteArray("there before"));
@@ -923,7 +930,7 @@ void TestPhotoRename::formsAreTriedInOrder()
         files.photoAfterFailedRename = EntryKind::Folder;
         const MovesResult result = renamePhoto(files, "/f/a.jpg", b);
         QCOMPARE(result.newPath(), QString());
-        QCOMPARE(result.reason, QStringLiteral("It is a folder, not a photo"));
+        QCOMPARE(result.problem, fixtures::problem(Reason::NotAPhoto, EntryKind::Folder));
         QCOMPARE(files.unicodeRenames, QStringList());
     }
     {
@@ -973,34 +980,38 @@ void TestPhotoRename::eachTargetIsLookedAtOnce()
 void TestPhotoRename::systemFailuresAreToldInPlainWords_data()
 {
     QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<std::optional<Problem>>("reason");
 
+    const auto systemError = [](int error) {
+        return std::optional(
+            Problem{.reason = Reason::SystemError, .detail = QString::fromLocal8Bit(std::strerror(error))});
+    };
     // clang-format off
-    QTest::newRow("EACCES") << EACCES << "Permission denied";
-    QTest::newRow("EPERM") << EPERM << "Permission denied";
-    QTest::newRow("ENOSPC") << ENOSPC << "No space left on device";
-    QTest::newRow("EROFS") << EROFS << "The file system is read-only";
-    QTest::newRow("ENOENT") << ENOENT << "The photo no longer exists";
-    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "The name is too long";
-    QTest::newRow("EISDIR") << EISDIR << "A folder has that name";
-    QTest::newRow("EINVAL") << EINVAL << "The file system refused the name";
-    QTest::newRow("EILSEQ") << EILSEQ << "The file system refused the name";
+    QTest::newRow("EACCES") << EACCES << fixtures::problem(Reason::PermissionDenied);
+    QTest::newRow("EPERM") << EPERM << fixtures::problem(Reason::PermissionDenied);
+    QTest::newRow("ENOSPC") << ENOSPC << fixtures::problem(Reason::NoSpaceLeft);
+    QTest::newRow("EROFS") << EROFS << fixtures::problem(Reason::ReadOnlyFileSystem);
+    QTest::newRow("ENOENT") << ENOENT << fixtures::problem(Reason::PhotoGone);
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << fixtures::problem(Reason::NameTooLong);
+    QTest::newRow("EISDIR") << EISDIR << fixtures::problem(Reason::FolderHasName);
+    QTest::newRow("EINVAL") << EINVAL << fixtures::problem(Reason::NameRefused);
+    QTest::newRow("EILSEQ") << EILSEQ << fixtures::problem(Reason::NameRefused);
     // The rarer ones in the system's own words.
-    QTest::newRow("EIO") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
-    QTest::newRow("EDQUOT") << EDQUOT << QString::fromLocal8Bit(std::strerror(EDQUOT));
+    QTest::newRow("EIO") << EIO << systemError(EIO);
+    QTest::newRow("EDQUOT") << EDQUOT << systemError(EDQUOT);
     // clang-format on
 }
 
 void TestPhotoRename::systemFailuresAreToldInPlainWords()
 {
     QFETCH(int, error);
-    QFETCH(QString, reason);
+    QFETCH(std::optional<Problem>, reason);
     ScriptedFileOperations files;
     files.plainRenameError = files.unicodeRenameError = error;
     const MovesResult result = renamePhoto(files, "/f/a.jpg", {"", "b", "", ".jpg"});
     QVERIFY(!result.done());
     QCOMPARE(result.newPath(), QString());
-    QCOMPARE(result.reason, reason);
+    QCOMPARE(result.problem, reason);
     // Only a name taken sends the search on.
     QCOMPARE(files.plainRenames, QStringList{"/f/b.jpg"});
     QCOMPARE(files.unicodeRenames, QStringList{"/f/b.jpg"});
@@ -1091,9 +1102,8 @@ void TestPhotoRename::placeholderWrittenIntoKeepsWhatWasWritten()
         WritingIntoPlaceholder files;
         const MovesResult result = renamePhoto(files, path("IMG_1.jpg"), beach);
         QCOMPARE(result.kind, MovesResult::Kind::Failed);
-        QCOMPARE(result.reason,
-                 QStringLiteral("Another program wrote into beach.jpg as the file was moved there: "
-                                "beach.jpg keeps what it wrote, and IMG_1.jpg its own name"));
+        QCOMPARE(result.problem,
+                 (Problem{.reason = Reason::WrittenIntoTarget, .file = "beach.jpg", .other = "IMG_1.jpg"}));
         const QMap<QString, QString> expected{{"IMG_1.jpg", "photo"},
                                               {"beach.jpg", "the other program's words"}};
         QCOMPARE(entriesOnDisk(), expected);
@@ -1111,8 +1121,9 @@ void TestPhotoRename::placeholderWrittenIntoKeepsWhatWasWritten()
             renamePhoto(files, path("IMG_1.jpg"), beach, std::nullopt, CompanionFiles::Moved);
         QCOMPARE(result.kind, MovesResult::Kind::Failed);
         QCOMPARE(result.refusedBy, path("IMG_1.cr3"));
-        QVERIFY2(result.reason.startsWith(QStringLiteral("Another program wrote into beach.cr3")),
-                 qPrintable(result.reason));
+        QCOMPARE(result.problem,
+                 (Problem{.reason = Reason::WrittenIntoTarget, .file = "beach.cr3", .other = "IMG_1.cr3"}));
+        QCOMPARE(result.notMovedBack, QList<Problem>());
         QCOMPARE(result.stranded, QList<FileMove>());
         const QMap<QString, QString> expected{
             {"IMG_1.jpg", "photo"}, {"IMG_1.cr3", "raw"}, {"beach.cr3", "the other program's words"}};

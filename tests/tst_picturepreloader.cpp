@@ -1,6 +1,7 @@
 #include "failure.h"
 #include "fixtures.h"
 #include "picturepreloader.h"
+#include "problemchecks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -374,22 +375,23 @@ void TestPicturePreloader::failuresAreKeptWithTheirMessage()
     // file stays as it is, and not decoded again for another target.
     const std::optional<Decoded> failed = m_preloader->ready(damaged);
     QVERIFY(failed && !failed->shows());
-    QVERIFY(!failed->failure.isEmpty());
-    QCOMPARE(failed->failure, fixtures::failureOf([&] { return readPicture(damaged, target); }));
+    QVERIFY(failed->failure);
+    QCOMPARE(failed->failure, fixtures::problemIn([&] { return readPicture(damaged, target); }));
     QSignalSpy decoded(m_preloader.get(), &PicturePreloader::decoded);
     m_preloader->keepOnly({damaged}, {{{1920, 1080}}, {}});
     QTest::qWait(50);
     QCOMPARE(decoded.count(), 0);
 
     QVERIFY(QFile::remove(gone));
-    QCOMPARE(requested(gone).failure, QString("Unable to open file \"%1\"").arg(gone));
+    const Problem unableToOpen{.reason = Reason::UnableToOpen, .file = gone};
+    QCOMPARE(requested(gone).failure, unableToOpen);
     // A missing file stays missing: the failure is kept.
-    QCOMPARE(m_preloader->ready(gone)->failure, QString("Unable to open file \"%1\"").arg(gone));
+    QCOMPARE(m_preloader->ready(gone)->failure, unableToOpen);
     // Taking away the right to read changes the file's metadata, so the preload is not used.
     QVERIFY(QFile::setPermissions(locked, {}));
     if (QFile(locked).open(QIODevice::ReadOnly))
         QSKIP("running as a user who reads files without the right to");
-    QCOMPARE(requested(locked).failure, QString("Unable to open file \"%1\"").arg(locked));
+    QCOMPARE(requested(locked).failure, (Problem{.reason = Reason::UnableToOpen, .file = locked}));
 }
 
 void TestPicturePreloader::dropsWhatIsNoLongerWanted()

@@ -1,6 +1,7 @@
 #include "failure.h"
 #include "fixtures.h"
 #include "picturereader.h"
+#include "problemchecks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,16 +24,16 @@ Q_DECLARE_METATYPE(kez::DecodeTarget)
 
 namespace {
 
-QString failureOf(const QString &path)
+std::optional<Problem> problemIn(const QString &path)
 {
-    return fixtures::failureOf([&] { return readPicture(path); });
+    return fixtures::problemIn([&] { return readPicture(path); });
 }
 
 // Reads on a worker thread, so that a read that blocks or never ends fails instead of hanging
 // the test. A thread stuck in a system call cannot be stopped, so the test process ends there.
-QString failureWithinWatchdog(const QString &path)
+std::optional<Problem> problemWithinWatchdog(const QString &path)
 {
-    auto reading = std::async(std::launch::async, [path] { return failureOf(path); });
+    auto reading = std::async(std::launch::async, [path] { return problemIn(path); });
     if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
         qFatal("reading \"%s\" has not ended after 10 s", qPrintable(path));
     return reading.get();
@@ -174,18 +175,19 @@ void TestPictureReader::failsWithItsMessages()
 
     // The extension alone decides; the content is looked at only without one.
     fixtures::writePicture(path("icon"), "ico");
-    QCOMPARE(failureOf(path("icon")), "Unknown picture format");
+    QCOMPARE(problemIn(path("icon")), Problem{.reason = Reason::UnknownFormat});
     fixtures::writeBytes(path("notas.txt"), "not a picture");
-    QCOMPARE(failureOf(path("notas.txt")), "Unknown picture extension");
+    QCOMPARE(problemIn(path("notas.txt")), Problem{.reason = Reason::UnknownExtension});
     fixtures::writeBytes(path("notes"), "not a picture");
-    QCOMPARE(failureOf(path("notes")), "Unknown picture format");
+    QCOMPARE(problemIn(path("notes")), Problem{.reason = Reason::UnknownFormat});
 
     // A file that cannot be opened says so, whatever its extension.
     const QString missing = path("missing-notas.txt");
-    QCOMPARE(failureOf(missing), QString("Unable to open file \"%1\"").arg(missing));
-    QCOMPARE(failureOf(""), "Unable to open file \"\"");
+    QCOMPARE(problemIn(missing), (Problem{.reason = Reason::UnableToOpen, .file = missing}));
+    QCOMPARE(problemIn(""), Problem{.reason = Reason::UnableToOpen});
     QVERIFY(QDir(m_dir.path()).mkdir("album.jpg"));
-    QCOMPARE(failureOf(path("album.jpg")), QString("Unable to open file \"%1\"").arg(path("album.jpg")));
+    QCOMPARE(problemIn(path("album.jpg")),
+             (Problem{.reason = Reason::UnableToOpen, .file = path("album.jpg")}));
 }
 
 void TestPictureReader::opensOnlyRegularFiles_data()
@@ -206,7 +208,7 @@ void TestPictureReader::opensOnlyRegularFiles_data()
 void TestPictureReader::opensOnlyRegularFiles()
 {
     QFETCH(QString, file);
-    QCOMPARE(failureWithinWatchdog(file), QString("Unable to open file \"%1\"").arg(file));
+    QCOMPARE(problemWithinWatchdog(file), (Problem{.reason = Reason::UnableToOpen, .file = file}));
 }
 
 void TestPictureReader::damagedContentFailsWithTheReadersMessage_data()
@@ -249,10 +251,11 @@ void TestPictureReader::damagedContentFailsWithTheReadersMessage()
     const QString file = fixtures::writeBytes(path(name), bytes);
     // Whole, and for a view, which asks the reader more before it decodes.
     for (const DecodeTarget &target : {DecodeTarget{}, DecodeTarget{{{8, 6}}, {}}}) {
-        const QString message = fixtures::failureOf([&] { return readPicture(file, target); });
-        QVERIFY2(!message.isEmpty(), "a damaged picture was read");
-        QVERIFY(!message.startsWith("Unable to open file"));
-        QVERIFY(!message.startsWith("Unknown picture"));
+        const std::optional<Problem> problem = fixtures::problemIn([&] { return readPicture(file, target); });
+        QVERIFY2(problem, "a damaged picture was read");
+        QVERIFY2(problem->reason != Reason::UnableToOpen && problem->reason != Reason::UnknownExtension &&
+                     problem->reason != Reason::UnknownFormat,
+                 qPrintable(described(problem)));
     }
 }
 
@@ -260,7 +263,7 @@ void TestPictureReader::contentOfAnotherKindIsNamed_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("held"); // the line that says what the file holds, or none
+    QTest::addColumn<QString>("held"); // what the file holds by its content, or none
 
     const auto encoded = [](const char *format) {
         QByteArray bytes;
@@ -272,11 +275,11 @@ void TestPictureReader::contentOfAnotherKindIsNamed_data()
     const QByteArray jpeg = encoded("jpeg");
     const QByteArray tiff = encoded("tiff");
     // clang-format off
-    QTest::newRow("jpeg named png") << "IMG_1.png" << jpeg << "The file holds a JPEG picture";
-    QTest::newRow("jpeg named NEF") << "IMG_1.NEF" << jpeg << "The file holds a JPEG picture";
-    QTest::newRow("png named jpg") << "x.jpg" << encoded("png") << "The file holds a PNG picture";
-    QTest::newRow("gif named bmp") << "x.bmp" << fixtures::onePixelGif << "The file holds a GIF picture";
-    QTest::newRow("tiff named gif") << "x.gif" << tiff << "The file holds a TIFF picture";
+    QTest::newRow("jpeg named png") << "IMG_1.png" << jpeg << "a JPEG picture";
+    QTest::newRow("jpeg named NEF") << "IMG_1.NEF" << jpeg << "a JPEG picture";
+    QTest::newRow("png named jpg") << "x.jpg" << encoded("png") << "a PNG picture";
+    QTest::newRow("gif named bmp") << "x.bmp" << fixtures::onePixelGif << "a GIF picture";
+    QTest::newRow("tiff named gif") << "x.gif" << tiff << "a TIFF picture";
     // What the file holds is the extension's kind, or none the program reads.
     QTest::newRow("damaged jpeg") << "x.jpg" << jpeg.first(2) + QByteArray(40, '\x55') << QString();
     QTest::newRow("text named jpg") << "notes.jpg" << QByteArray("not a picture at all") << QString();
@@ -292,11 +295,12 @@ void TestPictureReader::contentOfAnotherKindIsNamed()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, held);
     const QString file = fixtures::writeBytes(path(name), bytes);
-    // The extension still decides: the reader it names fails, with its own message first.
-    const QStringList lines = failureOf(file).split(u'\n');
-    QVERIFY2(!lines.first().isEmpty() && !lines.first().startsWith("Unknown picture"),
-             qPrintable(lines.first()));
-    QCOMPARE(lines.mid(1), held.isEmpty() ? QStringList() : QStringList{held});
+    // The extension still decides: the reader it names fails, with its own problem.
+    const std::optional<Problem> problem = problemIn(file);
+    QVERIFY(problem);
+    QVERIFY2(problem->reason != Reason::UnknownExtension && problem->reason != Reason::UnknownFormat,
+             qPrintable(described(problem)));
+    QCOMPARE(problem->holds, held);
 }
 
 void TestPictureReader::refusesAHeaderClaimingEnormousSize()
@@ -304,28 +308,29 @@ void TestPictureReader::refusesAHeaderClaimingEnormousSize()
     // Within what the reader accepts, but far above what the program lets a picture take.
     const QString large =
         fixtures::writeBytes(path("large.ppm"), fixtures::pictureHeaderClaiming(30000, 30000));
-    QCOMPARE(failureOf(large), "The picture is too large to show (30000 × 30000 pixels)");
+    QCOMPARE(problemIn(large), (Problem{.reason = Reason::PictureTooLarge, .detail = "30000 × 30000"}));
 
     // Beyond what the reader itself accepts: its own message, and no attempt to allocate.
     const QString absurd =
         fixtures::writeBytes(path("absurd.ppm"), fixtures::pictureHeaderClaiming(100000, 100000));
-    QVERIFY(!failureOf(absurd).isEmpty());
+    QVERIFY(problemIn(absurd));
 
     // Refused before decoding, also when it would be decoded small for a view.
     const QString png = fixtures::writeBytes(path("absurd.png"), fixtures::pngHeaderClaiming(100000, 100000));
-    const QString message = "The picture is too large to show (100000 × 100000 pixels)";
-    QCOMPARE(failureOf(png), message);
-    QCOMPARE(fixtures::failureOf([&] { return readPicture(png, {{{800, 600}}, {}}); }), message);
+    const Problem tooLarge{.reason = Reason::PictureTooLarge, .detail = "100000 × 100000"};
+    QCOMPARE(problemIn(png), tooLarge);
+    QCOMPARE(fixtures::problemIn([&] { return readPicture(png, {{{800, 600}}, {}}); }), tooLarge);
 }
 
 void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("message"); // empty for the reader's own
+    QTest::addColumn<std::optional<Problem>>("expected"); // none for the reader's own
 
     const auto tooLarge = [](int width, int height) {
-        return QString("The picture is too large to show (%1 × %2 pixels)").arg(width).arg(height);
+        return std::optional(
+            Problem{.reason = Reason::PictureTooLarge, .detail = QString("%1 × %2").arg(width).arg(height)});
     };
     // Pictures that would take 0.6 to 1 GB decoded, all within what the readers themselves accept.
     const QByteArray png = fixtures::blackPng({16000, 16000});
@@ -350,7 +355,7 @@ void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge_data()
                                             << fixtures::iconHolding(fixtures::pngHeaderClaiming(0xffffffff, 0xffffffff))
                                             << tooLarge(INT_MAX, INT_MAX);
     // The reader cannot tell the size before decoding: only the allocation limit stops it.
-    QTest::newRow("apple icon") << "large.icns" << fixtures::appleIconHolding(png) << QString();
+    QTest::newRow("apple icon") << "large.icns" << fixtures::appleIconHolding(png) << std::optional<Problem>();
     // clang-format on
 }
 
@@ -358,18 +363,18 @@ void TestPictureReader::refusesPicturesThatWouldDecodeTooLarge()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, message);
+    QFETCH(std::optional<Problem>, expected);
     const QString file = fixtures::writeBytes(path(name), bytes);
 
     const qint64 peakBefore = peakMemoryMiB();
-    const QString failure = failureWithinWatchdog(file);
+    const std::optional<Problem> problem = problemWithinWatchdog(file);
     const qint64 growth = peakMemoryMiB() - peakBefore;
 
     QVERIFY2(growth < 256, qPrintable(QString("the peak memory grew by %1 MiB").arg(growth)));
-    if (message.isEmpty())
-        QVERIFY2(!failure.isEmpty(), "the picture was decoded");
+    if (!expected)
+        QVERIFY2(problem, "the picture was decoded");
     else
-        QCOMPARE(failure, message);
+        QCOMPARE(problem, expected);
 }
 
 void TestPictureReader::refusesAnAppleIconClaimingMoreThanItHolds_data()
@@ -405,7 +410,7 @@ void TestPictureReader::refusesAnAppleIconClaimingMoreThanItHolds()
     rlimit small = saved;
     small.rlim_cur = rlim_t(sizeKiB + 256 * 1024) * 1024;
     QCOMPARE(::setrlimit(RLIMIT_AS, &small), 0);
-    QCOMPARE(failureOf(file), "Unable to read image data");
+    QCOMPARE(problemIn(file), Problem{.reason = Reason::UnreadableImageData});
 }
 
 void TestPictureReader::tellsTheSizeItDecodes_data()

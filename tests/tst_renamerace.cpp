@@ -1,5 +1,6 @@
 #include "fileoperations.h"
 #include "photorename.h"
+#include "problemchecks.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -362,7 +363,7 @@ void TestRenameRace::photosOutliveARival()
                     group[group.indexOf(move.from)] = move.to;
             } else {
                 ++failures;
-                qWarning("%s: %s", qPrintable(group.first()), qPrintable(result.reason));
+                qWarning("%s: %s", qPrintable(group.first()), qPrintable(described(result.problem)));
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "listfile.h"
+#include "problem.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -285,11 +286,9 @@ void TestRenaming::refusedRenameChangesNothing()
 
     QCOMPARE(m_dialogs->messages.size(), 1);
     const auto &message = m_dialogs->messages[0];
-    QCOMPARE(message.text,
-             QStringLiteral("Não foi possível renomear! Verifique se você não digitou um nome de "
-                            "arquivo inválido (não pode usar barra nem dois pontos). Em alguns "
-                            "casos pode ser problema com caracteres em Unicode no caminho do arquivo."));
-    QCOMPARE(message.caption, QStringLiteral("Erro"));
+    const kez::Problem renameFailed{.reason = kez::Reason::RenameFailed};
+    QCOMPARE(message.text, kez::problemText(renameFailed));
+    QCOMPARE(message.caption, kez::problemCaption(renameFailed));
     QCOMPARE(message.flags, 16);
 
     QCOMPARE(filesOnDisk(), before);
@@ -504,7 +503,7 @@ void TestRenaming::theHintSaysWhyReturnWouldFail()
     nome()->setFocus();
     nome()->selectAll();
     QTest::keyClicks(nome(), "beach");
-    QTRY_COMPARE(hint(), QStringLiteral("A folder has that name"));
+    QTRY_COMPARE(hint(), kez::problemText({.reason = kez::Reason::FolderHasName}));
     // Return decides as the hint did.
     pressReturn();
     QCOMPARE(m_dialogs->messages.size(), 1);
@@ -517,9 +516,9 @@ void TestRenaming::theHintSaysWhyReturnWouldFail()
     photo("beach.png");
     QTRY_COMPARE(hint(), QStringLiteral("→ beach_1.png"));
     nome()->setText(QString(252, u'x'));
-    QTRY_COMPARE(hint(), QStringLiteral("The name is too long"));
+    QTRY_COMPARE(hint(), kez::problemText({.reason = kez::Reason::NameTooLong}));
     QVERIFY(QFile::remove(file("a.png")));
-    QTRY_COMPARE(hint(), QStringLiteral("The photo no longer exists"));
+    QTRY_COMPARE(hint(), kez::problemText({.reason = kez::Reason::PhotoGone}));
 }
 
 void TestRenaming::typedTextAlwaysKeepsItsRoom_data()
@@ -655,16 +654,16 @@ void TestRenaming::undoPutsThePhotoBackWhereItWas()
 void TestRenaming::undoLeavesAChangedFolderAlone_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("former name taken") << "take" << "Another file has taken the name since";
-    QTest::newRow("renamed photo replaced") << "replace" << "Another file has taken the photo's place since";
-    QTest::newRow("renamed photo gone") << "remove" << "The photo no longer exists";
+    QTest::addColumn<kez::Reason>("reason");
+    QTest::newRow("former name taken") << "take" << kez::Reason::NameTaken;
+    QTest::newRow("renamed photo replaced") << "replace" << kez::Reason::AnotherFileInPhotosPlace;
+    QTest::newRow("renamed photo gone") << "remove" << kez::Reason::PhotoGone;
 }
 
 void TestRenaming::undoLeavesAChangedFolderAlone()
 {
     QFETCH(QString, change);
-    QFETCH(QString, reason);
+    QFETCH(kez::Reason, reason);
     QVERIFY(showList({photo("a.png"), photo("b.png")}, 0));
     nome()->setText("beach");
     pressReturn();
@@ -682,8 +681,9 @@ void TestRenaming::undoLeavesAChangedFolderAlone()
     QCOMPARE(filesOnDisk(), before);
     QCOMPARE(entries(), listed);
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages[0].text, QStringLiteral("The rename of beach.png cannot be undone"));
-    QCOMPARE(m_dialogs->messages[0].details, reason);
+    QCOMPARE(m_dialogs->messages[0].text,
+             kez::problemText({.reason = kez::Reason::CannotUndo, .file = "beach.png"}));
+    QCOMPARE(m_dialogs->messages[0].details, kez::problemText({.reason = reason}));
     // It stays to be undone once the folder allows it.
     QVERIFY(find<QAction>("menuUndoRename")->isEnabled());
 }

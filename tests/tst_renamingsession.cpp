@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "problemchecks.h"
 #include "renamingsession.h"
 
 #include <QDir>
@@ -67,10 +68,11 @@ private:
 };
 
 // A decode of a photo as a worker gives it: its picture, or why it cannot be shown.
-Decoded decodedAs(const QString &path, const QString &failure = {}, const DecodeTarget &target = {})
+Decoded decodedAs(const QString &path, const std::optional<Problem> &failure = std::nullopt,
+                  const DecodeTarget &target = {})
 {
     QImage image;
-    if (failure.isEmpty()) {
+    if (!failure) {
         image = QImage(4, 3, QImage::Format_RGB32);
         image.fill(Qt::red);
     }
@@ -249,7 +251,7 @@ void TestRenamingSession::photoNotShownCanStillBeRenamed()
     if (picture != "notice") {
         QVERIFY(m_session->showSelected().names);
         if (picture == "no stamp") {
-            Decoded unread = decodedAs(a, "Unable to open file");
+            Decoded unread = decodedAs(a, fixtures::problem(Reason::UnableToOpen));
             unread.stamp.reset();
             QCOMPARE(onView().pictureDecoded(a, unread, {}).view.holds, ViewOutcome::Holds::Notice);
         }
@@ -259,7 +261,7 @@ void TestRenamingSession::photoNotShownCanStillBeRenamed()
     QVERIFY(QFile::rename(path("other.jpg"), a));
     if (picture == "notice") {
         QVERIFY(m_session->showSelected().names);
-        QCOMPARE(onView().pictureDecoded(a, decodedAs(a, "Unknown picture format"), {}).view.holds,
+        QCOMPARE(onView().pictureDecoded(a, decodedAs(a, fixtures::problem(Reason::UnknownFormat)), {}).view.holds,
                  ViewOutcome::Holds::Notice);
     }
 
@@ -282,8 +284,7 @@ void TestRenamingSession::entryThatNamesNoFileIsNotRenamed()
     const RenameOutcome outcome = m_session->rename({{}, "beach", {}, ".jpg"}, true).outcome;
 
     QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
-    QCOMPARE(outcome.message->details,
-             QStringLiteral("Its list line names no file: it is not UTF-8, or too long to be a path"));
+    QCOMPARE(outcome.message->details, problemText({.reason = Reason::EntryNamesNoFile}));
     QCOMPARE(folder(), QStringList{"a.jpg"});
 }
 
@@ -422,18 +423,19 @@ void TestRenamingSession::refusedRenameChangesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("failMove");
     QTest::addColumn<RenameOutcome::Kind>("kind");
-    QTest::addColumn<QString>("details");
+    QTest::addColumn<Reason>("reason"); // why, when refused
 
-    QTest::newRow("no name") << "" << 0 << RenameOutcome::Kind::Nothing << "";
-    QTest::newRow("a slash") << "be/ach" << 0 << RenameOutcome::Kind::Refused
-                             << "The name may not hold a slash or a control character";
-    QTest::newRow("the move fails") << "beach" << 1 << RenameOutcome::Kind::Refused << "Permission denied";
+    QTest::newRow("no name") << "" << 0 << RenameOutcome::Kind::Nothing << Reason::UnknownError;
+    QTest::newRow("a slash") << "be/ach" << 0 << RenameOutcome::Kind::Refused << Reason::NameNotAcceptable;
+    QTest::newRow("the move fails") << "beach" << 1 << RenameOutcome::Kind::Refused
+                                    << Reason::PermissionDenied;
 }
 
 void TestRenamingSession::refusedRenameChangesNothing()
 {
     QFETCH(QString, name);
     QFETCH(int, failMove);
+    QFETCH(Reason, reason);
     start({"a.jpg", "b.jpg"}, 0);
     m_files.failMoves = {failMove};
 
@@ -445,9 +447,9 @@ void TestRenamingSession::refusedRenameChangesNothing()
     QVERIFY(!update.names && !update.view && !update.listDone && !update.nameReady);
     if (outcome.kind == RenameOutcome::Kind::Refused) {
         QVERIFY(outcome.message);
-        QCOMPARE(outcome.message->caption, QStringLiteral("Erro"));
-        QVERIFY(outcome.message->text.startsWith(QStringLiteral("Não foi possível renomear!")));
-        QTEST(outcome.message->details, "details");
+        const Problem box{.reason = Reason::RenameFailed};
+        QCOMPARE(*outcome.message,
+                 (UserMessage{problemCaption(box), problemText(box), problemText({.reason = reason})}));
     }
     QCOMPARE(folder(), (QStringList{"a.jpg", "b.jpg"}));
     QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg"}));
@@ -459,16 +461,16 @@ void TestRenamingSession::refusedRenameChangesNothing()
 void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain_data()
 {
     QTest::addColumn<bool>("byAFolder");
-    QTest::addColumn<QString>("refusal"); // why Return then renames nothing; empty when it renames
-    QTest::newRow("by another photo") << false << QString();
+    QTest::addColumn<std::optional<Problem>>("refusal"); // why Return then renames nothing
+    QTest::newRow("by another photo") << false << std::optional<Problem>();
     // Looked at again before it is refused, so that the user sees what is refused.
-    QTest::newRow("by a folder") << true << "It is a folder, not a photo";
+    QTest::newRow("by a folder") << true << fixtures::problem(Reason::NotAPhoto, EntryKind::Folder);
 }
 
 void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
 {
     QFETCH(bool, byAFolder);
-    QFETCH(QString, refusal);
+    QFETCH(std::optional<Problem>, refusal);
     start({"a.jpg", "b.jpg"}, 0);
     // Edited in place, it is still the file the name was typed for.
     {
@@ -512,12 +514,12 @@ void TestRenamingSession::fileReplacedSinceShownIsLookedAtAgain()
     const RenameOutcome &again = returned.outcome;
     QVERIFY(returned.finalNameStale);
     QVERIFY(!onView().lookingAgain());
-    if (refusal.isEmpty()) {
+    if (!refusal) {
         QCOMPARE(again.kind, RenameOutcome::Kind::Made);
         QCOMPARE(folder(), (QStringList{"b.jpg", "beach.jpg", "old.jpg"}));
     } else {
         QCOMPARE(again.kind, RenameOutcome::Kind::Refused);
-        QCOMPARE(again.message->details, refusal);
+        QCOMPARE(again.message->details, problemText(*refusal));
     }
 }
 
@@ -575,26 +577,22 @@ void TestRenamingSession::refusedUndoOrRedoChangesNothing_data()
 {
     QTest::addColumn<bool>("redo");
     QTest::addColumn<QString>("meanwhile"); // what happens to the files before undo or redo
-    QTest::addColumn<QString>("details");
+    QTest::addColumn<Reason>("reason");
 
-    QTest::newRow("undo: former name taken") << false << "former name taken"
-                                             << "Another file has taken the name since";
-    QTest::newRow("undo: renamed file replaced") << false << "renamed file replaced"
-                                                 << "Another file has taken the photo's place since";
-    QTest::newRow("undo: renamed file gone") << false << "renamed file gone"
-                                             << "The photo no longer exists";
-    QTest::newRow("undo: the move fails") << false << "move fails"
-                                          << "Permission denied";
-    QTest::newRow("redo: new name taken") << true << "former name taken"
-                                          << "Another file has taken the name since";
-    QTest::newRow("redo: the move fails") << true << "move fails"
-                                          << "Permission denied";
+    QTest::newRow("undo: former name taken") << false << "former name taken" << Reason::NameTaken;
+    QTest::newRow("undo: renamed file replaced")
+        << false << "renamed file replaced" << Reason::AnotherFileInPhotosPlace;
+    QTest::newRow("undo: renamed file gone") << false << "renamed file gone" << Reason::PhotoGone;
+    QTest::newRow("undo: the move fails") << false << "move fails" << Reason::PermissionDenied;
+    QTest::newRow("redo: new name taken") << true << "former name taken" << Reason::NameTaken;
+    QTest::newRow("redo: the move fails") << true << "move fails" << Reason::PermissionDenied;
 }
 
 void TestRenamingSession::refusedUndoOrRedoChangesNothing()
 {
     QFETCH(bool, redo);
     QFETCH(QString, meanwhile);
+    QFETCH(Reason, reason);
     start({"a.jpg", "b.jpg"}, 0);
     QCOMPARE(m_session->rename({{}, "beach", {}, ".jpg"}, true).outcome.kind, RenameOutcome::Kind::Made);
     if (redo)
@@ -623,10 +621,10 @@ void TestRenamingSession::refusedUndoOrRedoChangesNothing()
 
     QCOMPARE(outcome.kind, RenameOutcome::Kind::Refused);
     QVERIFY(outcome.message);
-    QCOMPARE(outcome.message->caption, QStringLiteral("Ops..."));
-    QCOMPARE(outcome.message->text, redo ? QStringLiteral("The rename of a.jpg cannot be made again")
-                                         : QStringLiteral("The rename of beach.jpg cannot be undone"));
-    QTEST(outcome.message->details, "details");
+    const Problem box = redo ? Problem{.reason = Reason::CannotRedo, .file = "a.jpg"}
+                             : Problem{.reason = Reason::CannotUndo, .file = "beach.jpg"};
+    QCOMPARE(*outcome.message,
+             (UserMessage{problemCaption(box), problemText(box), problemText({.reason = reason})}));
     QCOMPARE(folder(), folderBefore);
     QCOMPARE(listed(), listBefore);
     // Still there to be tried again.
@@ -639,29 +637,30 @@ void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers_data()
     QTest::addColumn<QList<int>>("failMoves");
     QTest::addColumn<int>("takeTargetAt");
     QTest::addColumn<MovesResult::Kind>("kind");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<Reason>("reason");
+    QTest::addColumn<bool>("aStaysMoved"); // a.heic could not be moved back to a.jpg
     QTest::addColumn<QStringList>("folderAfter");
 
     const QStringList before{"a.jpg", "b.jpg", "c.jpg"};
     const MovesResult::Kind failed = MovesResult::Kind::Failed;
-    QTest::newRow("first fails") << QList<int>{1} << 0 << failed << "Permission denied" << before;
-    QTest::newRow("second fails") << QList<int>{2} << 0 << failed << "Permission denied" << before;
-    QTest::newRow("third fails") << QList<int>{3} << 0 << failed << "Permission denied" << before;
+    const Reason denied = Reason::PermissionDenied;
+    QTest::newRow("first fails") << QList<int>{1} << 0 << failed << denied << false << before;
+    QTest::newRow("second fails") << QList<int>{2} << 0 << failed << denied << false << before;
+    QTest::newRow("third fails") << QList<int>{3} << 0 << failed << denied << false << before;
     QTest::newRow("third's target taken")
-        << QList<int>{} << 3 << MovesResult::Kind::TargetTaken << "Another file has taken the name since"
+        << QList<int>{} << 3 << MovesResult::Kind::TargetTaken << Reason::NameTaken << false
         << QStringList{"a.jpg", "b.jpg", "c.heic", "c.jpg"};
     // Moves 1 and 2 made, 3 failed; move 4 takes b back, move 5 cannot take a back.
     QTest::newRow("third fails, and the first cannot go back")
-        << QList<int>{3, 5} << 0 << failed
-        << "Permission denied\n%1 could not be moved back to %2: Permission denied"
-        << QStringList{"a.heic", "b.jpg", "c.jpg"};
+        << QList<int>{3, 5} << 0 << failed << denied << true << QStringList{"a.heic", "b.jpg", "c.jpg"};
 }
 
 void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers()
 {
     QFETCH(QList<int>, failMoves);
     QFETCH(int, takeTargetAt);
-    QFETCH(QString, reason);
+    QFETCH(Reason, reason);
+    QFETCH(bool, aStaysMoved);
     QList<FileMove> moves;
     for (const char *name : {"a", "b", "c"}) {
         fixtures::writeBytes(path(QString::fromLatin1(name) + ".jpg"), name);
@@ -674,7 +673,15 @@ void TestRenamingSession::failedMoveOfAPlanUndoesTheOthers()
     const MovesResult result = commitMoves(m_files, moves);
 
     QTEST(result.kind, "kind");
-    QCOMPARE(result.reason, reason.contains(u'%') ? reason.arg(path("a.heic"), path("a.jpg")) : reason);
+    QCOMPARE(result.problem, fixtures::problem(reason));
+    QList<Problem> notMovedBack;
+    if (aStaysMoved) {
+        notMovedBack.append({.reason = Reason::NotMovedBack,
+                             .file = path("a.heic"),
+                             .detail = problemText({.reason = Reason::PermissionDenied}),
+                             .other = path("a.jpg")});
+    }
+    QCOMPARE(result.notMovedBack, notMovedBack);
     QVERIFY(result.made.isEmpty());
     QTEST(folder(), "folderAfter");
 
@@ -932,23 +939,24 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded_data()
     QTest::addColumn<bool>("namesFile");
     QTest::addColumn<bool>("afterRename"); // brought up by a rename, its entry taken out
     QTest::addColumn<ViewOutcome::Holds>("holds");
-    QTest::addColumn<QString>("told"); // the message the user is told; empty for none
+    QTest::addColumn<std::optional<Reason>>("told"); // why the user is told it cannot be shown
 
-    const QString unreadable = "Unknown picture format";
-    QTest::newRow("decoded") << "picture" << true << false << ViewOutcome::Holds::Picture << "";
-    QTest::newRow("not decoded yet") << "" << true << false << ViewOutcome::Holds::Awaited << "";
+    const std::optional<Reason> none;
+    const std::optional<Reason> unreadable = Reason::UnknownFormat;
+    QTest::newRow("decoded") << "picture" << true << false << ViewOutcome::Holds::Picture << none;
+    QTest::newRow("not decoded yet") << "" << true << false << ViewOutcome::Holds::Awaited << none;
     // An earlier failure is told once the decode is announced again, after a worker's look.
     QTest::newRow("cannot be shown") << "failure" << true << false << ViewOutcome::Holds::Awaited
                                      << unreadable;
     // The rename was made, and must not look as if it had failed.
     QTest::newRow("cannot be shown, after a rename")
-        << "failure" << true << true << ViewOutcome::Holds::Awaited << "";
+        << "failure" << true << true << ViewOutcome::Holds::Awaited << none;
     QTest::newRow("decoded, after a rename")
-        << "picture" << true << true << ViewOutcome::Holds::Picture << "";
+        << "picture" << true << true << ViewOutcome::Holds::Picture << none;
     QTest::newRow("its list line names no file")
-        << "picture" << false << false << ViewOutcome::Holds::Notice << "Unable to open file \"%1\"";
+        << "picture" << false << false << ViewOutcome::Holds::Notice << std::optional(Reason::UnableToOpen);
     QTest::newRow("its list line names no file, after a rename")
-        << "picture" << false << true << ViewOutcome::Holds::Notice << "";
+        << "picture" << false << true << ViewOutcome::Holds::Notice << none;
 }
 
 void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
@@ -957,16 +965,16 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
     QFETCH(bool, namesFile);
     QFETCH(bool, afterRename);
     QFETCH(ViewOutcome::Holds, holds);
-    QFETCH(QString, told);
+    QFETCH(std::optional<Reason>, told);
     const QString a = fixtures::writeBytes(path("a.jpg"), "a");
-    const QString unreadable = QStringLiteral("Unknown picture format");
+    const std::optional<Problem> unreadable = fixtures::problem(Reason::UnknownFormat);
     QStringList lookedUp;
     ReadyPictures pictures;
     pictures.lookUp = [&](const QString &photo) -> std::optional<Decoded> {
         lookedUp.append(photo);
         if (decoded.isEmpty())
             return std::nullopt;
-        return decodedAs(photo, decoded == "failure" ? unreadable : QString());
+        return decodedAs(photo, decoded == "failure" ? unreadable : std::nullopt);
     };
     m_session = std::make_unique<RenamingSession>(m_files, &pictures);
     PhotoList entries;
@@ -1006,15 +1014,15 @@ void TestRenamingSession::photoBroughtUpShowsWhatIsDecoded()
         QCOMPARE(again.view.holds, ViewOutcome::Holds::Notice);
         view = again.view;
     }
-    if (told.isEmpty()) {
+    if (!told) {
         QVERIFY(!view.failure);
         return;
     }
-    QVERIFY(view.failure);
-    QCOMPARE(view.failure->caption, "Ops...");
-    QCOMPARE(view.failure->text, told.contains("%1") ? told.arg(a) : told);
     // The file is named below a message that does not name it.
-    QCOMPARE(view.failure->details, told.contains("%1") ? QString() : a);
+    const bool named = told == Reason::UnableToOpen;
+    const Problem problem{.reason = *told, .file = named ? a : QString()};
+    QCOMPARE(view.failure,
+             (UserMessage{problemCaption(problem), problemText(problem), named ? QString() : a}));
 }
 
 void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
@@ -1058,11 +1066,11 @@ void TestRenamingSession::decodesAreTakenOnlyForThePhotoOnView()
     m_session->select(2);
     QVERIFY(m_session->showSelected().names);
     const DecodedOutcome failed =
-        onView().pictureDecoded(c, decodedAs(c, "Unknown picture format", large), large);
+        onView().pictureDecoded(c, decodedAs(c, fixtures::problem(Reason::UnknownFormat), large), large);
     QCOMPARE(failed.use, Use::ForView);
     QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
     QVERIFY(failed.view.failure);
-    QCOMPARE(failed.view.failure->text, "Unknown picture format");
+    QCOMPARE(failed.view.failure->text, problemText({.reason = Reason::UnknownFormat}));
     QCOMPARE(failed.view.failure->details, c);
     QCOMPARE(onView().pictureDecoded(c, decodedAs(c, {}, large), large).use, Use::None);
     // Gone from view, a photo's decodes are no one's.
@@ -1100,11 +1108,11 @@ void TestRenamingSession::aPreviewStandsInForThePhotoAwaitedUntilItsDecode()
     QVERIFY(m_session->showSelected().names);
     QCOMPARE(onView().pictureDecoded(b, previewOf(b), now).use, Use::ForView);
     const DecodedOutcome failed =
-        onView().pictureDecoded(b, decodedAs(b, "Unknown picture format", now), now);
+        onView().pictureDecoded(b, decodedAs(b, fixtures::problem(Reason::UnknownFormat), now), now);
     QCOMPARE(failed.use, Use::ForView);
     QCOMPARE(failed.view.holds, ViewOutcome::Holds::Notice);
     QVERIFY(failed.view.failure);
-    QCOMPARE(failed.view.failure->text, "Unknown picture format");
+    QCOMPARE(failed.view.failure->text, problemText({.reason = Reason::UnknownFormat}));
 }
 
 QTEST_GUILESS_MAIN(TestRenamingSession)

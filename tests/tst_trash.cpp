@@ -20,6 +20,19 @@ using namespace kez;
 
 namespace {
 
+// What the user would be told of a result: its problem, then each file that could not be moved
+// back; empty when all was made.
+QString told(const MovesResult &result)
+{
+    QStringList lines;
+    if (result.problem)
+        lines.append(problemText(*result.problem));
+    for (const Problem &back : result.notMovedBack)
+        lines.append(problemText(back));
+    return lines.join(u'\n');
+}
+
+
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -243,7 +256,7 @@ void TestTrash::photoAndRecordGoWhereTheTrashKeepsThem()
 
     const MovesResult trashed =
         trashPhoto(m_system, m_user, path, fileIdentity(path), CompanionFiles::Ignored, m_deleted);
-    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    QVERIFY2(trashed.done(), qPrintable(told(trashed)));
     QCOMPARE(trashed.made.size(), 1);
     QCOMPARE(trashed.made.first().from, path);
     QCOMPARE(trashed.made.first().to, trash(QStringLiteral("files/") + name));
@@ -257,7 +270,7 @@ void TestTrash::photoAndRecordGoWhereTheTrashKeepsThem()
         QCOMPARE(permissionsOf(trash(QString::fromLatin1(made))), 0700u);
 
     const MovesResult restored = restoreFromTrash(m_system, trashed.made);
-    QVERIFY2(restored.done(), qPrintable(restored.reason));
+    QVERIFY2(restored.done(), qPrintable(told(restored)));
     QCOMPARE(contentOf(path), name.toUtf8());
     QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList());
     QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList());
@@ -282,7 +295,7 @@ void TestTrash::aLongNameIsCutInTheTrashAndWholeInItsRecord()
     const QString path = lay(photo(name));
 
     const MovesResult trashed = trashPhoto(m_system, m_user, path);
-    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    QVERIFY2(trashed.done(), qPrintable(told(trashed)));
     const QString inTrash = fileNamePart(trashed.newPath());
     QVERIFY(inTrash.toUtf8().size() + qsizetype(std::strlen(".trashinfo")) <= 255);
     QVERIFY(inTrash.endsWith(QStringLiteral(".jpg")));
@@ -309,7 +322,7 @@ void TestTrash::namesTakenInTheTrashGetACounter()
     fixtures::writeBytes(trash(QStringLiteral("files/IMG_1.jpg")), "stray");
 
     const MovesResult trashed = trashPhoto(m_system, m_user, second);
-    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    QVERIFY2(trashed.done(), qPrintable(told(trashed)));
     QCOMPARE(trashed.newPath(), trash(QStringLiteral("files/IMG_2.jpg")));
     QCOMPARE(contentOf(trash(QStringLiteral("files/IMG.jpg"))), QByteArray("first"));
     QCOMPARE(contentOf(trash(QStringLiteral("files/IMG_1.jpg"))), QByteArray("stray"));
@@ -328,7 +341,7 @@ void TestTrash::aNameTakenAtTheMoveGivesTheNext()
     const QString path = lay(photo(QStringLiteral("IMG.jpg")));
     RivalInTrash files;
     const MovesResult trashed = trashPhoto(files, m_user, path);
-    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    QVERIFY2(trashed.done(), qPrintable(told(trashed)));
     QCOMPARE(trashed.newPath(), trash(QStringLiteral("files/IMG_1.jpg")));
     QCOMPARE(contentOf(trash(QStringLiteral("files/IMG.jpg"))), QByteArray("the rival's"));
     QCOMPARE(contentOf(trash(QStringLiteral("files/IMG_1.jpg"))), QByteArray("IMG.jpg"));
@@ -345,7 +358,7 @@ void TestTrash::groupGoesAndComesBackTogether()
     const QString path = photo(QStringLiteral("IMG.jpg"));
 
     const MovesResult trashed = trashPhoto(m_system, m_user, path, fileIdentity(path), CompanionFiles::Moved);
-    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    QVERIFY2(trashed.done(), qPrintable(told(trashed)));
     const QStringList group{"IMG.jpg", "IMG.jpg.xmp", "IMG.CR3", "IMG.CR3.pp3", "IMG.MOV"};
     QStringList moved;
     for (const FileMove &move : trashed.made)
@@ -363,7 +376,7 @@ void TestTrash::groupGoesAndComesBackTogether()
              QStringLiteral("/nowhere/IMG.MOV"));
 
     const MovesResult restored = restoreFromTrash(m_system, trashed.made);
-    QVERIFY2(restored.done(), qPrintable(restored.reason));
+    QVERIFY2(restored.done(), qPrintable(told(restored)));
     for (const QString &name : group.first(4))
         QCOMPARE(contentOf(photo(name)), name.toUtf8());
     QCOMPARE(QFile::symLinkTarget(photo(QStringLiteral("IMG.MOV"))), QStringLiteral("/nowhere/IMG.MOV"));
@@ -372,7 +385,7 @@ void TestTrash::groupGoesAndComesBackTogether()
 
     // Without the companion option the photo goes alone.
     const MovesResult alone = trashPhoto(m_system, m_user, path, fileIdentity(path), CompanionFiles::Ignored);
-    QVERIFY2(alone.done(), qPrintable(alone.reason));
+    QVERIFY2(alone.done(), qPrintable(told(alone)));
     QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList{"IMG.jpg"});
     QVERIFY(exists(photo(QStringLiteral("IMG.CR3"))));
 }
@@ -387,7 +400,7 @@ void TestTrash::groupIsAllOrNone()
     const MovesResult trashed =
         trashPhoto(files, m_user, photo(QStringLiteral("IMG.jpg")), std::nullopt, CompanionFiles::Moved);
     QCOMPARE(trashed.kind, MovesResult::Kind::Failed);
-    QCOMPARE(trashed.reason, QStringLiteral("Permission denied"));
+    QCOMPARE(trashed.problem->reason, Reason::PermissionDenied);
     QCOMPARE(trashed.refusedBy, files.unmovable);
     QVERIFY(trashed.stranded.isEmpty());
     for (const char *name : {"IMG.jpg", "IMG.jpg.xmp", "IMG.CR3"})
@@ -404,9 +417,9 @@ void TestTrash::groupIsAllOrNone()
     const QString inTrash = trash(QStringLiteral("files/IMG.jpg"));
     QCOMPARE(stranded.stranded, (QList<FileMove>{{photo(QStringLiteral("IMG.jpg")), inTrash,
                                                   stranded.stranded.value(0).identity, Member::Photo}}));
-    QVERIFY2(stranded.reason.contains(inTrash + QStringLiteral(" could not be moved back to ") +
+    QVERIFY2(told(stranded).contains(inTrash + QStringLiteral(" could not be moved back to ") +
                                       photo(QStringLiteral("IMG.jpg"))),
-             qPrintable(stranded.reason));
+             qPrintable(told(stranded)));
     QCOMPARE(contentOf(inTrash), QByteArray("IMG.jpg"));
     QCOMPARE(contentOf(photo(QStringLiteral("IMG.jpg"))), QByteArray("a newcomer"));
     QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList{"IMG.jpg.trashinfo"});
@@ -461,7 +474,7 @@ void TestTrash::onlyTheFileShownGoes()
 
     const MovesResult trashed = trashPhoto(m_system, m_user, path, shown);
     QCOMPARE(int(trashed.kind), kind);
-    QCOMPARE(trashed.reason, reason);
+    QCOMPARE(told(trashed), reason);
     if (trashed.done()) {
         QCOMPARE(contentOf(trashed.newPath()), QByteArray("edited in place"));
         return;
@@ -486,14 +499,14 @@ void TestTrash::undoNeverReplacesANameTakenMeanwhile()
         lay(photo(QString::fromLatin1(name)));
     const MovesResult trashed =
         trashPhoto(m_system, m_user, photo(QStringLiteral("IMG.jpg")), std::nullopt, CompanionFiles::Moved);
-    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    QVERIFY2(trashed.done(), qPrintable(told(trashed)));
     fixtures::writeBytes(photo(taken), "a newcomer");
     const QStringList inTrash{"IMG.CR3", "IMG.jpg"};
     const QStringList records{"IMG.CR3.trashinfo", "IMG.jpg.trashinfo"};
 
     const MovesResult refused = restoreFromTrash(m_system, trashed.made);
     QCOMPARE(refused.kind, MovesResult::Kind::TargetTaken);
-    QCOMPARE(refused.reason, QStringLiteral("Another file has taken the name since"));
+    QCOMPARE(refused.problem->reason, Reason::NameTaken);
     QCOMPARE(listing(m_photos->path()), QStringList{taken});
     QCOMPARE(contentOf(photo(taken)), QByteArray("a newcomer"));
     QCOMPARE(listing(trash(QStringLiteral("files"))), inTrash);
@@ -505,7 +518,7 @@ void TestTrash::undoNeverReplacesANameTakenMeanwhile()
     QVERIFY(QFile::remove(photo(taken)));
     QVERIFY(restoreFromTrash(m_system, trashed.made).done());
     const MovesResult again = trashAgain(m_system, m_user, trashed.made);
-    QVERIFY2(again.done(), qPrintable(again.reason));
+    QVERIFY2(again.done(), qPrintable(told(again)));
     QCOMPARE(listing(m_photos->path()), QStringList());
     QCOMPARE(listing(trash(QStringLiteral("info"))), records);
     QVERIFY(restoreFromTrash(m_system, again.made).done());
@@ -520,13 +533,13 @@ void TestTrash::undoAfterTheTrashWasEmptiedTellsIt()
         lay(photo(QString::fromLatin1(name)));
     const MovesResult trashed =
         trashPhoto(m_system, m_user, photo(QStringLiteral("IMG.jpg")), std::nullopt, CompanionFiles::Moved);
-    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    QVERIFY2(trashed.done(), qPrintable(told(trashed)));
     // The file manager emptied the photo's file from the trash, and left the companion.
     QVERIFY(QFile::remove(trash(QStringLiteral("files/IMG.jpg"))));
 
     const MovesResult refused = restoreFromTrash(m_system, trashed.made);
     QCOMPARE(refused.kind, MovesResult::Kind::Failed);
-    QCOMPARE(refused.reason, QStringLiteral("The photo no longer exists"));
+    QCOMPARE(refused.problem->reason, Reason::PhotoGone);
     QCOMPARE(listing(m_photos->path()), QStringList());
     QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList{"IMG.CR3"});
     QCOMPARE(listing(trash(QStringLiteral("info"))), (QStringList{"IMG.CR3.trashinfo", "IMG.jpg.trashinfo"}));
@@ -597,11 +610,11 @@ void TestTrash::otherFileSystemsHaveTheirOwnTrash()
     QVERIFY(!exists(trash()));
     if (trashAt.isEmpty()) {
         QCOMPARE(trashed.kind, MovesResult::Kind::Failed);
-        QVERIFY2(trashed.reason.endsWith(reason), qPrintable(trashed.reason));
+        QVERIFY2(told(trashed).endsWith(reason), qPrintable(told(trashed)));
         QCOMPARE(contentOf(path), QByteArray("IMG 1.jpg"));
         return;
     }
-    QVERIFY2(trashed.done(), qPrintable(trashed.reason));
+    QVERIFY2(trashed.done(), qPrintable(told(trashed)));
     const QString at = top + u'/' + trashAt;
     QCOMPARE(trashed.newPath(), at + QStringLiteral("/files/IMG 1.jpg"));
     QCOMPARE(contentOf(trashed.newPath()), QByteArray("IMG 1.jpg"));
@@ -634,8 +647,8 @@ void TestTrash::unreachableTrashIsRefused()
 
     const MovesResult trashed = trashPhoto(files, m_user, path, fileIdentity(path), CompanionFiles::Moved);
     QCOMPARE(trashed.kind, MovesResult::Kind::Failed);
-    QVERIFY2(trashed.reason.endsWith(QStringLiteral(" could not be made: ") + systemWords(EROFS)),
-             qPrintable(trashed.reason));
+    QVERIFY2(told(trashed).endsWith(QStringLiteral(" could not be made: ") + systemWords(EROFS)),
+             qPrintable(told(trashed)));
     QCOMPARE(listing(m_photos->path()), (QStringList{"IMG.CR3", "IMG.jpg"}));
     QCOMPARE(listing(m_data->path()), QStringList());
 }
@@ -651,7 +664,7 @@ void TestTrash::aRecordThatCannotBeWrittenWholeMovesNothing()
         trashed = trashPhoto(m_system, m_user, path);
     }
     QCOMPARE(trashed.kind, MovesResult::Kind::Failed);
-    QCOMPARE(trashed.reason, QStringLiteral("The trash could not record the file: ") + systemWords(EFBIG));
+    QCOMPARE(told(trashed), QStringLiteral("The trash could not record the file: ") + systemWords(EFBIG));
     QCOMPARE(contentOf(path), QByteArray("IMG.jpg"));
     QCOMPARE(listing(trash(QStringLiteral("info"))), QStringList());
     QCOMPARE(listing(trash(QStringLiteral("files"))), QStringList());
@@ -687,8 +700,8 @@ void TestTrash::tmpfsOnThisMachine()
     if (!trashed.done()) {
         // A machine where no trash may be made there: refused, and nothing moved.
         QCOMPARE(trashed.kind, MovesResult::Kind::Failed);
-        QVERIFY2(trashed.reason.startsWith(QStringLiteral("There is no trash for ")),
-                 qPrintable(trashed.reason));
+        QVERIFY2(told(trashed).startsWith(QStringLiteral("There is no trash for ")),
+                 qPrintable(told(trashed)));
         QCOMPARE(contentOf(path), QByteArray("on tmpfs"));
         return;
     }
@@ -733,7 +746,7 @@ void TestTrash::workersTrashingAtOnceGetNamesOfTheirOwn()
                 const MovesResult trashed = trashPhoto(m_system, m_user, paths[size_t(i)]);
                 if (!trashed.done()) {
                     const std::lock_guard lock(mutex);
-                    failures.append(trashed.reason);
+                    failures.append(told(trashed));
                 }
             }
         });

@@ -1,3 +1,4 @@
+#include "problemchecks.h"
 #include "workerjobs.h"
 
 #include <QScopeGuard>
@@ -8,19 +9,13 @@
 #include <atomic>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 using namespace kez;
 
 namespace {
 
 enum class Ending { Value, Failure, OutOfMemory, OtherException, NotAnException, SilentCancel };
-
-// What a delivery said, in a few words a table can hold.
-QString told(const Outcome<int> &outcome)
-{
-    return outcome.ok() ? QString::number(outcome.value())
-                        : outcome.failure().message() + " | " + outcome.failure().details();
-}
 
 // Lets every job held at the gate go once the test has ended, whichever way it ended.
 auto opened(QSemaphore &gate)
@@ -48,26 +43,32 @@ private slots:
 void TestWorkerJobs::whatAJobComesToIsDelivered_data()
 {
     QTest::addColumn<Ending>("ending");
-    QTest::addColumn<QString>("expected"); // empty: nothing is delivered
+    QTest::addColumn<bool>("delivers");
+    QTest::addColumn<std::optional<Problem>>("problem"); // none: the job's value, 42
 
-    QTest::newRow("a result") << Ending::Value << "42";
-    QTest::newRow("a Failure keeps its message and details")
-        << Ending::Failure << "Unable to open file \"a.txt\" | Permission denied";
-    QTest::newRow("std::bad_alloc is the job's out-of-memory message")
-        << Ending::OutOfMemory << "There is not enough memory to show the picture | ";
-    QTest::newRow("another exception, in its own words") << Ending::OtherException << "disk on fire | ";
-    QTest::newRow("not even an exception") << Ending::NotAnException << "An unknown error occurred | ";
-    QTest::newRow("SilentCancel stays silent") << Ending::SilentCancel << "";
+    const Problem unableToOpen{
+        .reason = Reason::UnableToOpen, .file = "a.txt", .detail = "Permission denied"};
+    QTest::newRow("a result") << Ending::Value << true << std::optional<Problem>();
+    QTest::newRow("a Failure keeps its problem") << Ending::Failure << true << std::optional(unableToOpen);
+    QTest::newRow("std::bad_alloc is the job's out-of-memory reason")
+        << Ending::OutOfMemory << true << std::optional(Problem{.reason = Reason::NotEnoughMemoryToShow});
+    QTest::newRow("another exception, in its own words")
+        << Ending::OtherException << true
+        << std::optional(Problem{.reason = Reason::Unexpected, .detail = "disk on fire"});
+    QTest::newRow("not even an exception")
+        << Ending::NotAnException << true << std::optional(Problem{.reason = Reason::UnknownError});
+    QTest::newRow("SilentCancel stays silent") << Ending::SilentCancel << false << std::optional<Problem>();
 }
 
 void TestWorkerJobs::whatAJobComesToIsDelivered()
 {
     QFETCH(Ending, ending);
-    QFETCH(QString, expected);
+    QFETCH(bool, delivers);
+    QFETCH(std::optional<Problem>, problem);
 
     QObject receiver;
     QThreadPool pool;
-    QStringList delivered;
+    std::vector<Outcome<int>> delivered;
     {
         WorkerJobs jobs(&receiver);
         jobs.run(
@@ -77,7 +78,8 @@ void TestWorkerJobs::whatAJobComesToIsDelivered()
                 case Ending::Value:
                     return 42;
                 case Ending::Failure:
-                    throw Failure("Unable to open file \"a.txt\"", "Permission denied");
+                    throw Failure(
+                        {.reason = Reason::UnableToOpen, .file = "a.txt", .detail = "Permission denied"});
                 case Ending::OutOfMemory:
                     throw std::bad_alloc();
                 case Ending::OtherException:
@@ -89,14 +91,21 @@ void TestWorkerJobs::whatAJobComesToIsDelivered()
                 }
                 return 0;
             },
-            [&delivered](const Outcome<int> &outcome) { delivered.append(told(outcome)); },
-            {.outOfMemory = "There is not enough memory to show the picture"});
+            [&delivered](const Outcome<int> &outcome) { delivered.push_back(outcome); },
+            {.outOfMemory = Reason::NotEnoughMemoryToShow});
         pool.waitForDone();
         // Never on the worker: only once the receiver's thread turns its event loop.
-        QVERIFY(delivered.isEmpty());
+        QVERIFY(delivered.empty());
         QCoreApplication::processEvents();
     }
-    QCOMPARE(delivered, expected.isEmpty() ? QStringList() : QStringList{expected});
+    QCOMPARE(delivered.size(), delivers ? 1U : 0U);
+    if (!delivers)
+        return;
+    QCOMPARE(delivered.front().ok(), !problem);
+    if (problem)
+        QCOMPARE(delivered.front().problem(), *problem);
+    else
+        QCOMPARE(delivered.front().value(), 42);
 }
 
 void TestWorkerJobs::aCancelledRequestIsNeitherRunNorDelivered()

@@ -11,6 +11,7 @@
 #include "photonavigation.h"
 #include "programinfo.h"
 #include "renamecommands.h"
+#include "sessionmessages.h"
 #include "ui_UnitPrinc.h"
 #include "viewpictures.h"
 #include "weblinks.h"
@@ -50,10 +51,10 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     m_pictures = std::make_unique<ViewPictures>(ui->img, m_session, m_preloader, guardHandler, tellUser);
     m_navigation = std::make_unique<PhotoNavigation>(ui->nome, m_session, *m_names, *m_pictures, guardHandler,
                                                      tellUser, [this] { PerguntaSeQuerAbrirPasta(); });
-    m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler);
+    m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler, tellUser);
     new FileDrops(
         this, {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo},
-        [this](const QStringList &files) { FormDropFiles(files); }, guardHandler);
+        [this](const QStringList &files) { FormDropFiles(files); }, guardHandler, tellUser);
     wire();
     FormCreate();
     FormSobre = new TFormSobre(m_dialogs, guardHandler, this);
@@ -136,7 +137,7 @@ void TfrmKezRenomeia::guard(const std::function<void()> &handler)
 
 void TfrmKezRenomeia::ApplicationProperties1Exception(const QString &message, const QString &details)
 {
-    tell({QStringLiteral("Ops..."), message, details});
+    tell({kez::problemCaption({.reason = kez::Reason::Unexpected}), message, details});
 }
 
 void TfrmKezRenomeia::MenuItem13Click()
@@ -171,11 +172,9 @@ void TfrmKezRenomeia::MenuItem17Click()
     const QString chosen = m_fileDialogs.listToSave(currentPhotoPath());
     // Written on a worker as the list stands now; a failure is told when it comes.
     if (!chosen.isEmpty())
-        m_saver.save(chosen, m_session.list().snapshot(), [this](const std::optional<kez::Failure> &failure) {
-            guard([&] {
-                if (failure)
-                    throw *failure;
-            });
+        m_saver.save(chosen, m_session.list().snapshot(), [this](const std::optional<kez::Problem> &problem) {
+            if (problem)
+                guard([&] { tell(kez::messageFor(*problem)); });
         });
 }
 
@@ -236,7 +235,7 @@ void TfrmKezRenomeia::openFromCommandLine(const QByteArray &listFile, const QLis
 
 void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 {
-    m_dialogs.messageBox(this, QStringLiteral("Done:)"), windowTitle(), MB_OK);
+    m_dialogs.messageBox(this, tr("Done:)"), windowTitle(), MB_OK);
 }
 
 void TfrmKezRenomeia::btVaiClick()
@@ -329,7 +328,7 @@ void TfrmKezRenomeia::resizeEvent(QResizeEvent *event)
 
 void TfrmKezRenomeia::menuSobreClick()
 {
-    FormSobre->showCentred(windowTitle(), applicationTitle + u' ' + versionLabel);
+    FormSobre->showCentred(windowTitle(), applicationTitle + u' ' + versionLabel());
 }
 
 // The web links only hand their address to the desktop: with no browser, nothing happens.

@@ -1,7 +1,5 @@
 #include "droppedfiles.h"
 
-#include "failure.h"
-
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStringDecoder>
@@ -18,7 +16,7 @@ bool hasLocalFiles(const QMimeData *data)
     return std::ranges::any_of(urls, &QUrl::isLocalFile);
 }
 
-QStringList localFiles(const QMimeData *data)
+LocalFiles localFiles(const QMimeData *data)
 {
     QStringList files;
     for (const QUrl &url : data->urls()) {
@@ -28,17 +26,18 @@ QStringList localFiles(const QMimeData *data)
         const QString path =
             utf8.decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
         if (utf8.hasError())
-            throw kez::Failure(QStringLiteral("Unable to add \"%1\": its name is not valid UTF-8").arg(path));
+            return {.files = {}, .refused = kez::Problem{.reason = kez::Reason::NameNotUtf8, .file = path}};
         files.append(url.toLocalFile());
     }
-    return files;
+    return {.files = files, .refused = std::nullopt};
 }
 
 FileDrops::FileDrops(QWidget *window, std::initializer_list<QWidget *> editBoxes,
-                     std::function<void(const QStringList &files)> dropped, HandlerGuard guard)
+                     std::function<void(const QStringList &files)> dropped, HandlerGuard guard, Tell tell)
     : QObject(window)
     , m_dropped(std::move(dropped))
     , m_guard(std::move(guard))
+    , m_tell(std::move(tell))
 {
     for (QWidget *box : editBoxes)
         box->setAcceptDrops(false);
@@ -56,7 +55,13 @@ bool FileDrops::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Drop) {
         auto *drop = static_cast<QDropEvent *>(event);
         drop->acceptProposedAction();
-        m_guard([&] { m_dropped(localFiles(drop->mimeData())); });
+        m_guard([&] {
+            const LocalFiles dropped = localFiles(drop->mimeData());
+            if (dropped.refused)
+                m_tell(kez::messageFor(*dropped.refused));
+            else
+                m_dropped(dropped.files);
+        });
         return true;
     }
     return QObject::eventFilter(watched, event);

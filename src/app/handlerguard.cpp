@@ -2,6 +2,8 @@
 
 #include "failure.h"
 
+#include <QCoreApplication>
+
 void runGuarded(const std::function<void()> &handler,
                 const std::function<void(const QString &message, const QString &details)> &showError) noexcept
 {
@@ -10,11 +12,11 @@ void runGuarded(const std::function<void()> &handler,
             handler();
         } catch (const kez::SilentCancel &) {
         } catch (const kez::Failure &failure) {
-            showError(failure.message(), failure.details());
+            showError(kez::problemText(failure.problem()), kez::problemDetails(failure.problem()));
         } catch (const std::exception &error) {
             showError(QString::fromLocal8Bit(error.what()), {});
         } catch (...) {
-            showError(QStringLiteral("Unknown error"), {});
+            showError(QCoreApplication::translate("HandlerGuard", "Unknown error"), {});
         }
     } catch (...) {
         // Showing the box itself failed (out of memory): nothing more can be told to the user.

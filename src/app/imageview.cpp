@@ -14,7 +14,7 @@ ImageView::ImageView(QWidget *parent)
     m_stillDecoding.setSingleShot(true);
     m_stillDecoding.setInterval(1000);
     connect(&m_stillDecoding, &QTimer::timeout, this,
-            [this] { showNotice(QStringLiteral("Still decoding this photo…")); });
+            [this] { showNotice(tr("Still decoding this photo…")); });
 }
 
 void ImageView::setPicture(const kez::Picture &picture)

@@ -1,30 +1,45 @@
 #include "listreading.h"
 
 #include "commandlinephotos.h"
-#include "failure.h"
 #include "photolistview.h"
 
 #include <cstdio>
 #include <utility>
 
-ListReading::ListReading(PhotoListView *box, kez::RenamingSession &session, HandlerGuard guard)
+namespace {
+
+// The problems as the user reads them, one a line.
+QStringList texts(const QList<kez::Problem> &problems)
+{
+    QStringList lines;
+    for (const kez::Problem &problem : problems)
+        lines.append(kez::problemText(problem));
+    return lines;
+}
+
+} // namespace
+
+ListReading::ListReading(PhotoListView *box, kez::RenamingSession &session, HandlerGuard guard, Tell tell)
     : m_box(box)
     , m_session(session)
     , m_guard(std::move(guard))
+    , m_tell(std::move(tell))
 {
 }
 
 void ListReading::loadList(const QString &fileName, const std::function<void()> &then)
 {
-    begin(QStringLiteral("Reading list…"));
+    begin(tr("Reading list…"));
     m_loader.load(
         fileName,
-        [this](kez::PhotoList batch, bool first) { m_guard([&] { takeLoadedList(std::move(batch), first); }); },
-        [this, then](std::optional<kez::Failure> failure) {
+        [this](kez::PhotoList batch, bool first) {
+            m_guard([&] { takeLoadedList(std::move(batch), first); });
+        },
+        [this, then](std::optional<kez::Problem> problem) {
             end();
             m_guard([&] {
-                if (failure)
-                    throw *failure;
+                if (problem)
+                    m_tell(kez::messageFor(*problem));
             });
             if (then)
                 m_guard(then);
@@ -47,31 +62,36 @@ void ListReading::openFromCommandLine(const QByteArray &listFile, const QList<QB
     // The list file's name alone: no file is looked at here.
     const kez::CommandLinePhotos named = kez::photosToOpen(listFile, {});
     if (named.listFile.isEmpty())
-        openPhotos(paths, named.problems);
+        openPhotos(paths, texts(named.problems));
     else
-        loadList(named.listFile, [this, paths, problems = named.problems] { openPhotos(paths, problems); });
+        loadList(named.listFile,
+                 [this, paths, problems = texts(named.problems)] { openPhotos(paths, problems); });
 }
 
 void ListReading::openPhotos(const QList<QByteArray> &paths, const QStringList &problems)
 {
-    begin(QStringLiteral("Reading photos…"));
+    begin(tr("Reading photos…"));
     const kez::ListLoader::Read read = [paths](std::stop_token stop, const kez::ListLoader::Deliver &deliver) {
         kez::EntryBatches batches(deliver);
-        const QStringList found = kez::readPhotosToOpen(
-            paths, [&batches](const QString &photo) { batches.add(photo); }, stop);
+        const QStringList found = texts(kez::readPhotosToOpen(
+            paths, [&batches](const QString &photo) { batches.add(photo); }, stop));
         batches.flush();
-        return found.isEmpty() ? std::nullopt : std::optional(kez::Failure({}, found.join(u'\n')));
+        return found.isEmpty() ? std::nullopt
+                               : std::optional(kez::Problem{.reason = kez::Reason::SomeFilesNotOpened,
+                                                            .detail = found.join(u'\n')});
     };
     m_loader.start(
         read, [this](kez::PhotoList batch, bool first) { m_guard([&] { takeNamedPhotos(batch, first); }); },
-        [this, problems](std::optional<kez::Failure> failure) {
+        [this, problems](std::optional<kez::Problem> problem) {
             const bool noPhotos = m_read == 0;
             end();
             if (noPhotos)
                 emit noNamedPhotos();
             QStringList told = problems;
-            if (failure)
-                told.append(failure->details().isEmpty() ? failure->message() : failure->details());
+            if (problem) {
+                const QString details = kez::problemDetails(*problem);
+                told.append(details.isEmpty() ? kez::problemText(*problem) : details);
+            }
             m_guard([&] { tellProblems(told); });
         });
 }
@@ -91,7 +111,7 @@ void ListReading::tellProblems(const QStringList &problems)
     // Told where the program was started too, as a command-line program tells them.
     for (const QString &problem : problems)
         std::fprintf(stderr, "kez-photo-voreruz: %s\n", qPrintable(problem));
-    throw kez::Failure(QStringLiteral("Some of the files given could not be opened"), problems.join(u'\n'));
+    m_tell(kez::messageFor({.reason = kez::Reason::SomeFilesNotOpened, .detail = problems.join(u'\n')}));
 }
 
 void ListReading::stop()
@@ -120,8 +140,6 @@ void ListReading::end()
 void ListReading::countRead(qsizetype entries)
 {
     m_read += entries;
-    m_box->setNotice(QStringLiteral("%1 %L2 %3")
-                         .arg(m_reading)
-                         .arg(m_read)
-                         .arg(m_read == 1 ? QStringLiteral("photo") : QStringLiteral("photos")));
+    m_box->setNotice(
+        tr("%1 %L2 %3").arg(m_reading).arg(m_read).arg(m_read == 1 ? tr("photo") : tr("photos")));
 }

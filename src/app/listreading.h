@@ -19,12 +19,14 @@ class ListReading : public QObject
     Q_OBJECT
 
 public:
-    ListReading(PhotoListView *box, kez::RenamingSession &session, HandlerGuard guard);
+    using Tell = std::function<void(const kez::UserMessage &message)>;
+
+    ListReading(PhotoListView *box, kez::RenamingSession &session, HandlerGuard guard, Tell tell);
 
     // From the start of a read until its end, or until it is stopped.
     [[nodiscard]] bool loading() const { return m_loader.loading(); }
     // Reads a list file whose entries replace the list: the first batch replaces it (see
-    // listReplaced) and the others are appended. Then runs after the last, or after the failure
+    // listReplaced) and the others are appended. Then runs after the last, or after the problem
     // went to the error box (a failure part-way leaves the entries read). Loading again starts
     // over with the new file.
     void loadList(const QString &fileName, const std::function<void()> &then = {});
@@ -53,7 +55,7 @@ private:
     void takeLoadedList(kez::PhotoList batch, bool first);
     void takeNamedPhotos(const kez::PhotoList &batch, bool first);
     // Tells the named paths that could not be opened.
-    static void tellProblems(const QStringList &problems);
+    void tellProblems(const QStringList &problems);
     // A read begins: reading is what the list box says it reads meanwhile.
     void begin(const QString &reading);
     void end();
@@ -63,6 +65,7 @@ private:
     PhotoListView *m_box;
     kez::RenamingSession &m_session;
     HandlerGuard m_guard;
+    Tell m_tell;
     kez::ListLoader m_loader;
     QString m_reading;    // what the read under way reads, as the list box says
     qsizetype m_read = 0; // the entries it has handed over

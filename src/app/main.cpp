@@ -46,24 +46,28 @@ int main(int argc, char *argv[])
 {
     // Read before the application is made, so that --help and --version need no display.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Renames photos one at a time while you look at them: type a name, press Return, and the next "
-        "photo comes up."));
-    parser.addPositionalArgument(QStringLiteral("paths"),
-                                 QStringLiteral("Photos to add to the list, or folders whose pictures to add."),
-                                 QStringLiteral("[FILE|FOLDER...]"));
-    const QCommandLineOption listOption(QStringLiteral("list"),
-                                        QStringLiteral("Load a list file, as \"Load list...\" does."),
-                                        QStringLiteral("FILE"));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "main", "Renames photos one at a time while you look at them: type a name, press Return, and the "
+                "next photo comes up."));
+    parser.addPositionalArgument(
+        QStringLiteral("paths"),
+        QCoreApplication::translate("main", "Photos to add to the list, or folders whose pictures to add."),
+        QStringLiteral("[FILE|FOLDER...]"));
+    const QCommandLineOption listOption(
+        QStringLiteral("list"),
+        QCoreApplication::translate("main", "Load a list file, as \"Load list...\" does."),
+        QStringLiteral("FILE"));
     parser.addOption(listOption);
     const QCommandLineOption companionsOption(
         QStringLiteral("companions"),
-        QStringLiteral("Rename each photo's companion files with it (its RAW, sidecars, Live Photo clip), as "
-                       "\"Rename companion files too\" in the Settings menu does."));
+        QCoreApplication::translate(
+            "main", "Rename each photo's companion files with it (its RAW, sidecars, Live Photo clip), as "
+                    "\"Rename companion files too\" in the Settings menu does."));
     parser.addOption(companionsOption);
     // Qt's own help option would offer --help-all as well, whose Qt options need a display.
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Displays help on command-line options."));
+    const QCommandLineOption helpOption(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("main", "Displays help on command-line options."));
     parser.addOption(helpOption);
     const QCommandLineOption versionOption = parser.addVersionOption();
     if (!parser.parse(arguments(argc, argv))) {

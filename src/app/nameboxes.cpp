@@ -1,9 +1,9 @@
 #include "nameboxes.h"
 
-#include "filemessages.h"
 #include "finalnamehint.h"
 #include "namecompletion.h"
 #include "pathrules.h"
+#include "problem.h"
 #include "renamecommands.h"
 #include "renamingsession.h"
 
@@ -13,13 +13,15 @@
 namespace {
 
 // The hint's line when Return found another file in place of the photo shown, and showed it.
-const QString lookAgainLine =
-    QStringLiteral("This is another file than the one shown: look again and press Return");
+QString lookAgainLine()
+{
+    return NameBoxes::tr("This is another file than the one shown: look again and press Return");
+}
 
 // An entry named like a companion that stays, as the tooltip tells it: "IMG_1.CR3 stays: a FIFO".
 QString stayingLine(const kez::FolderEntry &entry)
 {
-    return QStringLiteral("%1 stays: %2").arg(entry.name, kez::entryKindWords(entry.kind));
+    return NameBoxes::tr("%1 stays: %2").arg(entry.name, kez::entryKindWords(entry.kind));
 }
 
 // What stays of the entries named like companions that a group cannot take along, short enough
@@ -35,7 +37,7 @@ QString stayingWords(const QList<kez::FolderEntry> &staying)
         if (!kinds.contains(words))
             kinds.append(words);
     }
-    return QStringLiteral("%1 stay: %2").arg(staying.size()).arg(kinds.join(QStringLiteral(", ")));
+    return NameBoxes::tr("%1 stay: %2").arg(staying.size()).arg(kinds.join(NameBoxes::tr(", ")));
 }
 
 // The file name Return would give, and what of the photo's companions: how many move with it and
@@ -48,9 +50,9 @@ QString finalNameLine(const kez::RenamePlan &planned)
     if (!planned.staying.isEmpty())
         return line + QStringLiteral(" · ") + stayingWords(planned.staying);
     if (planned.companionsStaying == 1)
-        return line + QStringLiteral(" · 1 companion file stays");
+        return line + NameBoxes::tr(" · 1 companion file stays");
     if (planned.companionsStaying > 1)
-        return line + QStringLiteral(" · %1 companion files stay").arg(planned.companionsStaying);
+        return line + NameBoxes::tr(" · %1 companion files stay").arg(planned.companionsStaying);
     return line;
 }
 
@@ -114,7 +116,7 @@ void NameBoxes::refreshFinalName()
     // An answer to an earlier question would be stale.
     m_finalNames.forget();
     const QString refused = kez::refusalHint(name);
-    m_hint->showHint(m_session.lookingAgain() ? lookAgainLine : refused);
+    m_hint->showHint(m_session.lookingAgain() ? lookAgainLine() : refused);
     const QString &path = m_session.currentPath();
     if (refused.isEmpty() && !path.isEmpty() && m_session.currentNamesFile() && !name.name.isEmpty()) {
         m_finalNames.ask(path, name,
@@ -131,9 +133,9 @@ void NameBoxes::setCompanions(bool moved)
 void NameBoxes::showFinalName(const kez::RenamePlan &planned)
 {
     if (m_session.lookingAgain())
-        m_hint->showHint(lookAgainLine);
+        m_hint->showHint(lookAgainLine());
     else if (planned.refused())
-        m_hint->showHint(planned.refusal);
+        m_hint->showHint(kez::problemText(*planned.refusal));
     else
         m_hint->showHint(finalNameLine(planned), movesLines(planned));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // The program's name as the user sees it: the application title and the main window's caption.
@@ -13,6 +14,8 @@ inline const QString programVersion = QStringLiteral(KEZ_VERSION);
 
 // The About window's version text: the major and minor numbers, then the release and build
 // numbers as the release code, and the name of this release.
-inline const QString versionLabel =
-    QStringLiteral("Version %1/%2 (%3)")
+inline QString versionLabel()
+{
+    return QCoreApplication::translate("TFormSobre", "Version %1/%2 (%3)")
         .arg(programVersion.section(u'.', 0, 1), programVersion.section(u'.', 2), QStringLiteral("Sabiá"));
+}

@@ -69,10 +69,8 @@ void RenameCommands::updateItems()
     // Off while a job is under way: the next is made from the history as that one leaves it.
     const QString undo = m_session.undoName();
     m_undo->setEnabled(!undo.isEmpty() && !busy());
-    m_undo->setText(undo.isEmpty() ? QStringLiteral("Undo rename")
-                                   : QStringLiteral("Undo rename of %1").arg(undo));
+    m_undo->setText(undo.isEmpty() ? tr("Undo rename") : tr("Undo rename of %1").arg(undo));
     const QString redo = m_session.redoName();
     m_redo->setEnabled(!redo.isEmpty() && !busy());
-    m_redo->setText(redo.isEmpty() ? QStringLiteral("Redo rename")
-                                   : QStringLiteral("Redo rename of %1").arg(redo));
+    m_redo->setText(redo.isEmpty() ? tr("Redo rename") : tr("Redo rename of %1").arg(redo));
 }

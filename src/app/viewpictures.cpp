@@ -48,7 +48,7 @@ void ViewPictures::showFresh(const kez::ViewOutcome &view)
     } else if (view.holds == Holds::Picture) {
         m_view->setPicture(view.picture);
     } else if (view.holds == Holds::Notice) {
-        m_view->showNotice(QStringLiteral("This photo cannot be shown"));
+        m_view->showNotice(tr("This photo cannot be shown"));
     } else {
         m_view->clearPicture();
     }

@@ -3,9 +3,14 @@
 #include "filedialogfilter.h"
 #include "pathrules.h"
 
+#include <QCoreApplication>
+
 namespace {
 
-const QString listFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*)|*");
+QString listFilter()
+{
+    return QCoreApplication::translate("WindowFileDialogs", "Text files (*.txt)|*.txt|All files (*)|*");
+}
 
 // Where a file dialog opens: the first folder known, else where the run's last one was left.
 QString dialogFolder(const QString &first, const QString &second)
@@ -19,8 +24,8 @@ WindowFileDialogs::WindowFileDialogs(Dialogs &dialogs, QWidget *window)
     : m_dialogs(dialogs)
     , m_window(window)
     , abreMulti{FileDialogOptions::Mode::OpenMany, {}, {}, {}}
-    , abre{FileDialogOptions::Mode::OpenOne, listFilter, {}, {}}
-    , salva{FileDialogOptions::Mode::Save, listFilter, QStringLiteral("txt"), {}}
+    , abre{FileDialogOptions::Mode::OpenOne, listFilter(), {}, {}}
+    , salva{FileDialogOptions::Mode::Save, listFilter(), QStringLiteral("txt"), {}}
 {
 }
 

@@ -1,35 +1,33 @@
 #pragma once
 
+#include "problem.h"
+
 #include <QByteArray>
-#include <QString>
 
 #include <exception>
 
 namespace kez {
 
-// A failure the user is told about: its message is shown as it stands in the error box, with the
-// details, such as the file it concerns, below it.
+// A problem thrown from deep inside a reader, whose libraries throw anyway. It never leaves the
+// reader's worker: the job's boundary (problemOf, WorkerJobs) hands the problem on as a value.
 class Failure : public std::exception
 {
 public:
-    explicit Failure(QString message, QString details = {})
-        : m_message(std::move(message))
-        , m_details(std::move(details))
-        , m_utf8(m_message.toUtf8())
+    explicit Failure(Problem problem)
+        : m_problem(std::move(problem))
+        , m_utf8(problemText(m_problem).toUtf8())
     {
     }
 
-    const QString &message() const noexcept { return m_message; }
-    const QString &details() const noexcept { return m_details; }
+    const Problem &problem() const noexcept { return m_problem; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
-    QString m_message;
-    QString m_details;
+    Problem m_problem;
     QByteArray m_utf8;
 };
 
-// Abandons a handler without any message, for operations the user has already cancelled.
+// Abandons a job without any message, for operations the user has already cancelled.
 class SilentCancel : public std::exception
 {
 public:

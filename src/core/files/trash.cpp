@@ -1,6 +1,6 @@
 #include "trash.h"
 
-#include "filemessages.h"
+#include "problem.h"
 #include "pathrules.h"
 
 #include <QDir>
@@ -35,40 +35,40 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-TrashPlace refused(const QString &folder, QString reason)
+TrashPlace refused(const QString &folder, Problem problem)
 {
-    return {.folder = folder, .refusal = std::move(reason)};
+    return {.folder = folder, .refusal = std::move(problem)};
 }
 
 // Makes a folder of a trash unless it stands already, and says why it cannot be used: it is not
 // a real folder (a link to anywhere another user likes, with links NotFollowed), not the user's,
 // or not on the files' file system, which a move into it cannot leave.
-QString madeFolder(FileOperations &files, const QString &path, quint64 device, const TrashUser &user,
-                   Links links)
+std::optional<Problem> madeFolder(FileOperations &files, const QString &path, quint64 device,
+                                  const TrashUser &user, Links links)
 {
     if (const ChangeStatus made = files.makeFolder(path, 0700); !made.done() && made.error != EEXIST)
-        return QStringLiteral("%1 could not be made: %2").arg(path, systemReason(made.error));
+        return Problem{.reason = Reason::TrashFolderNotMade, .file = path, .detail = systemReason(made.error)};
     const EntryStatus status = files.entryStatus(path, links);
     if (status.kind != EntryKind::Folder)
-        return QStringLiteral("%1 is %2, not a folder").arg(path, entryKindWords(status.kind));
+        return Problem{.reason = Reason::TrashFolderNotAFolder, .file = path, .kind = status.kind};
     if (status.owner != user.uid)
-        return QStringLiteral("%1 belongs to another user").arg(path);
+        return Problem{.reason = Reason::TrashFolderNotOwn, .file = path};
     if (status.device != device)
-        return QStringLiteral("%1 is on another file system").arg(path);
-    return {};
+        return Problem{.reason = Reason::TrashFolderElsewhere, .file = path};
+    return std::nullopt;
 }
 
-// Makes the trash's folder and its files/ and info/; empty when all three can be used.
-QString madeTrash(FileOperations &files, const QString &trash, quint64 device, const TrashUser &user,
-                  Links links)
+// Makes the trash's folder and its files/ and info/; none when all three can be used.
+std::optional<Problem> madeTrash(FileOperations &files, const QString &trash, quint64 device,
+                                 const TrashUser &user, Links links)
 {
     // Without the trailing slash, through which a look would follow a link.
     for (const QString &folder :
          {trash.chopped(1), trash + QStringLiteral("files"), trash + QStringLiteral("info")}) {
-        if (QString failed = madeFolder(files, folder, device, user, links); !failed.isEmpty())
+        if (std::optional<Problem> failed = madeFolder(files, folder, device, user, links))
             return failed;
     }
-    return {};
+    return std::nullopt;
 }
 
 // The home trash, made where it is missing, with the folders above it the user has not got yet
@@ -87,7 +87,7 @@ std::optional<TrashPlace> homeTrash(FileOperations &files, const QString &folder
         status = files.entryStatus(standing, Links::Followed);
     }
     if (status.kind == EntryKind::Unknown || status.kind == EntryKind::NameTooLong)
-        return refused(folder, QStringLiteral("The trash %1 could not be looked at").arg(user.homeTrash));
+        return refused(folder, {.reason = Reason::TrashNotLookedAt, .file = user.homeTrash});
     if (status.device != device)
         return std::nullopt;
     const QString trash = withSlash(user.homeTrash);
@@ -96,12 +96,13 @@ std::optional<TrashPlace> homeTrash(FileOperations &files, const QString &folder
         missing.removeLast();
     for (const QString &above : std::as_const(missing)) {
         if (const ChangeStatus made = files.makeFolder(above, 0700); !made.done() && made.error != EEXIST) {
-            return refused(folder,
-                           QStringLiteral("%1 could not be made: %2").arg(above, systemReason(made.error)));
+            return refused(folder, {.reason = Reason::TrashFolderNotMade,
+                                    .file = above,
+                                    .detail = systemReason(made.error)});
         }
     }
-    if (QString failed = madeTrash(files, trash, device, user, Links::Followed); !failed.isEmpty())
-        return refused(folder, failed);
+    if (std::optional<Problem> failed = madeTrash(files, trash, device, user, Links::Followed))
+        return refused(folder, std::move(*failed));
     return TrashPlace{.trash = trash, .folder = folder};
 }
 
@@ -118,7 +119,6 @@ QString topOf(const FileOperations &files, const QString &folder, quint64 device
     return withSlash(top);
 }
 
-// A name for the file in the trash: its own, or stem_counter.extension.
 // A name for the file in the trash: its own, or stem_counter.extension, the stem cut short where
 // the name would take more than room bytes (0: no bound), so that the record's name, which adds
 // ".trashinfo", still fits in the folder. The name in the trash is the trash's own: the record
@@ -154,8 +154,8 @@ TrashPlace trashFor(FileOperations &files, const QString &folder, const TrashUse
     const EntryStatus status =
         resolved.isEmpty() ? EntryStatus{EntryKind::Missing} : files.entryStatus(resolved, Links::Followed);
     if (status.kind != EntryKind::Folder) {
-        return refused({}, QStringLiteral("The folder %1 could not be looked at")
-                               .arg(folder.isEmpty() ? QStringLiteral(".") : folder));
+        return refused({}, {.reason = Reason::FolderPathNotLookedAt,
+                            .file = folder.isEmpty() ? QStringLiteral(".") : folder});
     }
     const QString own = withSlash(resolved);
     if (std::optional<TrashPlace> home = homeTrash(files, own, status.device, user))
@@ -168,12 +168,12 @@ TrashPlace trashFor(FileOperations &files, const QString &folder, const TrashUse
     if (sharedStatus.kind == EntryKind::Folder && sharedStatus.sticky() &&
         sharedStatus.device == status.device) {
         const QString trash = shared + u'/' + uid + u'/';
-        if (madeTrash(files, trash, status.device, user, Links::NotFollowed).isEmpty())
+        if (!madeTrash(files, trash, status.device, user, Links::NotFollowed))
             return {.trash = trash, .topDir = topDir, .folder = own};
     }
     const QString trash = topDir + QStringLiteral(".Trash-") + uid + u'/';
-    if (QString failed = madeTrash(files, trash, status.device, user, Links::NotFollowed); !failed.isEmpty())
-        return refused(own, QStringLiteral("There is no trash for %1: %2").arg(own, failed));
+    if (std::optional<Problem> failed = madeTrash(files, trash, status.device, user, Links::NotFollowed))
+        return refused(own, {.reason = Reason::NoTrash, .file = own, .detail = problemText(*failed)});
     return {.trash = trash, .topDir = topDir, .folder = own};
 }
 
@@ -209,11 +209,11 @@ TrashSlot reserveTrashSlot(FileOperations &files, const TrashPlace &place, const
         if (created.done())
             return {.file = file, .info = info, .counter = counter};
         if (created.error != EEXIST) {
-            return {.refusal = QStringLiteral("The trash could not record the file: %1")
-                                   .arg(systemReason(created.error))};
+            return {.refusal = Problem{.reason = Reason::TrashNotRecorded,
+                                       .detail = systemReason(created.error)}};
         }
     }
-    return {.refusal = QStringLiteral("The trash has no free name for the file")};
+    return {.refusal = Problem{.reason = Reason::TrashNoFreeName}};
 }
 
 } // namespace kez

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include "problem.h"
+
 #include <QString>
 
 // The desktop's trash, the one the file manager shows and empties: each file put there is moved,
@@ -33,9 +35,9 @@ struct TrashPlace
     QString topDir{};  // empty for the home trash; otherwise the top of the file system, ending in a
                        // slash, to which the paths the trash records are relative
     QString folder{};  // the folder whose files it takes, all links resolved, ending in a slash
-    QString refusal{}; // in plain English, for the user; empty when the trash can be used
+    std::optional<Problem> refusal{}; // why the trash cannot be used; none when it can
 
-    [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
+    [[nodiscard]] bool refused() const { return refusal.has_value(); }
 };
 
 // The trash for the files of the folder (empty: the working folder), made where it is missing. A
@@ -64,9 +66,9 @@ struct TrashSlot
     QString info{};    // trash/info/NAME.trashinfo, its record
     int counter = 0;   // 0 for the file's own name, otherwise NAME is stem_counter.extension; the
                        // stem is cut short where the record's name would be too long
-    QString refusal{}; // in plain English; empty when the slot is reserved
+    std::optional<Problem> refusal{}; // why no slot was reserved; none when it is
 
-    [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
+    [[nodiscard]] bool refused() const { return refusal.has_value(); }
 };
 
 // Reserves the first name for the file named name, from firstCounter on, that the trash holds

@@ -4,25 +4,20 @@
 
 namespace kez {
 
-QString notEnoughMemory()
-{
-    return QStringLiteral("There is not enough memory to do this");
-}
-
-Failure failureOf(const std::exception_ptr &thrown, const QString &outOfMemory)
+Problem problemOf(const std::exception_ptr &thrown, Reason outOfMemory)
 {
     try {
         std::rethrow_exception(thrown);
     } catch (const Failure &failure) {
-        return failure;
+        return failure.problem();
     } catch (const SilentCancel &) {
         throw;
     } catch (const std::bad_alloc &) {
-        return Failure(outOfMemory);
+        return {.reason = outOfMemory};
     } catch (const std::exception &error) {
-        return Failure(QString::fromLocal8Bit(error.what()));
+        return {.reason = Reason::Unexpected, .detail = QString::fromLocal8Bit(error.what())};
     } catch (...) {
-        return Failure(QStringLiteral("An unknown error occurred"));
+        return {.reason = Reason::UnknownError};
     }
 }
 

@@ -18,7 +18,7 @@
 
 namespace kez {
 
-// What a job on a worker came to: the value it gave, or the failure the user is told about.
+// What a job on a worker came to: the value it gave, or the problem the user is told about.
 template <typename T> class Outcome
 {
 public:
@@ -26,31 +26,28 @@ public:
         : m_result(std::in_place_index<0>, std::move(value))
     {
     }
-    Outcome(Failure failure)
-        : m_result(std::in_place_index<1>, std::move(failure))
+    Outcome(Problem problem)
+        : m_result(std::in_place_index<1>, std::move(problem))
     {
     }
 
     [[nodiscard]] bool ok() const { return m_result.index() == 0; }
     [[nodiscard]] T &value() { return std::get<0>(m_result); }
     [[nodiscard]] const T &value() const { return std::get<0>(m_result); }
-    [[nodiscard]] const Failure &failure() const { return std::get<1>(m_result); }
+    [[nodiscard]] const Problem &problem() const { return std::get<1>(m_result); }
 
 private:
-    std::variant<T, Failure> m_result;
+    std::variant<T, Problem> m_result;
 };
 
 // The value of a job that gives none.
 using Nothing = std::monostate;
 
-// The message for a job that ran out of memory, unless it names one of its own.
-[[nodiscard]] QString notEnoughMemory();
-
-// The failure that the exception which ended a job stands for: a Failure as it is, std::bad_alloc
-// as outOfMemory, any other exception with its own words. SilentCancel is not a failure: it is
-// thrown on for the caller to stay silent.
-[[nodiscard]] Failure failureOf(const std::exception_ptr &thrown,
-                                const QString &outOfMemory = notEnoughMemory());
+// The problem that the exception which ended a job stands for: a Failure's own, std::bad_alloc
+// as outOfMemory, any other exception told by its own words. SilentCancel is not a problem: it is
+// thrown on for the caller to stay silent. The one place where what a worker threw becomes a value.
+[[nodiscard]] Problem problemOf(const std::exception_ptr &thrown,
+                                Reason outOfMemory = Reason::NotEnoughMemory);
 
 // Requests of which only the latest counts: a job run with the token of one is skipped when it has
 // not started yet, and its result dropped, once a later request or cancel() has superseded it.
@@ -71,12 +68,12 @@ struct JobOptions
     // The job is skipped when stop is requested before it starts, and its result dropped when
     // stop is requested before it is delivered; it is handed stop to look at, if it takes one.
     std::stop_token stop = {};
-    // The message told when the job runs out of memory.
-    QString outOfMemory = notEnoughMemory();
+    // What is told when the job runs out of memory.
+    Reason outOfMemory = Reason::NotEnoughMemory;
 };
 
 // Runs jobs on worker threads and hands what came of them to a receiver, on the receiver's
-// thread, as queued calls. Nothing a job throws escapes into the pool: it becomes a Failure, but
+// thread, as queued calls. Nothing a job throws escapes into the pool: it becomes a Problem, but
 // for SilentCancel, which ends the job without a word. Nothing is handed over once the receiver
 // is gone, or once this is destroyed, whichever comes first: a worker may outlive both.
 class WorkerJobs
@@ -109,7 +106,7 @@ public:
                 } catch (const SilentCancel &) {
                     return std::nullopt;
                 } catch (...) {
-                    return Outcome<Kept>(failureOf(std::current_exception(), options.outOfMemory));
+                    return Outcome<Kept>(problemOf(std::current_exception(), options.outOfMemory));
                 }
             }();
             if (outcome) {

@@ -36,16 +36,9 @@ qsizetype sequenceLength(unsigned char lead)
     return 0;
 }
 
-QString notUtf8(const QByteArray &path)
+Problem notUtf8(const QByteArray &path)
 {
-    return QStringLiteral("%1: Its name is not valid UTF-8").arg(QString::fromUtf8(path));
-}
-
-QString skippedNames(const QString &folder, qsizetype skipped)
-{
-    return QStringLiteral("%1: %2 %3 skipped: not valid UTF-8")
-        .arg(folder, QString::number(skipped),
-             skipped == 1 ? QStringLiteral("name") : QStringLiteral("names"));
+    return {.reason = Reason::PathNotUtf8, .file = QString::fromUtf8(path)};
 }
 
 void sortNaturally(QStringList &paths)
@@ -73,10 +66,10 @@ CommandLinePhotos photosToOpen(const QByteArray &listFile, const QList<QByteArra
     return result;
 }
 
-QStringList readPhotosToOpen(const QList<QByteArray> &paths, const std::function<void(const QString &photo)> &take,
-                             std::stop_token stop)
+QList<Problem> readPhotosToOpen(const QList<QByteArray> &paths,
+                                const std::function<void(const QString &photo)> &take, std::stop_token stop)
 {
-    QStringList problems;
+    QList<Problem> problems;
     for (const QByteArray &path : paths) {
         if (stop.stop_requested())
             throw SilentCancel();
@@ -87,15 +80,17 @@ QStringList readPhotosToOpen(const QList<QByteArray> &paths, const std::function
         const QString argument = QString::fromUtf8(path);
         const QFileInfo info(argument);
         if (!info.exists()) {
-            problems.append(QStringLiteral("%1: No such file or folder").arg(argument));
+            problems.append({.reason = Reason::PathMissing, .file = argument});
         } else if (!info.isReadable()) {
-            problems.append(QStringLiteral("%1: Permission denied").arg(argument));
+            problems.append({.reason = Reason::PathDenied, .file = argument});
         } else if (info.isDir()) {
             const FolderPictures folder = picturesInFolder(info.absoluteFilePath(), stop);
             for (const QString &picture : folder.pictures)
                 take(picture);
             if (folder.skipped > 0)
-                problems.append(skippedNames(argument, folder.skipped));
+                problems.append({.reason = Reason::NamesSkipped,
+                                 .file = argument,
+                                 .detail = QString::number(folder.skipped)});
         } else {
             take(info.absoluteFilePath());
         }

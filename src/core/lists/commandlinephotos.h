@@ -1,8 +1,11 @@
 #pragma once
 
+#include "problem.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -17,7 +20,7 @@ struct CommandLinePhotos
 {
     QString listFile; // empty when none was given, or it was set apart
     QStringList photos;
-    QStringList problems; // "path: reason"
+    QList<Problem> problems;
 };
 
 // Takes the arguments as the system gave them, in bytes. One that is not valid UTF-8 is set
@@ -28,9 +31,9 @@ struct CommandLinePhotos
 // The photos of the paths as photosToOpen finds them, each handed to take as it is found: a
 // file's at once, a folder's pictures once the folder is read whole and put in order. Gives the
 // problems; throws SilentCancel once stop is requested, for a read on a worker given up.
-[[nodiscard]] QStringList readPhotosToOpen(const QList<QByteArray> &paths,
-                                           const std::function<void(const QString &photo)> &take,
-                                           std::stop_token stop = {});
+[[nodiscard]] QList<Problem> readPhotosToOpen(const QList<QByteArray> &paths,
+                                              const std::function<void(const QString &photo)> &take,
+                                              std::stop_token stop = {});
 
 // The photo the window shows first for this command line, found as the list and the photos are
 // read to open them: the list file's first entry when it has one, or else the first photo of the

@@ -1,8 +1,8 @@
 #include "listfile.h"
 
 #include "failure.h"
-#include "filemessages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,23 +43,29 @@ void appendListLine(QByteArray &text, QByteArrayView utf8, bool first)
     text += "\r\n";
 }
 
+// The list file cannot be read (UnableToOpen) or written (UnableToCreate), for the reason given.
+Failure failure(Reason reason, const QString &fileName, QString why)
+{
+    return Failure({.reason = reason, .file = fileName, .detail = std::move(why)});
+}
+
 QString notRegular()
 {
-    return QStringLiteral("It is not a regular file");
+    return QCoreApplication::translate("kez", "It is not a regular file");
 }
 
 // A name holding a NUL, which no file can have.
 QString noSuchName()
 {
-    return QStringLiteral("No file can have a name that holds a NUL character");
+    return QCoreApplication::translate("kez", "No file can have a name that holds a NUL character");
 }
 
 // Throws the failure of the system call that has just failed, with the system's reason, read
 // before anything else can change it.
-[[noreturn]] void throwSystemFailure(QString (*message)(const QString &), const QString &fileName)
+[[noreturn]] void throwSystemFailure(Reason reason, const QString &fileName)
 {
     const int error = errno;
-    throw Failure(message(fileName), qt_error_string(error));
+    throw failure(reason, fileName, qt_error_string(error));
 }
 
 // The name as the system calls take it; empty for a name they cannot take, as one holding a
@@ -103,7 +109,7 @@ qsizetype fill(int fd, QByteArray &buffer, const QString &fileName)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throwSystemFailure(unableToOpen, fileName);
+            throwSystemFailure(Reason::UnableToOpen, fileName);
         filled += got;
     }
     return filled;
@@ -116,17 +122,17 @@ template <typename Take> void readRegularFile(const QString &fileName, Take take
 {
     const QByteArray path = systemPath(fileName);
     if (path.isEmpty())
-        throw Failure(unableToOpen(fileName), noSuchName());
+        throw failure(Reason::UnableToOpen, fileName, noSuchName());
     struct stat info = {};
     if (::stat(path.constData(), &info) != 0)
-        throwSystemFailure(unableToOpen, fileName);
+        throwSystemFailure(Reason::UnableToOpen, fileName);
     if (!S_ISREG(info.st_mode))
-        throw Failure(unableToOpen(fileName), notRegular());
+        throw failure(Reason::UnableToOpen, fileName, notRegular());
     const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
-        throwSystemFailure(unableToOpen, fileName);
+        throwSystemFailure(Reason::UnableToOpen, fileName);
     if (!S_ISREG(info.st_mode))
-        throw Failure(unableToOpen(fileName), notRegular());
+        throw failure(Reason::UnableToOpen, fileName, notRegular());
 
     QByteArray piece(listFilePieceSize, Qt::Uninitialized);
     for (;;) {
@@ -144,13 +150,13 @@ void checkSaveTarget(const QString &fileName)
 {
     const QByteArray path = systemPath(fileName);
     if (path.isEmpty())
-        throw Failure(unableToCreate(fileName), noSuchName());
+        throw failure(Reason::UnableToCreate, fileName, noSuchName());
     struct stat info = {};
     if (::stat(path.constData(), &info) != 0) {
         if (errno != ENOENT)
-            throwSystemFailure(unableToCreate, fileName);
+            throwSystemFailure(Reason::UnableToCreate, fileName);
     } else if (!S_ISREG(info.st_mode)) {
-        throw Failure(unableToCreate(fileName), notRegular());
+        throw failure(Reason::UnableToCreate, fileName, notRegular());
     }
 }
 
@@ -165,8 +171,9 @@ bool holdsLineBreak(QByteArrayView bytes)
 Failure lineBreakIn(const QString &fileName, qsizetype position, QByteArrayView bytes)
 {
     const QString shown = lineText(bytes).replace(u'\r', QChar(0x240D)).replace(u'\n', QChar(0x240A));
-    return Failure(unableToCreate(fileName),
-                   QStringLiteral("Entry %1, \"%2\", holds a line break, which a list file cannot hold")
+    return failure(Reason::UnableToCreate, fileName,
+                   QCoreApplication::translate(
+                       "kez", "Entry %1, \"%2\", holds a line break, which a list file cannot hold")
                        .arg(QString::number(position + 1), shown));
 }
 
@@ -284,14 +291,14 @@ void writeListFile(const QString &fileName, qsizetype count,
     // whether the Qt in use still does). Gathered into pieces here, the writes stay few all the
     // same.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(unableToCreate(fileName), file.errorString());
+        throw failure(Reason::UnableToCreate, fileName, file.errorString());
     QByteArray piece;
     const auto write = [&] {
         // A write cut short (a full disk) is followed by another, whose failure gives the reason.
         for (qsizetype written = 0; written < piece.size();) {
             const qint64 wrote = file.write(piece.constData() + written, piece.size() - written);
             if (wrote <= 0)
-                throw Failure(unableToCreate(fileName), file.errorString());
+                throw failure(Reason::UnableToCreate, fileName, file.errorString());
             written += wrote;
         }
         piece.resize(0);
@@ -303,7 +310,7 @@ void writeListFile(const QString &fileName, qsizetype count,
     }
     write();
     if (!file.commit())
-        throw Failure(unableToCreate(fileName), file.errorString());
+        throw failure(Reason::UnableToCreate, fileName, file.errorString());
 }
 
 } // namespace kez

@@ -68,8 +68,8 @@ void appendEntryUtf8(QByteArray &bytes, QStringView text);
 // Reads a list file. A relative entry is taken relative to the list file's own folder and comes
 // back joined to it; absolute and empty entries, and lines too long to be a path, come back as
 // written. Only a regular file is read, never a FIFO or a device, even through a link. Throws
-// Failure "Unable to open file "<name>"", with the reason as its details, when it cannot be read
-// or is not a regular file.
+// Failure (Reason::UnableToOpen), with the reason as its detail, when it cannot be read or is not
+// a regular file.
 [[nodiscard]] QList<ListEntry> readListFile(const QString &fileName);
 
 // Reads a list file as above a piece at a time, handing each entry to take as it is read: its
@@ -111,8 +111,8 @@ private:
 // written, it is written in place instead. A link keeps pointing where it did and its target
 // gets the list. Only a regular file or a new name is written: a device, FIFO or socket, or a
 // link to one, is left alone. An entry with a line break, which would come back as two, is
-// refused before anything is written. Throws Failure "Unable to create file "<name>"" with the
-// reason as its details: the system's, or the entry that a list file cannot hold.
+// refused before anything is written. Throws Failure (Reason::UnableToCreate) with the reason as
+// its detail: the system's, or the entry that a list file cannot hold.
 void writeListFile(const QString &fileName, const QStringList &entries);
 
 // Writes a list file as above, of count entries: entryAt(i) gives the bytes of entry i (see

@@ -1,6 +1,6 @@
 #include "listloader.h"
 
-#include "filemessages.h"
+#include "failure.h"
 #include "listfile.h"
 
 #include <QFileInfo>
@@ -61,7 +61,8 @@ ListLoader::~ListLoader()
 
 void ListLoader::load(const QString &fileName, Received received, Done done)
 {
-    const Read read = [this, fileName](std::stop_token stop, const Deliver &deliver) -> std::optional<Failure> {
+    const Read read = [this, fileName](std::stop_token stop,
+                                       const Deliver &deliver) -> std::optional<Problem> {
         bool delivered = false;
         try {
             m_read(fileName, stop, [&](PhotoList batch) {
@@ -69,13 +70,15 @@ void ListLoader::load(const QString &fileName, Received received, Done done)
                 deliver(std::move(batch));
             });
         } catch (const std::bad_alloc &) {
-            return Failure(QStringLiteral("The list file \"%1\" does not fit in memory").arg(fileName));
+            return Problem{.reason = Reason::ListTooLarge, .file = fileName};
         } catch (const Failure &) {
             throw;
         } catch (const SilentCancel &) {
             throw;
         } catch (const std::exception &error) {
-            return Failure(unableToOpen(fileName), QString::fromLocal8Bit(error.what()));
+            return Problem{.reason = Reason::UnableToOpen,
+                           .file = fileName,
+                           .detail = QString::fromLocal8Bit(error.what())};
         }
         if (!delivered)
             deliver(PhotoList());
@@ -106,9 +109,9 @@ void ListLoader::start(Read read, Received received, Done done)
         return read(stop, deliver);
     };
     m_jobs.run(m_pool, work,
-               [this, done = std::move(done)](Outcome<std::optional<Failure>> outcome) {
+               [this, done = std::move(done)](Outcome<std::optional<Problem>> outcome) {
                    m_loading = false;
-                   done(outcome.ok() ? std::move(outcome.value()) : outcome.failure());
+                   done(outcome.ok() ? std::move(outcome.value()) : outcome.problem());
                },
                {.stop = stop});
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entrybatches.h"
-#include "failure.h"
 #include "photolist.h"
+#include "problem.h"
 #include "workerjobs.h"
 
 #include <QObject>
@@ -33,12 +33,12 @@ class ListLoader : public QObject
 public:
     using Deliver = EntryBatches::Deliver;
     // A read on a worker: hands deliver the entries read, in order, a batch at a time; gives the
-    // failure to tell once it has ended, if any, or throws it.
-    using Read = std::function<std::optional<Failure>(std::stop_token stop, const Deliver &deliver)>;
+    // problem to tell once it has ended, if any, or throws it.
+    using Read = std::function<std::optional<Problem>(std::stop_token stop, const Deliver &deliver)>;
     // Takes a batch on this object's thread; first for the first batch of its load.
     using Received = std::function<void(PhotoList batch, bool first)>;
-    // Takes the end of a load, after its last batch: the failure to tell, if any.
-    using Done = std::function<void(std::optional<Failure> failure)>;
+    // Takes the end of a load, after its last batch: the problem to tell, if any.
+    using Done = std::function<void(std::optional<Problem> problem)>;
     // How a list file is read: readListFileTwice, or in tests a stand-in that takes its time.
     using Reader = std::function<void(const QString &fileName, std::stop_token stop, const Deliver &deliver)>;
 

@@ -24,7 +24,7 @@ void ListSaver::save(const QString &fileName, ListSnapshot entries, Done done)
         m_worker, [this, fileName, entries = std::move(entries)] { m_write(fileName, entries); },
         [this, done = std::move(done)](const Outcome<Nothing> &outcome) {
             --m_saving;
-            done(outcome.ok() ? std::nullopt : std::optional(outcome.failure()));
+            done(outcome.ok() ? std::nullopt : std::optional(outcome.problem()));
         });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "failure.h"
 #include "photolist.h"
+#include "problem.h"
 #include "workerjobs.h"
 
 #include <QObject>
@@ -24,8 +24,8 @@ public:
     // How a list is written: ListSnapshot::save when none is given, or in tests a stand-in that
     // takes its time.
     using Writer = std::function<void(const QString &fileName, const ListSnapshot &entries)>;
-    // Takes the end of a save on this object's thread: the failure to tell, if any.
-    using Done = std::function<void(std::optional<Failure> failure)>;
+    // Takes the end of a save on this object's thread: the problem to tell, if any.
+    using Done = std::function<void(std::optional<Problem> problem)>;
 
     explicit ListSaver(QObject *parent = nullptr, Writer write = {});
     // Waits for the saves asked for: a list the user saved is written before the program ends.

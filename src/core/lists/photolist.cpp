@@ -1,7 +1,5 @@
 #include "photolist.h"
 
-#include "failure.h"
-
 #include <algorithm>
 #include <atomic>
 
@@ -58,9 +56,8 @@ ListSnapshot PhotoList::snapshot() const
 QString PhotoList::text(qsizetype position) const
 {
     const quint32 slot = slotAt(position);
-    if (slot == noSlot)
-        throw Failure(QStringLiteral("Out of bounds."));
-    return entryOf(slot).text;
+    Q_ASSERT(slot != noSlot);
+    return slot == noSlot ? QString() : entryOf(slot).text;
 }
 
 bool PhotoList::namesFile(qsizetype position) const

@@ -105,7 +105,7 @@ public:
     [[nodiscard]] qsizetype count() const { return m_count; }
     [[nodiscard]] bool isEmpty() const { return m_count == 0; }
     // The entry's text; for one that names no file, the text it is shown by (see lineText).
-    // Throws Failure "Out of bounds." when no entry stands at the position.
+    // Callers ask only where an entry stands; elsewhere an empty text.
     [[nodiscard]] QString text(qsizetype position) const;
     // False for an entry whose text cannot name its file (see ListEntry), and where no entry
     // stands.

@@ -2,6 +2,8 @@
 
 #include "pictureformats.h"
 
+#include <QCoreApplication>
+
 namespace kez {
 
 namespace {
@@ -46,8 +48,9 @@ QString imageFilter()
             rawPatterns += patternsOf(format);
         }
     }
-    return QStringLiteral("Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files (warning!)|*|"
-                          "Phone photos (%1)|%2|Camera RAW (%3)|%4")
+    return QCoreApplication::translate("kez",
+                                       "Image files (JPEG, BMP ou PNG)|*.jpg;*.jpeg;*.bmp;*.png|All files "
+                                       "(warning!)|*|Phone photos (%1)|%2|Camera RAW (%3)|%4")
         .arg(phoneNames.join(u", "), phonePatterns.join(u';'), rawNames.join(u", "), rawPatterns.join(u';'));
 }
 

@@ -57,10 +57,9 @@ void FinalNamePlanner::put(const Question &question, bool again)
         },
         [this, again](Outcome<RenamePlan> outcome) {
             m_working = false;
-            // A plan that could not be made is refused with the reason, as Return would be.
-            RenamePlan planned = outcome.ok()
-                                     ? std::move(outcome.value())
-                                     : RenamePlan{.moves = {}, .refusal = outcome.failure().message()};
+            // A plan that could not be made is refused with the problem, as Return would be.
+            RenamePlan planned = outcome.ok() ? std::move(outcome.value())
+                                              : RenamePlan{.moves = {}, .refusal = outcome.problem()};
             if (again && planned == m_given)
                 return;
             m_given = planned;

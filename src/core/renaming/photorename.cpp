@@ -1,8 +1,8 @@
 #include "photorename.h"
 
-#include "filemessages.h"
 #include "renamerules.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -13,15 +13,6 @@ namespace kez {
 
 namespace {
 
-QString refusedNameReason()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("The name may not hold a slash, a backslash, a colon or a control character");
-#else
-    return QStringLiteral("The name may not hold a slash or a control character");
-#endif
-}
-
 // What stands at the photo's path, in the plain form or, when that finds nothing, the Unicode one.
 EntryKind photoKind(const FileOperations &files, const QString &photoPath)
 {
@@ -31,54 +22,53 @@ EntryKind photoKind(const FileOperations &files, const QString &photoPath)
 
 } // namespace
 
-QString reasonFor(int error, Member member)
+Problem problemFor(int error, Member member)
 {
     switch (error) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("Permission denied");
+        return {.reason = Reason::PermissionDenied};
     case ENOSPC:
-        return QStringLiteral("No space left on device");
+        return {.reason = Reason::NoSpaceLeft};
     case EROFS:
-        return QStringLiteral("The file system is read-only");
+        return {.reason = Reason::ReadOnlyFileSystem};
     case ENOENT:
         // The target is in the file's own folder, so only the file can be missing.
-        return member == Member::Photo ? QStringLiteral("The photo no longer exists")
-                                       : QStringLiteral("The file no longer exists");
+        return {.reason = member == Member::Photo ? Reason::PhotoGone : Reason::FileGone};
     case ENAMETOOLONG:
-        return QStringLiteral("The name is too long");
+        return {.reason = Reason::NameTooLong};
     case EISDIR:
-        return QStringLiteral("A folder has that name");
+        return {.reason = Reason::FolderHasName};
     case EINVAL:
     case EILSEQ:
-        return QStringLiteral("The file system refused the name");
+        return {.reason = Reason::NameRefused};
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return {.reason = Reason::SystemError, .detail = QString::fromLocal8Bit(std::strerror(error))};
     }
 }
 
-QString notAPhotoFile(EntryKind kind)
+std::optional<Problem> notAPhotoFile(EntryKind kind)
 {
     switch (kind) {
     case EntryKind::File:
-        return {};
+        return std::nullopt;
     case EntryKind::Missing:
-        return reasonFor(ENOENT);
+        return problemFor(ENOENT);
     case EntryKind::NameTooLong:
     case EntryKind::Unknown:
-        return QStringLiteral("The photo could not be looked at");
+        return Problem{.reason = Reason::PhotoNotLookedAt};
     default:
-        return QStringLiteral("It is %1, not a photo").arg(entryKindWords(kind));
+        return Problem{.reason = Reason::NotAPhoto, .kind = kind};
     }
 }
 
-QString refusal(const FileOperations &files, const QString &photoPath, const NewName &newName)
+std::optional<Problem> refusal(const FileOperations &files, const QString &photoPath, const NewName &newName)
 {
     if (!isAcceptableName(newName))
-        return refusedNameReason();
+        return Problem{.reason = Reason::NameNotAcceptable};
     // The system would read the photo's path only up to a NUL, and so rename another file.
     if (photoPath.contains(QChar(0)))
-        return QStringLiteral("The photo's path holds a NUL character");
+        return Problem{.reason = Reason::PhotoPathHoldsNul};
     return notAPhotoFile(photoKind(files, photoPath));
 }
 
@@ -128,10 +118,10 @@ QString refusalHint(const NewName &newName, PathSeparators separators)
             [&test](const QString &part) { return std::ranges::any_of(part, test); });
     };
     if (holds([separators](QChar c) { return separators.boundary.contains(c); }))
-        return separators.boundary.contains(u':') ? QStringLiteral("no slashes or colons")
-                                                  : QStringLiteral("no slashes");
+        return separators.boundary.contains(u':') ? QCoreApplication::translate("kez", "no slashes or colons")
+                                                  : QCoreApplication::translate("kez", "no slashes");
     if (holds([](QChar c) { return c.unicode() < 0x20; }))
-        return QStringLiteral("no control characters");
+        return QCoreApplication::translate("kez", "no control characters");
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "fileoperations.h"
 #include "filestamp.h"
 #include "pathrules.h"
+#include "problem.h"
 
 #include <QList>
 #include <QString>
@@ -91,7 +92,7 @@ struct RenamePlan
 {
     QList<FileMove> moves; // the photo's first; none when refused
     int counter = 0;
-    QString refusal; // in plain English, for the user; empty when the moves can be made
+    std::optional<Problem> refusal; // why the photo cannot be renamed; none when the moves can be made
     // How the free name was searched for, so that a plan made again after a target was taken
     // goes on in the same way without looking at the first name again.
     PathForm testForm = PathForm::Plain;
@@ -103,7 +104,7 @@ struct RenamePlan
     // folder, a FIFO...), which stay where they are.
     QList<FolderEntry> staying{};
 
-    [[nodiscard]] bool refused() const { return !refusal.isEmpty(); }
+    [[nodiscard]] bool refused() const { return refusal.has_value(); }
     // The photo's new path; empty when refused.
     [[nodiscard]] QString target() const { return moves.isEmpty() ? QString() : moves.first().to; }
     friend bool operator==(const RenamePlan &, const RenamePlan &) = default;
@@ -137,15 +138,17 @@ struct MovesResult
         AnotherFile, // a file to move is another file than the one expected
         TargetTaken, // a target was taken by the time of its move: another counter mends it
         KindChanged, // a companion is no longer what the plan found: a new plan mends it
-        Failed,      // for the reason given
+        Failed,      // for the problem given
     };
     Kind kind = Kind::Made;
-    QList<FileMove> made; // each with the identity of its file, where it now stands
-    QString reason;       // in plain English, for the user; empty when all were made
+    QList<FileMove> made;           // each with the identity of its file, where it now stands
+    std::optional<Problem> problem; // why not all were made; none when they were
     // When not all were made: the file whose move failed, at the path it was to be moved from,
-    // and the moves made that could not be taken back, each file now at its target.
+    // and the moves made that could not be taken back, each file now at its target, with why
+    // each of them could not (Reason::NotMovedBack, in the order the moves back were made).
     QString refusedBy{};
     QList<FileMove> stranded{};
+    QList<Problem> notMovedBack{};
 
     [[nodiscard]] bool done() const { return kind == Kind::Made; }
     // The photo's new path; empty when nothing was moved.

@@ -1,6 +1,5 @@
 #include "photorename.h"
 
-#include "filemessages.h"
 #include "renamerules.h"
 
 #include <algorithm>
@@ -20,11 +19,11 @@ bool isOfItsKind(EntryKind kind, Member member)
 
 // Why a companion is not moved: it is gone, or no longer of the kind its plan found. A companion
 // is a file to the user, not the photo.
-QString notTheCompanion(EntryKind kind)
+Problem notTheCompanion(EntryKind kind)
 {
     if (kind == EntryKind::Missing)
-        return reasonFor(ENOENT, Member::CompanionFile);
-    return QStringLiteral("It is now %1").arg(entryKindWords(kind));
+        return problemFor(ENOENT, Member::CompanionFile);
+    return {.reason = Reason::NowOfKind, .kind = kind};
 }
 
 // The file to move is not the one expected. For the photo, the file now there is to be looked at
@@ -32,9 +31,8 @@ QString notTheCompanion(EntryKind kind)
 MovesResult anotherFile(Member member)
 {
     if (member != Member::Photo)
-        return {MovesResult::Kind::Failed, {}, QStringLiteral("Another file has taken its place since")};
-    return {
-        MovesResult::Kind::AnotherFile, {}, QStringLiteral("Another file has taken the photo's place since")};
+        return {MovesResult::Kind::Failed, {}, Problem{.reason = Reason::AnotherFileInItsPlace}};
+    return {MovesResult::Kind::AnotherFile, {}, Problem{.reason = Reason::AnotherFileInPhotosPlace}};
 }
 
 // Moves one file in the plain form, then in the Unicode one unless the plain one found the name
@@ -46,11 +44,11 @@ MovesResult makeMove(FileOperations &files, const FileMove &move)
 {
     using Kind = MovesResult::Kind;
     if (move.from.contains(QChar(0)) || move.to.contains(QChar(0)))
-        return {Kind::Failed, {}, QStringLiteral("The path holds a NUL character")};
+        return {Kind::Failed, {}, Problem{.reason = Reason::PathHoldsNul}};
     const bool photo = move.member == Member::Photo;
     std::optional<FileIdentity> identity;
     Kind failed = Kind::Failed;
-    QString failure;
+    std::optional<Problem> failure;
     for (const PathForm form : {PathForm::Plain, PathForm::Unicode}) {
         const EntryKind kind = files.entryKind(move.from, form);
         if (!isOfItsKind(kind, move.member)) {
@@ -65,24 +63,24 @@ MovesResult makeMove(FileOperations &files, const FileMove &move)
         if (!identity) {
             identity = files.identity(move.from, linksOf(move.member));
             if (!identity)
-                return {Kind::Failed, {}, reasonFor(ENOENT, move.member)};
+                return {Kind::Failed, {}, problemFor(ENOENT, move.member)};
             if (move.identity && identity != move.identity)
                 return anotherFile(move.member);
         }
         const RenameStatus status = files.renameNoReplace(move.from, move.to, form);
         if (status.done())
-            return {Kind::Made, {{move.from, move.to, identity, move.member}}, {}};
+            return {Kind::Made, {{move.from, move.to, identity, move.member}}, std::nullopt};
         if (status.placeholderWritten) {
             return {Kind::Failed,
                     {},
-                    QStringLiteral("Another program wrote into %1 as the file was moved there: %1 keeps "
-                                   "what it wrote, and %2 its own name")
-                        .arg(fileNamePart(move.to), fileNamePart(move.from))};
+                    Problem{.reason = Reason::WrittenIntoTarget,
+                            .file = fileNamePart(move.to),
+                            .other = fileNamePart(move.from)}};
         }
         if (status.targetTaken())
-            return {Kind::TargetTaken, {}, QStringLiteral("Another file has taken the name since")};
+            return {Kind::TargetTaken, {}, Problem{.reason = Reason::NameTaken}};
         failed = Kind::Failed;
-        failure = reasonFor(status.error, move.member);
+        failure = problemFor(status.error, move.member);
     }
     return {failed, {}, failure};
 }
@@ -129,18 +127,20 @@ Progress makeInOrder(FileOperations &files, const QList<FileMove> &moves)
 MovesResult takenBack(FileOperations &files, const QList<FileMove> &made, MovesResult failure,
                       const QString &refusedBy)
 {
-    QStringList reasons{failure.reason};
+    QList<Problem> notMovedBack;
     QList<FileMove> stranded;
     for (const FileMove &back : reversed(made)) {
         const MovesResult undone = makeMove(files, back);
         if (!undone.done()) {
             failure.kind = MovesResult::Kind::Failed;
-            reasons.append(QStringLiteral("%1 could not be moved back to %2: %3")
-                               .arg(back.from, back.to, undone.reason));
+            notMovedBack.append({.reason = Reason::NotMovedBack,
+                                 .file = back.from,
+                                 .detail = problemText(*undone.problem),
+                                 .other = back.to});
             stranded.prepend({back.to, back.from, back.identity, back.member});
         }
     }
-    return {failure.kind, {}, reasons.join(u'\n'), refusedBy, stranded};
+    return {failure.kind, {}, std::move(failure.problem), refusedBy, stranded, notMovedBack};
 }
 
 } // namespace
@@ -149,7 +149,7 @@ MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves)
 {
     Progress progress = makeInOrder(files, moves);
     if (!progress.failure)
-        return {MovesResult::Kind::Made, progress.made, {}};
+        return {MovesResult::Kind::Made, progress.made, std::nullopt};
     // Moves already made, as undo and redo make them, have no plan to make again.
     if (progress.failure->kind == MovesResult::Kind::KindChanged)
         progress.failure->kind = MovesResult::Kind::Failed;
@@ -192,7 +192,7 @@ MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const N
                 made.append(move);
         }
         if (!step.failure)
-            return {MovesResult::Kind::Made, made, {}};
+            return {MovesResult::Kind::Made, made, std::nullopt};
         if (step.failure->kind == MovesResult::Kind::KindChanged) {
             // A companion changed since its folder was listed (gone, or now a link, a FIFO...):
             // every file goes back, and the group is planned afresh from the folder as it is.

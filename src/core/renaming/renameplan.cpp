@@ -118,8 +118,8 @@ QStringList groupNames(const Group &group, const NewName &newName, int counter)
 }
 
 // Two members of the group that would take one name, whatever the counter (each new name is the
-// same base with its own tail); empty when there are none.
-QString clash(const Group &group, const QString &photoPath, const NewName &newName)
+// same base with its own tail); none when there are none.
+std::optional<Problem> clash(const Group &group, const QString &photoPath, const NewName &newName)
 {
     const QStringList names = groupNames(group, newName, 0);
     QStringList members{fileNamePart(photoPath)};
@@ -128,15 +128,15 @@ QString clash(const Group &group, const QString &photoPath, const NewName &newNa
     for (qsizetype i = 0; i < names.size(); ++i) {
         for (qsizetype j = 0; j < i; ++j) {
             if (comparedName(names[i]) == comparedName(names[j]))
-                return QStringLiteral("%1 and %2 would take the same name").arg(members[j], members[i]);
+                return Problem{.reason = Reason::SameName, .file = members[j], .other = members[i]};
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-QString unlistedFolder()
+Problem unlistedFolder()
 {
-    return QStringLiteral("The photo's folder could not be read to find its companion files");
+    return {.reason = Reason::FolderUnlisted};
 }
 
 // Where the photo would go: the first form of the name from firstCounter on that nothing takes,
@@ -146,8 +146,8 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
                     const std::optional<FileIdentity> &shown, const NewName &newName, int firstCounter,
                     const Group *group = nullptr)
 {
-    const auto refused = [&search](QString reason) {
-        return RenamePlan{{}, 0, std::move(reason), search.testForm, search.longestName};
+    const auto refused = [&search](Problem problem) {
+        return RenamePlan{{}, 0, std::move(problem), search.testForm, search.longestName};
     };
     const auto companionTaken = [&](int counter) {
         if (!group)
@@ -166,7 +166,7 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
         },
         firstCounter);
     if (!free)
-        return refused(QStringLiteral("No free name was found"));
+        return refused({.reason = Reason::NoFreeName});
     const QStringList names = group ? groupNames(*group, newName, free->counter)
                                     : QStringList{free->path.sliced(search.folder.size())};
     // Linux hands names to its file systems as UTF-8 bytes, in either form.
@@ -174,12 +174,13 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
         (search.longestName > 0 && std::ranges::any_of(names, [&search](const QString &name) {
              return name.toUtf8().size() > search.longestName;
          })))
-        return refused(reasonFor(ENAMETOOLONG));
+        return refused(problemFor(ENAMETOOLONG));
     if (kind == EntryKind::Folder || kind == EntryKind::LinkToFolder)
-        return refused(reasonFor(EISDIR));
+        return refused(problemFor(EISDIR));
     if (kind == EntryKind::Unknown)
-        return refused(QStringLiteral("The folder could not be looked at"));
-    RenamePlan plan{{{photoPath, free->path, shown}}, free->counter, {}, search.testForm, search.longestName};
+        return refused({.reason = Reason::FolderNotLookedAt});
+    RenamePlan plan{
+        {{photoPath, free->path, shown}}, free->counter, std::nullopt, search.testForm, search.longestName};
     if (group) {
         for (qsizetype i = 0; i < group->members.size(); ++i) {
             const Companion &member = group->members[i];
@@ -197,8 +198,8 @@ RenamePlan planRename(const FileOperations &files, const QString &photoPath, con
                       const std::optional<FileIdentity> &shown, LongestName longestName,
                       CompanionFiles companions)
 {
-    if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())
-        return {{}, 0, reason};
+    if (std::optional<Problem> refused = refusal(files, photoPath, newName))
+        return {{}, 0, std::move(refused)};
     const Search search = searchFor(files, photoPath, newName, longestName);
     std::optional<Group> group;
     if (companions != CompanionFiles::Ignored)
@@ -207,8 +208,8 @@ RenamePlan planRename(const FileOperations &files, const QString &photoPath, con
     RenamePlan plan;
     if (moved && !group)
         plan = {{}, 0, unlistedFolder(), search.testForm, search.longestName};
-    else if (QString clashing = moved ? clash(*group, photoPath, newName) : QString(); !clashing.isEmpty())
-        plan = {{}, 0, clashing, search.testForm, search.longestName};
+    else if (std::optional<Problem> clashing = moved ? clash(*group, photoPath, newName) : std::nullopt)
+        plan = {{}, 0, std::move(clashing), search.testForm, search.longestName};
     else
         plan = planFrom(files, search, photoPath, shown, newName, 0, moved ? &*group : nullptr);
     plan.companions = companions;

@@ -12,17 +12,18 @@
 // checks.
 namespace kez {
 
-// The system's reason in words the user can act on; the system's own text for the rarer ones.
-// The member is the file the system's call was about.
-[[nodiscard]] QString reasonFor(int error, Member member = Member::Photo);
+// The system's error as a problem the user can act on; with the system's own text for the rarer
+// ones. The member is the file the system's call was about.
+[[nodiscard]] Problem problemFor(int error, Member member = Member::Photo);
 
-// Why the entry at a photo's path is not to be renamed; empty for a regular file, the only kind
+// Why the entry at a photo's path is not to be renamed; none for a regular file, the only kind
 // of file a photo is. A symbolic link is not one even when it leads to a photo: renaming it would
 // rename the link.
-[[nodiscard]] QString notAPhotoFile(EntryKind kind);
+[[nodiscard]] std::optional<Problem> notAPhotoFile(EntryKind kind);
 
-// Why the photo cannot take the new name at all; empty when it can.
-[[nodiscard]] QString refusal(const FileOperations &files, const QString &photoPath, const NewName &newName);
+// Why the photo cannot take the new name at all; none when it can.
+[[nodiscard]] std::optional<Problem> refusal(const FileOperations &files, const QString &photoPath,
+                                             const NewName &newName);
 
 // freeTargetPath, taken() being told the counter too.
 [[nodiscard]] std::optional<FreeName> firstFree(const QString &folder, const NewName &newName,

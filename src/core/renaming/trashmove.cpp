@@ -4,8 +4,6 @@
 #include "pathrules.h"
 #include "renamerules.h"
 
-#include <QStringList>
-
 namespace kez {
 
 namespace {
@@ -39,7 +37,7 @@ MovesResult trashOne(FileOperations &files, const TrashPlace &place, const FileM
 MovesResult takenBack(FileOperations &files, const QList<FileMove> &made, MovesResult failure,
                       const QString &refusedBy)
 {
-    QStringList reasons{failure.reason};
+    QList<Problem> notMovedBack;
     QList<FileMove> stranded;
     // No plan is made again for a trash: a companion changed under it is a failure like another.
     Kind kind = failure.kind == Kind::KindChanged ? Kind::Failed : failure.kind;
@@ -50,11 +48,13 @@ MovesResult takenBack(FileOperations &files, const QList<FileMove> &made, MovesR
             continue;
         }
         kind = Kind::Failed;
-        reasons.append(
-            QStringLiteral("%1 could not be moved back to %2: %3").arg(back.from, back.to, undone.reason));
+        notMovedBack.append({.reason = Reason::NotMovedBack,
+                             .file = back.from,
+                             .detail = problemText(*undone.problem),
+                             .other = back.to});
         stranded.prepend({back.to, back.from, back.identity, back.member});
     }
-    return {kind, {}, reasons.join(u'\n'), refusedBy, stranded};
+    return {kind, {}, std::move(failure.problem), refusedBy, stranded, notMovedBack};
 }
 
 // Puts the members, all of one folder, in its trash in order, all or none.
@@ -85,19 +85,17 @@ MovesResult trashPhoto(FileOperations &files, const TrashUser &user, const QStri
     if (shown) {
         const std::optional<FileIdentity> now = files.identity(photoPath, Links::Followed);
         if (now && now != shown)
-            return {Kind::AnotherFile, {}, QStringLiteral("Another file has taken the photo's place since")};
+            return {Kind::AnotherFile, {}, Problem{.reason = Reason::AnotherFileInPhotosPlace}};
     }
     // The photo's own checks, as a rename makes them; no new name is given.
-    if (const QString reason = refusal(files, photoPath, NewName{}); !reason.isEmpty())
-        return {Kind::Failed, {}, reason};
+    if (std::optional<Problem> refused = refusal(files, photoPath, NewName{}))
+        return {Kind::Failed, {}, std::move(refused)};
     QList<FileMove> members{{photoPath, {}, shown, Member::Photo}};
     if (companions == CompanionFiles::Moved) {
         const QString folder = folderPart(photoPath);
         const std::optional<QList<FolderEntry>> entries = files.folderEntries(folder);
         if (!entries) {
-            return {Kind::Failed,
-                    {},
-                    QStringLiteral("The photo's folder could not be read to find its companion files")};
+            return {Kind::Failed, {}, Problem{.reason = Reason::FolderUnlisted}};
         }
         for (const Companion &companion : companionsOf(fileNamePart(photoPath), *entries).members) {
             members.append({folder + companion.name,

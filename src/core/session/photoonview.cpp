@@ -1,20 +1,8 @@
 #include "photoonview.h"
 
-#include "filemessages.h"
+#include "sessionmessages.h"
 
 namespace kez {
-
-namespace {
-
-// A picture that cannot be shown, and which file that is when the message does not say.
-UserMessage pictureFailure(const QString &path, const QString &message)
-{
-    return {.caption = QStringLiteral("Ops..."),
-            .text = message,
-            .details = message.contains(path) ? QString() : path};
-}
-
-} // namespace
 
 PhotoOnView::PhotoOnView(const PictureSource *pictures)
     : m_pictures(pictures)
@@ -41,7 +29,7 @@ ViewOutcome PhotoOnView::bring(const QString &path, bool namesFile, Telling tell
     m_telling = telling;
     // Whatever file bears the entry's text, it is not the one its list line named.
     if (!namesFile)
-        return show({.target = {}, .stamp = std::nullopt, .picture = {}, .failure = unableToOpen(path)});
+        return show({.target = {}, .stamp = std::nullopt, .picture = {}, .failure = Problem{.reason = Reason::UnableToOpen, .file = path}});
     // A picture decoded earlier goes up at once, and a worker then looks whether its file changed.
     // A failure waits for that look instead: the file may be back since (an undo, a copy ended),
     // and the user is never told that a photo back in its folder cannot be opened.

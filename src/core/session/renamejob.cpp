@@ -12,9 +12,7 @@ MovesResult movesOf(FileOperations &files, const RenameJob &job)
     if (job.kind != RenameJob::Kind::Rename)
         return commitMoves(files, job.moves);
     if (!job.namesFile) {
-        return {MovesResult::Kind::Failed,
-                {},
-                QStringLiteral("Its list line names no file: it is not UTF-8, or too long to be a path")};
+        return {MovesResult::Kind::Failed, {}, Problem{.reason = Reason::EntryNamesNoFile}};
     }
     return renamePhoto(files, job.photo, job.newName, job.shown, job.companions);
 }

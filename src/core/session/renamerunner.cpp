@@ -27,9 +27,9 @@ bool RenameRunner::start(const RenameJob &job)
         [this, job](Outcome<JobResult> outcome) {
             m_busy = false;
             // The moves never throw, but memory may run out.
-            const JobResult result =
-                outcome.ok() ? outcome.value()
-                             : JobResult{{MovesResult::Kind::Failed, {}, outcome.failure().message()}, {}};
+            const JobResult result = outcome.ok()
+                                         ? outcome.value()
+                                         : JobResult{{MovesResult::Kind::Failed, {}, outcome.problem()}, {}};
             emit finished(job, result);
         });
     return true;

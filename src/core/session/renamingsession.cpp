@@ -4,41 +4,6 @@
 
 namespace kez {
 
-namespace {
-
-const QString renameFailedMessage = QStringLiteral(
-    "Não foi possível renomear! Verifique se você não digitou um nome de arquivo inválido (não pode "
-    "usar barra nem dois pontos). Em alguns casos pode ser problema com caracteres em Unicode no "
-    "caminho do arquivo.");
-
-RenameOutcome refused(QString caption, QString text, QString details)
-{
-    return {RenameOutcome::Kind::Refused,
-            UserMessage{std::move(caption), std::move(text), std::move(details)}};
-}
-
-// Why moves failed, for the box. A group's names the file that refused, and where a move back
-// failed too, which files now carry which names: the user must put them back by hand.
-QString failureDetails(const MovesResult &result, bool group)
-{
-    if (!group || result.refusedBy.isEmpty())
-        return result.reason;
-    QStringList lines{QStringLiteral("%1 could not be renamed: %2")
-                          .arg(fileNamePart(result.refusedBy), result.reason.section(u'\n', 0, 0))};
-    if (result.stranded.isEmpty()) {
-        lines.append(QStringLiteral("No file of the group was renamed."));
-        return lines.join(u'\n');
-    }
-    lines.append(QStringLiteral("Taking the renames back failed too. These files now carry these names:"));
-    for (const FileMove &move : result.stranded)
-        lines.append(QStringLiteral("%1 is now %2").arg(fileNamePart(move.from), fileNamePart(move.to)));
-    lines.append(QStringLiteral("Every other file of the group has its former name."));
-    lines.append(result.reason.section(u'\n', 1));
-    return lines.join(u'\n');
-}
-
-} // namespace
-
 RenamingSession::RenamingSession(FileOperations &files, const PictureSource *pictures)
     : m_files(files)
     , m_onView(pictures)
@@ -133,10 +98,9 @@ ScreenUpdate RenamingSession::finish(const RenameJob &job, const JobResult &done
         return finishUndo(result, job.moves.size() > 1);
     case RenameJob::Kind::Redo: {
         if (!result.done()) {
-            return {.outcome = refused(QStringLiteral("Ops..."),
-                                       QStringLiteral("The rename of %1 cannot be made again")
-                                           .arg(fileNamePart(job.moves.first().from)),
-                                       failureDetails(result, job.moves.size() > 1))};
+            return {.outcome = {RenameOutcome::Kind::Refused,
+                                movesFailed(Reason::CannotRedo, fileNamePart(job.moves.first().from), result,
+                                            job.moves.size() > 1)}};
         }
         RenameRecord record{result.made, std::nullopt, {}};
         ScreenUpdate update = moveOn(record, job, done);
@@ -166,8 +130,8 @@ ScreenUpdate RenamingSession::finishRename(const RenameJob &job, const JobResult
     }
     if (!result.done()) {
         return {.finalNameStale = lookedAgain,
-                .outcome = refused(QStringLiteral("Erro"), renameFailedMessage,
-                                   failureDetails(result, job.companions == CompanionFiles::Moved))};
+                .outcome = {RenameOutcome::Kind::Refused,
+                            movesFailed(Reason::RenameFailed, {}, result, job.companions == CompanionFiles::Moved)}};
     }
     RenameRecord record{result.made, std::nullopt, {}};
     ScreenUpdate update;
@@ -188,11 +152,8 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
     if (!last)
         return {};
     if (!result.done()) {
-        return {
-            .outcome = refused(
-                QStringLiteral("Ops..."),
-                QStringLiteral("The rename of %1 cannot be undone").arg(fileNamePart(last->moves.first().to)),
-                failureDetails(result, group))};
+        return {.outcome = {RenameOutcome::Kind::Refused,
+                            movesFailed(Reason::CannotUndo, fileNamePart(last->moves.first().to), result, group)}};
     }
     // Its entry goes back where it was; one that stayed in the list names the photo again.
     EntryHandle entry =

@@ -5,7 +5,7 @@
 #include "photorename.h"
 #include "renamehistory.h"
 #include "renamejob.h"
-#include "usermessage.h"
+#include "sessionmessages.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <libheif/heif.h>
@@ -33,9 +34,9 @@ const heif_reader deviceReader{
     },
 };
 
-QString damaged(const QString &path, const QString &reason)
+Failure damaged(const QString &path, QString how)
 {
-    return QStringLiteral("The picture \"%1\" is damaged or cut off (%2)").arg(path, reason);
+    return Failure({.reason = Reason::PictureDamaged, .file = path, .detail = std::move(how)});
 }
 
 // Throws what error tells, naming the file: the view shows the message above the file's path
@@ -49,8 +50,8 @@ void check(const heif_error &error, const QString &path)
     const QString reason = QString::fromUtf8(error.message).trimmed();
     // Such as a compression no decoder of this libheif build reads.
     if (error.code == heif_error_Unsupported_feature)
-        throw Failure(QStringLiteral("The picture \"%1\" cannot be decoded here (%2)").arg(path, reason));
-    throw Failure(damaged(path, reason));
+        throw Failure({.reason = Reason::PictureNotDecodable, .file = path, .detail = reason});
+    throw damaged(path, reason);
 }
 
 void releaseImage(void *image)
@@ -150,7 +151,7 @@ QImage decodeHandle(const heif_image_handle *handle, const QString &path)
                                 : QImage();
     if (image.isNull()) {
         releaseImage(decoded);
-        throw Failure(damaged(path, QStringLiteral("no pixels decoded")));
+        throw damaged(path, QCoreApplication::translate("kez", "no pixels decoded"));
     }
     return image;
 }

@@ -17,8 +17,8 @@ class HeifPicture
 public:
     // Reads the file's layout from device, which stays open while this lives; the pixels are
     // read only by decode(). Throws Failure naming path when the file is damaged, cut off or
-    // holds no picture libheif can read ("The picture "<path>" is damaged or cut off (<libheif's
-    // message>)", or "... cannot be decoded here (...)" for what this libheif does not support).
+    // holds no picture libheif can read (PictureDamaged, with libheif's message as its detail, or
+    // PictureNotDecodable for what this libheif does not support).
     HeifPicture(QIODevice &device, const QString &path);
     ~HeifPicture();
     HeifPicture(const HeifPicture &) = delete;

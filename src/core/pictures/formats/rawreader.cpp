@@ -2,8 +2,9 @@
 
 #include "decodingbudget.h"
 #include "failure.h"
-#include "filemessages.h"
 #include "orientation.h"
+
+#include <QCoreApplication>
 
 #include <libraw/libraw.h>
 
@@ -174,9 +175,9 @@ private:
     std::mutex m_lock;
 };
 
-QString damaged(const QString &path, const QString &reason)
+Failure damaged(const QString &path, QString how)
 {
-    return QStringLiteral("The picture \"%1\" is damaged or cut off (%2)").arg(path, reason);
+    return Failure({.reason = Reason::PictureDamaged, .file = path, .detail = std::move(how)});
 }
 
 // Throws what a LibRaw result tells, naming the file; a read past the end of the file tells that
@@ -186,13 +187,13 @@ void check(int result, const QString &path, bool pastTheEnd = false)
     if (result == LIBRAW_UNSUFFICIENT_MEMORY)
         throw std::bad_alloc();
     if (pastTheEnd)
-        throw Failure(damaged(path, QStringLiteral("it ends too soon")));
+        throw damaged(path, QCoreApplication::translate("kez", "it ends too soon"));
     if (result == LIBRAW_SUCCESS)
         return;
     const QString reason = QString::fromUtf8(libraw_strerror(result));
     if (result == LIBRAW_FILE_UNSUPPORTED)
-        throw Failure(QStringLiteral("The picture \"%1\" cannot be decoded here (%2)").arg(path, reason));
-    throw Failure(damaged(path, reason));
+        throw Failure({.reason = Reason::PictureNotDecodable, .file = path, .detail = reason});
+    throw damaged(path, reason);
 }
 
 // LibRaw's default handlers print to the standard error; a fault is noted here instead and
@@ -258,7 +259,7 @@ RawPicture::RawPicture(int descriptor, qint64 fileSize, const QString &path)
     const int opened = libraw.open_datastream(&m_state->stream);
     check(opened, path, opened != LIBRAW_SUCCESS && m_state->stream.readPastTheEnd());
     if (libraw.imgdata.sizes.raw_width == 0 || libraw.imgdata.sizes.raw_height == 0)
-        throw Failure(damaged(path, QStringLiteral("no picture in it")));
+        throw damaged(path, QCoreApplication::translate("kez", "no picture in it"));
 }
 
 RawPicture::~RawPicture() = default;
@@ -343,7 +344,8 @@ QImage RawPicture::developHalfSize()
     m_state->dataError = false;
     check(libraw.unpack(), m_state->path);
     if (m_state->dataError)
-        throw Failure(damaged(m_state->path, QStringLiteral("its picture data are wrong or cut off")));
+        throw damaged(m_state->path,
+                      QCoreApplication::translate("kez", "its picture data are wrong or cut off"));
 
     libraw_output_params_t &params = libraw.imgdata.params;
     params.half_size = 1;
@@ -356,7 +358,7 @@ QImage RawPicture::developHalfSize()
     if (!developed || developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 ||
         developed->bits != 8) {
         releaseProcessed(developed);
-        throw Failure(damaged(m_state->path, QStringLiteral("no picture developed")));
+        throw damaged(m_state->path, QCoreApplication::translate("kez", "no picture developed"));
     }
     // Taken over without a copy: the pixels go with the last QImage that shares them.
     const QImage image(developed->data, developed->width, developed->height, qsizetype(developed->width) * 3,

@@ -32,9 +32,8 @@ class RawPicture
 {
 public:
     // Reads the file's layout, fileSize bytes long, from descriptor, which stays open while this
-    // lives. Throws Failure naming path when LibRaw cannot read it ("The picture "<path>" is
-    // damaged or cut off (<LibRaw's message>)", or "... cannot be decoded here (...)" for a
-    // file LibRaw does not know).
+    // lives. Throws Failure naming path when LibRaw cannot read it (PictureDamaged, with LibRaw's
+    // message as its detail, or PictureNotDecodable for a file LibRaw does not know).
     RawPicture(int descriptor, qint64 fileSize, const QString &path);
     ~RawPicture();
     RawPicture(const RawPicture &) = delete;

@@ -162,9 +162,8 @@ qint64 decodingBytes(QSize size, qint64 perPixel)
     // pixel's bytes is past what 64 bits hold. For whole numbers both ways agree.
     const qint64 area = qint64(size.width()) * size.height();
     if (area > limit / perPixel) {
-        throw Failure(QStringLiteral("The picture is too large to show (%1 × %2 pixels)")
-                          .arg(size.width())
-                          .arg(size.height()));
+        throw Failure({.reason = Reason::PictureTooLarge,
+                       .detail = QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())});
     }
     return area * perPixel;
 }

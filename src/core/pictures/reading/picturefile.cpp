@@ -1,7 +1,6 @@
 #include "picturefile.h"
 
 #include "failure.h"
-#include "filemessages.h"
 #include "pathrules.h"
 
 #include <fcntl.h>
@@ -36,13 +35,13 @@ void openPicture(const QString &path, QFile &file)
 {
     // The system reads a path only up to a NUL, so it would open another file.
     if (path.isEmpty() || path.contains(QChar(0)))
-        throw Failure(unableToOpen(path));
+        throw Failure({.reason = Reason::UnableToOpen, .file = path});
     const int descriptor = openRegularFile(QFile::encodeName(path));
     if (descriptor < 0)
-        throw Failure(unableToOpen(path));
+        throw Failure({.reason = Reason::UnableToOpen, .file = path});
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        throw Failure(unableToOpen(path));
+        throw Failure({.reason = Reason::UnableToOpen, .file = path});
     }
 }
 
@@ -54,11 +53,11 @@ const PictureFormat &chooseFormat(const QString &path, QFile &file)
         // The extension alone decides: a PNG named x.jpg goes to the JPEG reader and fails there.
         if (const PictureFormat *format = formatForExtension(ext))
             return *format;
-        throw Failure(QStringLiteral("Unknown picture extension"));
+        throw Failure({.reason = Reason::UnknownExtension});
     }
     if (const PictureFormat *format = formatForContent(file.peek(headerSize)))
         return *format;
-    throw Failure(QStringLiteral("Unknown picture format"));
+    throw Failure({.reason = Reason::UnknownFormat});
 }
 
 QByteArray bytesAt(int descriptor, qint64 offset, qsizetype count)

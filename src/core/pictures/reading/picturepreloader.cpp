@@ -176,7 +176,7 @@ void PicturePreloader::start(const QString &path, Entry &entry)
                 Decoded shown{.target = target,
                               .stamp = preview.stamp,
                               .picture = preview.picture,
-                              .failure = {},
+                              .failure = std::nullopt,
                               .preview = true};
                 m_jobs.post(dropped, [this, path, shown = std::move(shown)] { previewReady(path, shown); });
             };
@@ -214,17 +214,16 @@ void PicturePreloader::previewReady(const QString &path, const Decoded &preview)
 Decoded PicturePreloader::decode(const Reader &read, const QString &path, const DecodeTarget &target,
                                  const ReserveMemory &reserve, const ShowPreview &showPreview)
 {
-    // A failure is kept with its message, for the window to show when this photo is on view;
-    // the file's stamp is taken here, on the worker.
+    // The readers' boundary: what they threw becomes the problem kept with the result, for the
+    // window to show when this photo is on view; the file's stamp is taken here, on the worker.
     try {
         LoadedPicture loaded = read(path, target, reserve, showPreview);
         return {target, loaded.stamp, std::move(loaded.picture), {}};
     } catch (const SilentCancel &) {
         throw;
     } catch (...) {
-        const Failure failure = failureOf(std::current_exception(),
-                                          QStringLiteral("There is not enough memory to show the picture"));
-        return {target, fileStamp(path), {}, failure.message()};
+        return {
+            target, fileStamp(path), {}, problemOf(std::current_exception(), Reason::NotEnoughMemoryToShow)};
     }
 }
 

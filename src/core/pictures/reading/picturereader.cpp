@@ -4,7 +4,6 @@
 #include "decodingbudget.h"
 #include "embeddedpreview.h"
 #include "failure.h"
-#include "filemessages.h"
 #include "heifreader.h"
 #include "heifrotation.h"
 #include "jpegdecoder.h"
@@ -24,9 +23,6 @@
 namespace kez {
 
 namespace {
-
-// What Qt's readers say of a file they find damaged.
-const QString damagedPicture = QStringLiteral("Unable to read image data");
 
 // Hands the thumbnail a HEIF or AVIF file gives its picture to showPreview, when it is of the
 // picture's aspect, upright: the file's layout tells which way the picture stands, which libheif
@@ -107,7 +103,7 @@ Picture readWithQt(QIODevice &device, const QByteArray &qtFormat, const Source &
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(!source.orientation);
     if (qtFormat == "icns" && !appleIconLengthsFit(source.descriptor, source.size))
-        throw Failure(damagedPicture);
+        throw Failure({.reason = Reason::UnreadableImageData});
     const Stored picture = stored(reader, qtFormat, source.descriptor);
     // An animation, which its reader must not be asked about yet, is decoded on its canvas and
     // never turned.
@@ -138,7 +134,7 @@ Picture readWithQt(QIODevice &device, const QByteArray &qtFormat, const Source &
 
     QImage image = reader.read();
     if (image.isNull())
-        throw Failure(reader.errorString());
+        throw Failure({.reason = Reason::ReaderMessage, .detail = reader.errorString()});
     if (source.orientation)
         image = transformedPicture(image, *source.orientation);
     // Some readers cannot tell the size before decoding: the picture is scaled once it is known.
@@ -304,8 +300,9 @@ Failure sayingWhatTheFileHolds(const Failure &failure, const PictureFormat &name
     // Most camera RAW files are TIFF files by their content.
     if (!held || held == &named || (named.cameraRaw && held->qtFormat == "tiff"))
         return failure;
-    return Failure(failure.message() + u'\n' + QStringLiteral("The file holds %1").arg(held->picture),
-                   failure.details());
+    Problem problem = failure.problem();
+    problem.holds = held->picture.toString();
+    return Failure(std::move(problem));
 }
 
 } // namespace
@@ -319,7 +316,7 @@ LoadedPicture readPicture(const QString &path, const DecodeTarget &target, const
     // Taken before reading, so that a change made while the file is read shows as a new stamp.
     const std::optional<FileStamp> stamp = fileStamp(file.handle());
     if (!stamp)
-        throw Failure(unableToOpen(path));
+        throw Failure({.reason = Reason::UnableToOpen, .file = path});
 
     // Decoded as it is read, through the reader's small reusable buffer: reading the whole file
     // into fresh memory first measured twice as slow, the new pages costing more than the reads.

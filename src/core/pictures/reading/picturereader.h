@@ -19,11 +19,11 @@ using ShowPreview = std::function<void(const LoadedPicture &preview)>;
 // whose size is then the picture's, or developed at half size when that preview is not what the
 // file claims. The format is chosen by the extension (any letter case), or by the content when the
 // name has no extension. Only a regular file is opened, and never waited on: a folder, a FIFO, a
-// device or a path holding a NUL "cannot be opened". Throws Failure with the message the user
-// sees: "Unable to open file "<path>"", "Unknown picture extension", "Unknown picture format", "The
-// picture is too large to show (W × H pixels)", the reader's own message, or for HEIF, AVIF and
-// camera RAW one naming the file (see HeifPicture and RawPicture); when the content is a picture of
-// another kind that the program reads, a line follows saying so ("The file holds a JPEG picture").
+// device or a path holding a NUL "cannot be opened". Throws a Failure whose problem says why:
+// UnableToOpen, UnknownExtension, UnknownFormat, PictureTooLarge, the reader's own words
+// (ReaderMessage), or for HEIF, AVIF and camera RAW one naming the file (see HeifPicture and
+// RawPicture); when the content is a picture of another kind that the program reads, the problem
+// says so too (Problem::holds, "a JPEG picture"). The preloader's decode makes it a value.
 // The most memory the decode takes, held to the cap whatever the format's reader allocates, is
 // reserved through reserve before it starts and kept until the picture is read. With showPreview,
 // a large JPEG that carries a preview of itself (see findJpegPreviews), or a camera RAW file that

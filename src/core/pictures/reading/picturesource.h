@@ -3,6 +3,7 @@
 #include "drawingrect.h"
 #include "filestamp.h"
 #include "picture.h"
+#include "problem.h"
 
 #include <QString>
 
@@ -10,13 +11,13 @@
 
 namespace kez {
 
-// What decoding a photo gave: its picture, or the message that says why it cannot be shown.
+// What decoding a photo gave: its picture, or the problem that says why it cannot be shown.
 struct Decoded
 {
     DecodeTarget target;            // what it was decoded for
     std::optional<FileStamp> stamp; // the file as it was read; none when it could not be looked at
     Picture picture;                // a null image when decoding failed
-    QString failure;                // the message the user sees when it failed
+    std::optional<Problem> failure; // why it cannot be shown, when it failed
     // A preview the file carries, standing in for the photo until its decode ends.
     bool preview = false;
 
