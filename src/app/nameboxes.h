@@ -34,6 +34,8 @@ public:
     // Whether Return renames the photo's companion files too, which the hint then shows; when it
     // does not, the hint tells how many stay.
     void setCompanions(bool moved);
+    // Whether the prefix and suffix take the photo's details, which the hint then shows put in.
+    void setDetails(kez::DetailWords details);
 
 private:
     void showFinalName(const kez::RenamePlan &planned);
@@ -44,6 +46,7 @@ private:
     QLineEdit *m_extension;
     const kez::RenamingSession &m_session;
     bool m_companions = false;
+    kez::DetailWords m_details;
     kez::FinalNamePlanner m_finalNames;
     FinalNameHint *m_hint; // owned by the name box
 };

@@ -5,7 +5,8 @@
 
 class QAction;
 
-// Options of the run: changed from the Settings menu (the companions also from the command line),
+// Options of the run: changed from the Settings menu (the companions and the details also from the
+// command line),
 // never saved.
 struct RunOptions
 {
@@ -14,6 +15,7 @@ struct RunOptions
     bool dropRenamed = true; // take renamed photos off the list (its menu item is hidden)
     bool underscore = true;  // "Replace space with underscore (_)"
     bool companions = false; // "Rename companion files too"
+    bool details = false;    // "Photo details in prefix and suffix"
 };
 
 // The Settings menu's items, each checked as its option is.

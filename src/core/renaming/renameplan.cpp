@@ -2,10 +2,13 @@
 
 #include "renamerules.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace kez {
 
@@ -193,12 +196,54 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
 
 } // namespace
 
+DetailedName withDetails(const FileOperations &files, const QString &photoPath, const NewName &newName,
+                         const std::optional<FileIdentity> &shown)
+{
+    DetailedName detailed{newName};
+    detailed.newName.details.on = false;
+    if (!newName.details.on || (!holdsDetailWords(newName.prefix) && !holdsDetailWords(newName.suffix)))
+        return detailed;
+    const int descriptor = files.openForReading(photoPath);
+    if (descriptor < 0) {
+        detailed.refusal = refusal(files, photoPath, detailed.newName);
+        if (detailed.refusal.isEmpty())
+            detailed.refusal = QStringLiteral("The photo could not be opened to read its details");
+        return detailed;
+    }
+    const auto closed = qScopeGuard([descriptor] { ::close(descriptor); });
+    if (shown) {
+        const std::optional<FileStamp> stamp = fileStamp(descriptor);
+        if (!stamp || stamp->identity() != *shown) {
+            detailed.anotherFile = true;
+            return detailed;
+        }
+    }
+    const PhotoDetails details = readPhotoDetails(descriptor);
+    for (QString *part : {&detailed.newName.prefix, &detailed.newName.suffix}) {
+        Expansion expanded = expandDetailWords(*part, details, newName.details.underscore);
+        if (expanded.refused()) {
+            detailed.refusal = std::move(expanded.refusal);
+            return detailed;
+        }
+        *part = std::move(expanded.text);
+    }
+    return detailed;
+}
+
 RenamePlan planRename(const FileOperations &files, const QString &photoPath, const NewName &newName,
                       const std::optional<FileIdentity> &shown, LongestName longestName,
                       CompanionFiles companions)
 {
     if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())
         return {{}, 0, reason};
+    if (newName.details.on) {
+        const DetailedName detailed = withDetails(files, photoPath, newName, shown);
+        if (detailed.anotherFile)
+            return {{}, 0, QStringLiteral("This is another file than the one shown")};
+        if (!detailed.refusal.isEmpty())
+            return {{}, 0, detailed.refusal};
+        return planRename(files, photoPath, detailed.newName, shown, longestName, companions);
+    }
     const Search search = searchFor(files, photoPath, newName, longestName);
     std::optional<Group> group;
     if (companions != CompanionFiles::Ignored)
