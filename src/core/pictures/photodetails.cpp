@@ -2,13 +2,17 @@
 
 #include "filestamp.h"
 
+#include <QFile>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <exiv2/exiv2.hpp>
+#include <libheif/heif.h>
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace kez {
 
@@ -57,6 +61,62 @@ std::optional<QDateTime> exifTime(const QString &written, const QString &subSeco
     return time;
 }
 
+QIODevice &deviceOf(void *userdata)
+{
+    return *static_cast<QIODevice *>(userdata);
+}
+
+const heif_reader deviceReader{
+    1,
+    [](void *userdata) -> int64_t { return deviceOf(userdata).pos(); },
+    [](void *data, size_t size, void *userdata) {
+        return deviceOf(userdata).read(static_cast<char *>(data), qint64(size)) == qint64(size) ? 0 : 1;
+    },
+    [](int64_t position, void *userdata) { return deviceOf(userdata).seek(position) ? 0 : 1; },
+    [](int64_t target, void *userdata) {
+        return target > deviceOf(userdata).size() ? heif_reader_grow_status_size_beyond_eof
+                                                  : heif_reader_grow_status_size_reached;
+    },
+};
+
+// The most a HEIF file's Exif block is taken to hold: a JPEG's holds 64 KiB at most.
+constexpr size_t mostHeifExifBytes = 1024 * 1024;
+
+// The Exif data of the HEIF file open at descriptor, its primary picture's. exiv2 0.27 misplaces
+// the items of a file whose item locations count from a base offset, as libheif writes them, and
+// then finds none: libheif takes the block out, and exiv2 reads the TIFF structure in it.
+Exiv2::ExifData heifExif(int descriptor)
+{
+    Exiv2::ExifData exif;
+    QFile device;
+    if (!device.open(descriptor, QIODevice::ReadOnly, QFile::DontCloseHandle) || !device.seek(0))
+        return exif;
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context{heif_context_alloc(),
+                                                                              heif_context_free};
+    if (heif_context_read_from_reader(context.get(), &deviceReader, &device, nullptr).code != heif_error_Ok)
+        return exif;
+    heif_image_handle *primary = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+        return exif;
+    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle{
+        primary, heif_image_handle_release};
+    heif_item_id block = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(primary, "Exif", &block, 1) != 1)
+        return exif;
+    const size_t size = heif_image_handle_get_metadata_size(primary, block);
+    if (size < 4 || size > mostHeifExifBytes)
+        return exif;
+    std::vector<Exiv2::byte> bytes(size);
+    if (heif_image_handle_get_metadata(primary, block, bytes.data()).code != heif_error_Ok)
+        return exif;
+    // The block starts with the offset of the TIFF structure after these four bytes.
+    const size_t offset = size_t(bytes[0]) << 24 | size_t(bytes[1]) << 16 | size_t(bytes[2]) << 8 | bytes[3];
+    if (offset > size - 4)
+        return exif;
+    Exiv2::ExifParser::decode(exif, bytes.data() + 4 + offset, uint32_t(size - 4 - offset));
+    return exif;
+}
+
 PhotoDetails detailsOf(int descriptor, qint64 size)
 {
     PhotoDetails details;
@@ -71,7 +131,9 @@ PhotoDetails detailsOf(int descriptor, qint64 size)
         if (image.get() == nullptr)
             return details;
         image->readMetadata();
-        const Exiv2::ExifData &exif = image->exifData();
+        const Exiv2::ExifData &exif =
+            image->imageType() == Exiv2::ImageType::bmff && image->exifData().empty() ? heifExif(descriptor)
+                                                                                      : image->exifData();
         QString taken = text(exif, "Exif.Photo.DateTimeOriginal");
         QString subSeconds = text(exif, "Exif.Photo.SubSecTimeOriginal");
         // TIFF writers put it in the first directory where they keep no Exif directory.

@@ -1,0 +1,357 @@
+#include "detailwords.h"
+#include "dngwriter.h"
+#include "exifwriter.h"
+#include "finalnameplanner.h"
+#include "fixtures.h"
+#include "heifencoder.h"
+#include "photodetails.h"
+#include "photorename.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace kez;
+using fixtures::ExifTags;
+
+namespace {
+
+const ExifTags beachTags{
+    {"Exif.Image.Make", "Canon"},
+    {"Exif.Image.Model", "Canon EOS R5"},
+    {"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"},
+    {"Exif.Photo.SubSecTimeOriginal", "25"},
+    {"Exif.Photo.LensModel", "RF24-105mm F4 L IS USM"},
+};
+
+// A small photo of the format, with tags (none: no Exif data at all).
+QByteArray photoOf(const QString &path, const QByteArray &format, const ExifTags &tags)
+{
+    const QImage picture = fixtures::solid({32, 24});
+    if (format == "heic") {
+        fixtures::HeifOptions options;
+        if (!tags.empty())
+            options.exif = fixtures::exifBlock(tags);
+        fixtures::writeBytes(path, fixtures::encodeHeif(picture, heif_compression_HEVC, options));
+    } else if (format == "dng") {
+        fixtures::writeDng(path, picture);
+    } else {
+        fixtures::writePicture(path, format, picture.size());
+    }
+    if (!tags.empty() && format != "heic")
+        fixtures::writeExif(path, tags);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+PhotoDetails detailsOfFile(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    PhotoDetails details = readPhotoDetails(descriptor);
+    ::close(descriptor);
+    return details;
+}
+
+// A JPEG whose Exif segment holds exif, a TIFF structure after its mark.
+QByteArray jpegWithExif(const QByteArray &tiff)
+{
+    QByteArray jpeg = fixtures::jpegOf(fixtures::solid({16, 16}));
+    const QByteArray segment = "Exif" + QByteArray(2, '\0') + tiff;
+    QByteArray length(2, '\0');
+    qToBigEndian(quint16(segment.size() + 2), length.data());
+    return jpeg.insert(2, QByteArray::fromHex("ffe1") + length + segment);
+}
+
+QDateTime clock(const char *iso)
+{
+    QDateTime time = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs);
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestPhotoDetails : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void detailsAreReadFromEveryFormat_data();
+    void detailsAreReadFromEveryFormat();
+    void damagedExifGivesNoDate_data();
+    void damagedExifGivesNoDate();
+    void wordsAreReplaced_data();
+    void wordsAreReplaced();
+    void hintAndReturnGiveTheNameOnDisk_data();
+    void hintAndReturnGiveTheNameOnDisk();
+    void companionsFollowAndCountersGoOn();
+    void anotherFileInThePlaceOfTheOneShownIsNotRead();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::optional<QTemporaryDir> m_dir;
+    SystemFileOperations m_system;
+};
+
+void TestPhotoDetails::initTestCase()
+{
+    qRegisterMetaType<RenamePlan>();
+}
+
+void TestPhotoDetails::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestPhotoDetails::detailsAreReadFromEveryFormat_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<ExifTags>("tags");
+    QTest::addColumn<QDateTime>("taken");
+    QTest::addColumn<QString>("model");
+
+    const ExifTags noSubSeconds{{"Exif.Image.Model", "X100V"},
+                                {"Exif.Photo.DateTimeOriginal", "2023:12:31 23:59:59"}};
+    QTest::newRow("jpeg, sub-seconds") << QByteArray("jpeg") << beachTags << clock("2024-07-03T14:05:33.250")
+                                       << "Canon EOS R5";
+    QTest::newRow("jpeg") << QByteArray("jpeg") << noSubSeconds << clock("2023-12-31T23:59:59") << "X100V";
+    QTest::newRow("png eXIf") << QByteArray("png") << beachTags << clock("2024-07-03T14:05:33.250")
+                              << "Canon EOS R5";
+    QTest::newRow("webp") << QByteArray("webp") << beachTags << clock("2024-07-03T14:05:33.250")
+                          << "Canon EOS R5";
+    QTest::newRow("tiff") << QByteArray("tiff") << noSubSeconds << clock("2023-12-31T23:59:59") << "X100V";
+    QTest::newRow("heic") << QByteArray("heic") << beachTags << clock("2024-07-03T14:05:33.250")
+                          << "Canon EOS R5";
+    QTest::newRow("dng") << QByteArray("dng") << beachTags << clock("2024-07-03T14:05:33.250")
+                         << "Canon EOS R5";
+    QTest::newRow("no exif") << QByteArray("jpeg") << ExifTags{} << QDateTime() << "";
+    QTest::newRow("dng of its own") << QByteArray("dng") << ExifTags{} << QDateTime() << "Test Camera";
+    // What cameras write when their clock was never set.
+    QTest::newRow("blank date") << QByteArray("jpeg")
+                                << ExifTags{{"Exif.Photo.DateTimeOriginal", "    :  :     :  :  "}}
+                                << QDateTime() << "";
+    QTest::newRow("zero date") << QByteArray("jpeg")
+                               << ExifTags{{"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"}}
+                               << QDateTime() << "";
+    QTest::newRow("no such day") << QByteArray("jpeg")
+                                 << ExifTags{{"Exif.Photo.DateTimeOriginal", "2023:02:30 10:00:00"}}
+                                 << QDateTime() << "";
+    QTest::newRow("sub-seconds not digits")
+        << QByteArray("jpeg")
+        << ExifTags{{"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"}, {"Exif.Photo.SubSecTimeOriginal", "x7"}}
+        << clock("2024-07-03T14:05:33") << "";
+}
+
+void TestPhotoDetails::detailsAreReadFromEveryFormat()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(ExifTags, tags);
+    QFETCH(QDateTime, taken);
+    QFETCH(QString, model);
+
+    const QString photo = path("photo." + QString::fromLatin1(format));
+    photoOf(photo, format, tags);
+    const PhotoDetails details = detailsOfFile(photo);
+    QCOMPARE(details.taken.value_or(QDateTime()), taken);
+    QCOMPARE(details.model, model);
+    QCOMPARE(details.modified, QFileInfo(photo).lastModified());
+    if (tags == beachTags) {
+        QCOMPARE(details.make, "Canon");
+        QCOMPARE(details.lens, "RF24-105mm F4 L IS USM");
+    }
+}
+
+void TestPhotoDetails::damagedExifGivesNoDate_data()
+{
+    QTest::addColumn<QByteArray>("tiff");
+
+    const QByteArray header = QByteArray::fromHex("4d4d002a00000008");
+    // One entry: DateTimeOriginal (0x9003) in the first directory, ASCII, its text at an offset.
+    const auto dateEntry = [](const char *count, const char *offset) {
+        return QByteArray::fromHex("0001" "9003" "0002") + QByteArray::fromHex(count) + QByteArray::fromHex(offset) +
+               QByteArray::fromHex("00000000");
+    };
+    QTest::newRow("cut short") << header + QByteArray::fromHex("00");
+    QTest::newRow("65535 entries in 12 bytes") << header + QByteArray::fromHex("ffff") + QByteArray(12, '\x11');
+    QTest::newRow("date beyond the end") << header + dateEntry("00000014", "7ffffff0");
+    QTest::newRow("date 4 GB long") << header + dateEntry("ffffffff", "0000001a");
+    QTest::newRow("directory pointing at itself")
+        << header + QByteArray::fromHex("0001" "8769" "0004" "00000001" "00000008" "00000008");
+    QTest::newRow("next directory is itself")
+        << header + QByteArray::fromHex("0001" "0112" "0003" "00000001" "00010000" "00000008");
+    QTest::newRow("not tiff") << QByteArray("garbage, not a TIFF header at all");
+    // A whole block whose date lies: its text runs on past the block.
+    const QByteArray whole = fixtures::exifBlock(beachTags);
+    QTest::newRow("whole block cut in half") << whole.first(whole.size() / 2);
+}
+
+void TestPhotoDetails::damagedExifGivesNoDate()
+{
+    QFETCH(QByteArray, tiff);
+    const QString photo = fixtures::writeBytes(path("damaged.jpg"), jpegWithExif(tiff));
+    QElapsedTimer timer;
+    timer.start();
+    const PhotoDetails details = detailsOfFile(photo);
+    QVERIFY(!details.taken);
+    QVERIFY2(timer.elapsed() < 5000, "a damaged block is given up on at once, not read for ever");
+}
+
+void TestPhotoDetails::wordsAreReplaced_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("lens");
+    QTest::addColumn<bool>("underscore");
+    QTest::addColumn<QString>("expanded");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("date and time") << "{date} {time} " << "" << "" << "" << false << "2024-07-03 14-05-33 " << "";
+    QTest::newRow("parts") << "{year}{month}{day}-{hour}{minute}{second}" << "" << "" << "" << false
+                           << "20240703-140533" << "";
+    QTest::newRow("file's time") << "{filedate}_{filetime}" << "" << "" << "" << false << "2025-01-02_03-04-05"
+                                 << "";
+    QTest::newRow("make in model") << "{camera}" << "Canon" << "Canon EOS R5" << "" << false << "Canon EOS R5" << "";
+    QTest::newRow("make's first word in model")
+        << "{camera}" << "NIKON CORPORATION" << "NIKON Z 6_2" << "" << false << "NIKON Z 6_2" << "";
+    QTest::newRow("make before model") << "{camera}" << "FUJIFILM" << "X100V" << "" << false << "FUJIFILM X100V"
+                                       << "";
+    QTest::newRow("slashes, controls, spaces")
+        << " {camera} {lens}" << "Acme" << "A/B\tC" << "18-55mm f/3.5" << true << " Acme_A-B-C 18-55mm_f-3.5" << "";
+    QTest::newRow("spaces kept") << "{lens}" << "" << "" << "EF 50mm" << false << "EF 50mm" << "";
+    QTest::newRow("other braces stay") << "{place} {date" << "" << "" << "" << false << "{place} {date" << "";
+    QTest::newRow("values not read again") << "{lens}" << "" << "" << "{date}" << false << "{date}" << "";
+    QTest::newRow("no words") << "beach " << "" << "" << "" << false << "beach " << "";
+    QTest::newRow("no camera") << "{camera}" << "Canon" << "" << "" << false << "" << "This photo has no camera model";
+    QTest::newRow("no lens") << "x {lens}" << "" << "" << "" << false << "" << "This photo has no lens model";
+}
+
+void TestPhotoDetails::wordsAreReplaced()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, make);
+    QFETCH(QString, model);
+    QFETCH(QString, lens);
+    QFETCH(bool, underscore);
+    QFETCH(QString, expanded);
+    QFETCH(QString, refusal);
+
+    const PhotoDetails details{clock("2024-07-03T14:05:33.250"), make, model, lens,
+                               QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
+    const Expansion expansion = expandDetailWords(text, details, underscore);
+    QCOMPARE(expansion.text, expanded);
+    QCOMPARE(expansion.refusal, refusal);
+    QCOMPARE(holdsDetailWords(text), text != expanded || !refusal.isEmpty());
+
+    const PhotoDetails undated{std::nullopt, make, model, lens, details.modified};
+    const Expansion withoutDate = expandDetailWords(QStringLiteral("a {date}"), undated, underscore);
+    QCOMPARE(withoutDate.refusal, "This photo has no date taken");
+    QVERIFY(withoutDate.text.isEmpty());
+}
+
+void TestPhotoDetails::hintAndReturnGiveTheNameOnDisk_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<ExifTags>("tags");
+    QTest::addColumn<NewName>("newName");
+    QTest::addColumn<QString>("named"); // the photo's name on disk afterwards
+    QTest::addColumn<QString>("refusal");
+
+    const DetailWords on{true, false};
+    QTest::newRow("date prefix") << QByteArray("jpeg") << beachTags << NewName{"{date} ", "beach", "", ".jpg", on}
+                                 << "2024-07-03 beach.jpg" << "";
+    QTest::newRow("time suffix") << QByteArray("jpeg") << beachTags
+                                 << NewName{"", "beach", " {time}", ".jpg", on} << "beach 14-05-33.jpg" << "";
+    QTest::newRow("camera with slashes and spaces, underscored")
+        << QByteArray("jpeg")
+        << ExifTags{{"Exif.Image.Make", "Kez Optics"}, {"Exif.Image.Model", "Mark II/III pro"},
+                    {"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"}}
+        << NewName{"{camera}_", "beach", "", ".jpg", {true, true}} << "Kez_Optics_Mark_II-III_pro_beach.jpg" << "";
+    QTest::newRow("heic") << QByteArray("heic") << beachTags << NewName{"{date}_", "beach", "", ".heic", on}
+                          << "2024-07-03_beach.heic" << "";
+    QTest::newRow("dng") << QByteArray("dng") << beachTags << NewName{"{year}-{month} ", "beach", "", ".dng", on}
+                         << "2024-07 beach.dng" << "";
+    QTest::newRow("no exif") << QByteArray("jpeg") << ExifTags{} << NewName{"{date} ", "beach", "", ".jpg", on}
+                             << "photo.jpg" << "This photo has no date taken";
+    QTest::newRow("no date, camera only") << QByteArray("jpeg") << ExifTags{{"Exif.Image.Model", "X100V"}}
+                                          << NewName{"", "beach", " {camera}", ".jpg", on} << "beach X100V.jpg" << "";
+    QTest::newRow("off") << QByteArray("jpeg") << beachTags << NewName{"{date} ", "beach", "", ".jpg"}
+                         << "{date} beach.jpg" << "";
+}
+
+void TestPhotoDetails::hintAndReturnGiveTheNameOnDisk()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(ExifTags, tags);
+    QFETCH(NewName, newName);
+    QFETCH(QString, named);
+    QFETCH(QString, refusal);
+
+    const QString photo = path("photo" + newName.extension);
+    const QByteArray content = photoOf(photo, format, tags);
+
+    FinalNamePlanner planner(m_system);
+    QSignalSpy answered(&planner, &FinalNamePlanner::answered);
+    planner.ask(photo, newName);
+    QVERIFY(answered.wait());
+    const RenamePlan hint = answered.at(0).at(0).value<RenamePlan>();
+    QCOMPARE(hint.refusal, refusal);
+    if (refusal.isEmpty())
+        QCOMPARE(hint.target(), path(named));
+
+    const MovesResult result = renamePhoto(m_system, photo, newName, fileIdentity(photo));
+    QCOMPARE(result.reason, refusal);
+    QCOMPARE(namesIn(m_dir->path()), QStringList{named});
+    QFile file(path(named));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+}
+
+void TestPhotoDetails::companionsFollowAndCountersGoOn()
+{
+    // Two photos of one second: the second takes the counter, its RAW and sidecar along.
+    photoOf(path("IMG_1.jpg"), "jpeg", beachTags);
+    photoOf(path("IMG_2.jpg"), "jpeg", beachTags);
+    fixtures::writeBytes(path("IMG_2.CR3"), "raw");
+    fixtures::writeBytes(path("IMG_2.xmp"), "sidecar");
+    const NewName newName{"{date} ", "beach", "", ".jpg", {true, false}};
+    QVERIFY(renamePhoto(m_system, path("IMG_1.jpg"), newName).done());
+    const MovesResult second =
+        renamePhoto(m_system, path("IMG_2.jpg"), newName, fileIdentity(path("IMG_2.jpg")), CompanionFiles::Moved);
+    QVERIFY2(second.done(), qPrintable(second.reason));
+    QCOMPARE(namesIn(m_dir->path()), QStringList({"2024-07-03 beach.jpg", "2024-07-03 beach_1.CR3",
+                                                  "2024-07-03 beach_1.jpg", "2024-07-03 beach_1.xmp"}));
+}
+
+void TestPhotoDetails::anotherFileInThePlaceOfTheOneShownIsNotRead()
+{
+    photoOf(path("IMG_1.jpg"), "jpeg", beachTags);
+    const std::optional<FileIdentity> shown = fileIdentity(path("IMG_1.jpg"));
+    QVERIFY(QFile::remove(path("IMG_1.jpg")));
+    photoOf(path("IMG_1.jpg"), "jpeg", ExifTags{});
+    const MovesResult result =
+        renamePhoto(m_system, path("IMG_1.jpg"), {"{date} ", "beach", "", ".jpg", {true, false}}, shown);
+    QCOMPARE(result.kind, MovesResult::Kind::AnotherFile);
+    QCOMPARE(namesIn(m_dir->path()), QStringList{"IMG_1.jpg"});
+}
+
+QTEST_GUILESS_MAIN(TestPhotoDetails)
+#include "tst_photodetails.moc"
