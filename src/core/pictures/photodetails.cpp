@@ -87,6 +87,10 @@ constexpr size_t mostHeifExifBytes = 1024 * 1024;
 // then finds none: libheif takes the block out, and exiv2 reads the TIFF structure in it.
 Exiv2::ExifData heifExif(int descriptor)
 {
+    // Once, as the formats' reader does: libheif's decoders are not needed, but its plugins are
+    // loaded then rather than looked for again with every file.
+    static const bool initialised = (heif_init(nullptr), true);
+    Q_UNUSED(initialised);
     Exiv2::ExifData exif;
     QFile device;
     if (!device.open(descriptor, QIODevice::ReadOnly, QFile::DontCloseHandle) || !device.seek(0))
