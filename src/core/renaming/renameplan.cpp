@@ -237,9 +237,8 @@ RenamePlan planRename(const FileOperations &files, const QString &photoPath, con
     if (QString reason = refusal(files, photoPath, newName); !reason.isEmpty())
         return {{}, 0, reason};
     if (newName.details.on) {
-        const DetailedName detailed = withDetails(files, photoPath, newName, shown);
-        if (detailed.anotherFile)
-            return {{}, 0, QStringLiteral("This is another file than the one shown")};
+        // The file read is not matched with the one shown: the commit looks at that.
+        const DetailedName detailed = withDetails(files, photoPath, newName, std::nullopt);
         if (!detailed.refusal.isEmpty())
             return {{}, 0, detailed.refusal};
         return planRename(files, photoPath, detailed.newName, shown, longestName, companions);
