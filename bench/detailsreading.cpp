@@ -1,6 +1,7 @@
 #include "detailsreading.h"
 
 #include "decoding.h"
+#include "embeddedpreview.h"
 #include "exifwriter.h"
 #include "heifencoder.h"
 #include "heifrotation.h"
@@ -180,6 +181,36 @@ QList<DetailsReading> measureDetailsReading(const QDir &work, bool quick)
     return measured;
 }
 
+QList<PreviewsSearch> measurePreviewsSearch(const QDir &work, bool quick)
+{
+    const QSize size = quick ? QSize(900, 600) : QSize(6000, 4000);
+    const int runs = quick ? 3 : 15;
+    QList<PreviewsSearch> measured;
+    for (const char *format : {"jpg", "dng"}) {
+        const bool jpeg = format == QByteArrayView("jpg");
+        PreviewsSearch search{jpeg ? QStringLiteral("24MP-jpeg-mpf") : QStringLiteral("24MP-dng")};
+        const QString path = work.filePath(QStringLiteral("previews-%1.%2").arg(search.kind, format));
+        if (!writePhoto(path, size, format, 9, jpeg ? Previews::LargeAndThumbnail : Previews::None))
+            fail(QStringLiteral("cannot write %1").arg(path));
+        const OpenFile file(path);
+        const qint64 fileSize = QFileInfo(path).size();
+        const kez::ReadBytes read = kez::fileBytes(file.descriptor);
+        search.ownMs = repeat(runs, [&] {
+                           search.ownFound = jpeg ? int(kez::findJpegPreviews(fileSize, read, 0).size())
+                                                  : int(kez::tiffPictures(fileSize, read).size());
+                       }).median();
+        search.exiv2Ms = repeat(runs, [&] {
+                             Exiv2::Image::AutoPtr image =
+                                 Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+                             image->readMetadata();
+                             search.exiv2Found =
+                                 int(Exiv2::PreviewManager(*image).getPreviewProperties().size());
+                         }).median();
+        measured.append(search);
+    }
+    return measured;
+}
+
 DetailsReturn measureDetailsReturn(const QDir &work, bool quick)
 {
     const int count = quick ? 2 : 20;
@@ -203,6 +234,16 @@ QString detailsReadingLine(const DetailsReading &measured)
         .arg(measured.kind, measured.dated ? QString() : QStringLiteral(" NOT FOUND"), ms(measured.readMs),
              ms(measured.readMs / measured.decodeMs), ms(measured.decodeMs), ms(measured.keptMs),
              ms(measured.inMemoryMs), own, ms(measured.exiv2OrientationMs));
+}
+
+QString previewsSearchLine(const PreviewsSearch &measured)
+{
+    return QStringLiteral("%1 smaller pictures it carries: own parsers %2 ms (%3 found), exiv2's preview "
+                          "manager %4 ms (%5 found)")
+        .arg(measured.kind, ms(measured.ownMs))
+        .arg(measured.ownFound)
+        .arg(ms(measured.exiv2Ms))
+        .arg(measured.exiv2Found);
 }
 
 QString detailsReturnLine(const DetailsReturn &measured)

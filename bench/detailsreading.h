@@ -32,11 +32,26 @@ struct DetailsReturn
     int renames = 0; // of each
 };
 
+// The search for the smaller pictures a photo carries (a JPEG's Multi-Picture Format preview and
+// Exif thumbnail, a DNG's preview and thumbnail) by the program's own parsers against exiv2's
+// preview manager, on the open file, in milliseconds (medians), with the pictures each finds.
+struct PreviewsSearch
+{
+    QString kind;
+    double ownMs = 0;
+    double exiv2Ms = 0;
+    int ownFound = 0;
+    int exiv2Found = 0;
+};
+
 // Writes a 24 MP JPEG, HEIC and DNG with a date taken into work (small ones with quick).
 [[nodiscard]] QList<DetailsReading> measureDetailsReading(const QDir &work, bool quick);
 [[nodiscard]] DetailsReturn measureDetailsReturn(const QDir &work, bool quick);
+// Writes a 24 MP JPEG with its previews and a DNG into work (small ones with quick).
+[[nodiscard]] QList<PreviewsSearch> measurePreviewsSearch(const QDir &work, bool quick);
 
 [[nodiscard]] QString detailsReadingLine(const DetailsReading &measured);
 [[nodiscard]] QString detailsReturnLine(const DetailsReturn &measured);
+[[nodiscard]] QString previewsSearchLine(const PreviewsSearch &measured);
 
 } // namespace bench

@@ -87,6 +87,8 @@ int run(const QDir &work, const Settings &settings)
     if (settings.detailsOnly) {
         for (const bench::DetailsReading &kind : bench::measureDetailsReading(work, settings.quick))
             std::printf("%s\n", qPrintable(bench::detailsReadingLine(kind)));
+        for (const bench::PreviewsSearch &kind : bench::measurePreviewsSearch(work, settings.quick))
+            std::printf("%s\n", qPrintable(bench::previewsSearchLine(kind)));
         std::printf("%s\n",
                     qPrintable(bench::detailsReturnLine(bench::measureDetailsReturn(work, settings.quick))));
         return 0;
@@ -143,6 +145,7 @@ int run(const QDir &work, const Settings &settings)
     const bench::HeldGroupLoad heldLoad = bench::measureHeldGroupLoad(work, settings.quick);
     const bench::GroupReturn group = bench::measureGroupReturn(work, settings.quick);
     const QList<bench::DetailsReading> details = bench::measureDetailsReading(work, settings.quick);
+    const QList<bench::PreviewsSearch> previews = bench::measurePreviewsSearch(work, settings.quick);
     const bench::DetailsReturn detailsReturn = bench::measureDetailsReturn(work, settings.quick);
 
     std::printf("\n");
@@ -166,6 +169,8 @@ int run(const QDir &work, const Settings &settings)
     std::printf("%s\n", qPrintable(bench::groupReturnLine(group)));
     for (const bench::DetailsReading &kind : details)
         std::printf("%s\n", qPrintable(bench::detailsReadingLine(kind)));
+    for (const bench::PreviewsSearch &kind : previews)
+        std::printf("%s\n", qPrintable(bench::previewsSearchLine(kind)));
     std::printf("%s\n", qPrintable(bench::detailsReturnLine(detailsReturn)));
     std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
