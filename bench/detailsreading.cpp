@@ -214,8 +214,10 @@ QList<PreviewsSearch> measurePreviewsSearch(const QDir &work, bool quick)
 DetailsReturn measureDetailsReturn(const QDir &work, bool quick)
 {
     const int count = quick ? 2 : 20;
-    // In the order off, on, on, off, so that neither gains from coming second.
-    Timings off, on;
+    // After a run not counted, which the first window of the process slows, in the order off, on,
+    // on, off, so that neither gains from coming second.
+    Timings warmUp, off, on;
+    timeReturns(QDir(work.filePath(QStringLiteral("details-warm-up"))), 2, false, warmUp);
     for (const bool details : {false, true, true, false}) {
         const QString name = QStringLiteral("details-%1-%2")
                                  .arg(details ? QStringLiteral("on") : QStringLiteral("off"))
