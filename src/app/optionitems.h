@@ -6,8 +6,7 @@
 class QAction;
 
 // Options of the run: changed from the Settings menu (the companions and the details also from the
-// command line),
-// never saved.
+// command line), never saved.
 struct RunOptions
 {
     bool keepAspect = true;  // "Maintain aspect ratio"

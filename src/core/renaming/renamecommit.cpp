@@ -163,10 +163,10 @@ MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const N
     const DetailedName detailed = withDetails(files, photoPath, typed, shown);
     if (detailed.anotherFile)
         return anotherFile(Member::Photo);
-    if (!detailed.refusal.isEmpty())
-        return {MovesResult::Kind::Failed, {}, detailed.refusal};
     const NewName &newName = detailed.newName;
-    RenamePlan plan = planRename(files, photoPath, newName, shown, LongestName::LeaveToTheSystem, companions);
+    RenamePlan plan = detailed.refusal.isEmpty()
+                          ? planRename(files, photoPath, newName, shown, LongestName::LeaveToTheSystem, companions)
+                          : RenamePlan{.moves = {}, .refusal = detailed.refusal};
     if (plan.refused() && shown) {
         // Refused for a file put in the place of the one shown (a folder, say): that file is
         // to be looked at first. Only a refusal costs this look; otherwise the commit makes it.
