@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -113,6 +114,9 @@ private:
 void TestPhotoDetails::initTestCase()
 {
     qRegisterMetaType<RenamePlan>();
+    // Where clocks skip an hour, so that a time taken in that hour shows whether it is kept.
+    qputenv("TZ", "Europe/Berlin");
+    ::tzset();
 }
 
 void TestPhotoDetails::init()
@@ -151,6 +155,9 @@ void TestPhotoDetails::detailsAreReadFromEveryFormat_data()
     QTest::newRow("zero date") << QByteArray("jpeg")
                                << ExifTags{{"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"}}
                                << QDateTime() << "";
+    QTest::newRow("hour skipped here") << QByteArray("jpeg")
+                                       << ExifTags{{"Exif.Photo.DateTimeOriginal", "2024:03:31 02:30:00"}}
+                                       << clock("2024-03-31T02:30:00") << "";
     QTest::newRow("no such day") << QByteArray("jpeg")
                                  << ExifTags{{"Exif.Photo.DateTimeOriginal", "2023:02:30 10:00:00"}}
                                  << QDateTime() << "";

@@ -43,13 +43,15 @@ QString text(const Exiv2::ExifData &exif, const char *key)
 }
 
 // "2024:07:03 14:05:33", as Exif writes a time; none for the blanks and zeros written when the
-// camera's clock was not set, or anything else.
+// camera's clock was not set, or anything else. The date and the time are read apart: read as a
+// local time, a time the clocks skipped here (02:30 the night summer time begins) would be lost.
 std::optional<QDateTime> exifTime(const QString &written, const QString &subSeconds)
 {
-    QDateTime time = QDateTime::fromString(written.left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-    if (!time.isValid())
+    const QDate date = QDate::fromString(written.left(10), QStringLiteral("yyyy:MM:dd"));
+    const QTime clock = QTime::fromString(written.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !clock.isValid() || written.size() < 19 || written[10] != u' ')
         return std::nullopt;
-    time.setTimeSpec(Qt::UTC);
+    QDateTime time(date, clock, Qt::UTC);
     // The leading digits of the fraction of the second: "5" is half a second, "123456" a little
     // more than 123 ms.
     qsizetype digits = 0;
