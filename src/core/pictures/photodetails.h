@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decodingbudget.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -23,9 +25,9 @@ struct PhotoDetails
     friend bool operator==(const PhotoDetails &, const PhotoDetails &) = default;
 };
 
-// Files larger than this are not handed to exiv2, so that a lying length in their metadata
-// cannot make it take more than a picture's decode may.
-inline constexpr qint64 detailsFileLimitBytes = qint64(512) * 1024 * 1024;
+// Files larger than a picture's decode may take are not handed to exiv2, which takes no more than
+// a file holds for any length its metadata claim: a lying length cannot take more than a decode.
+inline constexpr qint64 detailsFileLimitBytes = pictureMemoryLimitBytes;
 
 // The details of the photo file open at descriptor (JPEG, TIFF, PNG, WebP, HEIC, HEIF, AVIF and
 // camera RAW files alike), read with exiv2. The file is untrusted: whatever is damaged, missing
