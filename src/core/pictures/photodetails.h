@@ -25,8 +25,8 @@ struct PhotoDetails
     friend bool operator==(const PhotoDetails &, const PhotoDetails &) = default;
 };
 
-// Files larger than a picture's decode may take are not handed to exiv2, which takes no more than
-// a file holds for any length its metadata claim: a lying length cannot take more than a decode.
+// Files larger than a picture's decode may take are not handed to exiv2, which checks the lengths
+// a file's metadata claim against the file's size: a lying length cannot take more than a decode.
 inline constexpr qint64 detailsFileLimitBytes = pictureMemoryLimitBytes;
 
 // The details of the photo file open at descriptor (JPEG, TIFF, PNG, WebP, HEIC, HEIF, AVIF and
