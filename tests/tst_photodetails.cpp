@@ -134,8 +134,8 @@ void TestPhotoDetails::detailsAreReadFromEveryFormat_data()
 
     const ExifTags noSubSeconds{{"Exif.Image.Model", "X100V"},
                                 {"Exif.Photo.DateTimeOriginal", "2023:12:31 23:59:59"}};
-    QTest::newRow("jpeg, sub-seconds") << QByteArray("jpeg") << beachTags << clock("2024-07-03T14:05:33.250")
-                                       << "Canon EOS R5";
+    QTest::newRow("jpeg, sub-seconds")
+        << QByteArray("jpeg") << beachTags << clock("2024-07-03T14:05:33.250") << "Canon EOS R5";
     QTest::newRow("jpeg") << QByteArray("jpeg") << noSubSeconds << clock("2023-12-31T23:59:59") << "X100V";
     QTest::newRow("png eXIf") << QByteArray("png") << beachTags << clock("2024-07-03T14:05:33.250")
                               << "Canon EOS R5";
@@ -146,25 +146,26 @@ void TestPhotoDetails::detailsAreReadFromEveryFormat_data()
                           << "Canon EOS R5";
     QTest::newRow("dng") << QByteArray("dng") << beachTags << clock("2024-07-03T14:05:33.250")
                          << "Canon EOS R5";
-    QTest::newRow("no exif") << QByteArray("jpeg") << ExifTags{} << QDateTime() << "";
+    QTest::newRow("no exif") << QByteArray("jpeg") << ExifTags{} << QDateTime() << QString();
     QTest::newRow("dng of its own") << QByteArray("dng") << ExifTags{} << QDateTime() << "Test Camera";
     // What cameras write when their clock was never set.
     QTest::newRow("blank date") << QByteArray("jpeg")
                                 << ExifTags{{"Exif.Photo.DateTimeOriginal", "    :  :     :  :  "}}
-                                << QDateTime() << "";
+                                << QDateTime() << QString();
     QTest::newRow("zero date") << QByteArray("jpeg")
                                << ExifTags{{"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"}}
-                               << QDateTime() << "";
-    QTest::newRow("hour skipped here") << QByteArray("jpeg")
-                                       << ExifTags{{"Exif.Photo.DateTimeOriginal", "2024:03:31 02:30:00"}}
-                                       << clock("2024-03-31T02:30:00") << "";
+                               << QDateTime() << QString();
+    QTest::newRow("hour skipped here")
+        << QByteArray("jpeg") << ExifTags{{"Exif.Photo.DateTimeOriginal", "2024:03:31 02:30:00"}}
+        << clock("2024-03-31T02:30:00") << QString();
     QTest::newRow("no such day") << QByteArray("jpeg")
                                  << ExifTags{{"Exif.Photo.DateTimeOriginal", "2023:02:30 10:00:00"}}
-                                 << QDateTime() << "";
+                                 << QDateTime() << QString();
     QTest::newRow("sub-seconds not digits")
         << QByteArray("jpeg")
-        << ExifTags{{"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"}, {"Exif.Photo.SubSecTimeOriginal", "x7"}}
-        << clock("2024-07-03T14:05:33") << "";
+        << ExifTags{{"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"},
+                    {"Exif.Photo.SubSecTimeOriginal", "x7"}}
+        << clock("2024-07-03T14:05:33") << QString();
 }
 
 void TestPhotoDetails::detailsAreReadFromEveryFormat()
@@ -193,17 +194,18 @@ void TestPhotoDetails::damagedExifGivesNoDate_data()
     const QByteArray header = QByteArray::fromHex("4d4d002a00000008");
     // One entry: DateTimeOriginal (0x9003) in the first directory, ASCII, its text at an offset.
     const auto dateEntry = [](const char *count, const char *offset) {
-        return QByteArray::fromHex("0001" "9003" "0002") + QByteArray::fromHex(count) + QByteArray::fromHex(offset) +
-               QByteArray::fromHex("00000000");
+        return QByteArray::fromHex(QByteArray("000190030002") + count + offset + "00000000");
     };
     QTest::newRow("cut short") << header + QByteArray::fromHex("00");
-    QTest::newRow("65535 entries in 12 bytes") << header + QByteArray::fromHex("ffff") + QByteArray(12, '\x11');
+    QTest::newRow("65535 entries in 12 bytes")
+        << header + QByteArray::fromHex("ffff") + QByteArray(12, '\x11');
     QTest::newRow("date beyond the end") << header + dateEntry("00000014", "7ffffff0");
     QTest::newRow("date 4 GB long") << header + dateEntry("ffffffff", "0000001a");
+    // One entry, then the offset of the next directory: the Exif directory (0x8769) at the first's.
     QTest::newRow("directory pointing at itself")
-        << header + QByteArray::fromHex("0001" "8769" "0004" "00000001" "00000008" "00000008");
+        << header + QByteArray::fromHex("000187690004000000010000000800000008");
     QTest::newRow("next directory is itself")
-        << header + QByteArray::fromHex("0001" "0112" "0003" "00000001" "00010000" "00000008");
+        << header + QByteArray::fromHex("000101120003000000010001000000000008");
     QTest::newRow("not tiff") << QByteArray("garbage, not a TIFF header at all");
     // A whole block whose date lies: its text runs on past the block.
     const QByteArray whole = fixtures::exifBlock(beachTags);
@@ -224,54 +226,73 @@ void TestPhotoDetails::damagedExifGivesNoDate()
 void TestPhotoDetails::wordsAreReplaced_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("make");
-    QTest::addColumn<QString>("model");
-    QTest::addColumn<QString>("lens");
+    QTest::addColumn<PhotoDetails>("details");
     QTest::addColumn<bool>("underscore");
     QTest::addColumn<QString>("expanded");
     QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("date and time") << "{date} {time} " << "" << "" << "" << false << "2024-07-03 14-05-33 " << "";
-    QTest::newRow("parts") << "{year}{month}{day}-{hour}{minute}{second}" << "" << "" << "" << false
-                           << "20240703-140533" << "";
-    QTest::newRow("file's time") << "{filedate}_{filetime}" << "" << "" << "" << false << "2025-01-02_03-04-05"
-                                 << "";
-    QTest::newRow("make in model") << "{camera}" << "Canon" << "Canon EOS R5" << "" << false << "Canon EOS R5" << "";
-    QTest::newRow("make's first word in model")
-        << "{camera}" << "NIKON CORPORATION" << "NIKON Z 6_2" << "" << false << "NIKON Z 6_2" << "";
-    QTest::newRow("make before model") << "{camera}" << "FUJIFILM" << "X100V" << "" << false << "FUJIFILM X100V"
-                                       << "";
-    QTest::newRow("slashes, controls, spaces")
-        << " {camera} {lens}" << "Acme" << "A/B\tC" << "18-55mm f/3.5" << true << " Acme_A-B-C 18-55mm_f-3.5" << "";
-    QTest::newRow("spaces kept") << "{lens}" << "" << "" << "EF 50mm" << false << "EF 50mm" << "";
-    QTest::newRow("other braces stay") << "{place} {date" << "" << "" << "" << false << "{place} {date" << "";
-    QTest::newRow("values not read again") << "{lens}" << "" << "" << "{date}" << false << "{date}" << "";
-    QTest::newRow("no words") << "beach " << "" << "" << "" << false << "beach " << "";
-    QTest::newRow("no camera") << "{camera}" << "Canon" << "" << "" << false << "" << "This photo has no camera model";
-    QTest::newRow("no lens") << "x {lens}" << "" << "" << "" << false << "" << "This photo has no lens model";
+    const PhotoDetails dated{.taken = clock("2024-07-03T14:05:33.250"),
+                             .modified = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
+    const auto with = [&dated](QString make, QString model, QString lens) {
+        PhotoDetails details = dated;
+        details.make = std::move(make);
+        details.model = std::move(model);
+        details.lens = std::move(lens);
+        return details;
+    };
+    PhotoDetails undated = with({}, "X100V", {});
+    undated.taken.reset();
+
+    const struct
+    {
+        const char *tag;
+        QString text;
+        PhotoDetails details;
+        bool underscore;
+        QString expanded;
+        QString refusal;
+    } cases[] = {
+        {"date and time", "{date} {time} ", dated, false, "2024-07-03 14-05-33 ", {}},
+        {"parts", "{year}{month}{day}-{hour}{minute}{second}", dated, false, "20240703-140533", {}},
+        {"file's time", "{filedate}_{filetime}", dated, false, "2025-01-02_03-04-05", {}},
+        {"make in model", "{camera}", with("Canon", "Canon EOS R5", {}), false, "Canon EOS R5", {}},
+        {"make's first word in model",
+         "{camera}",
+         with("NIKON CORPORATION", "NIKON Z 6_2", {}),
+         false,
+         "NIKON Z 6_2",
+         {}},
+        {"make before model", "{camera}", with("FUJIFILM", "X100V", {}), false, "FUJIFILM X100V", {}},
+        {"slashes, controls, spaces",
+         " {camera} {lens}",
+         with("Acme", "A/B\tC", "18-55mm f/3.5"),
+         true,
+         " Acme_A-B-C 18-55mm_f-3.5",
+         {}},
+        {"spaces kept", "{lens}", with({}, {}, "EF 50mm"), false, "EF 50mm", {}},
+        {"other braces stay", "{place} {date", dated, false, "{place} {date", {}},
+        {"values not read again", "{lens}", with({}, {}, "{date}"), false, "{date}", {}},
+        {"no words", "beach ", dated, false, "beach ", {}},
+        {"no camera", "{camera}", with("Canon", {}, {}), false, {}, "This photo has no camera model"},
+        {"no lens", "x {lens}", dated, false, {}, "This photo has no lens model"},
+        {"no date", "a {camera} {date}", undated, false, {}, "This photo has no date taken"},
+    };
+    for (const auto &row : cases)
+        QTest::newRow(row.tag) << row.text << row.details << row.underscore << row.expanded << row.refusal;
 }
 
 void TestPhotoDetails::wordsAreReplaced()
 {
     QFETCH(QString, text);
-    QFETCH(QString, make);
-    QFETCH(QString, model);
-    QFETCH(QString, lens);
+    QFETCH(PhotoDetails, details);
     QFETCH(bool, underscore);
     QFETCH(QString, expanded);
     QFETCH(QString, refusal);
 
-    const PhotoDetails details{clock("2024-07-03T14:05:33.250"), make, model, lens,
-                               QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
     const Expansion expansion = expandDetailWords(text, details, underscore);
     QCOMPARE(expansion.text, expanded);
     QCOMPARE(expansion.refusal, refusal);
     QCOMPARE(holdsDetailWords(text), text != expanded || !refusal.isEmpty());
-
-    const PhotoDetails undated{std::nullopt, make, model, lens, details.modified};
-    const Expansion withoutDate = expandDetailWords(QStringLiteral("a {date}"), undated, underscore);
-    QCOMPARE(withoutDate.refusal, "This photo has no date taken");
-    QVERIFY(withoutDate.text.isEmpty());
 }
 
 void TestPhotoDetails::hintAndReturnGiveTheNameOnDisk_data()
@@ -283,25 +304,32 @@ void TestPhotoDetails::hintAndReturnGiveTheNameOnDisk_data()
     QTest::addColumn<QString>("refusal");
 
     const DetailWords on{true, false};
-    QTest::newRow("date prefix") << QByteArray("jpeg") << beachTags << NewName{"{date} ", "beach", "", ".jpg", on}
-                                 << "2024-07-03 beach.jpg" << "";
+    QTest::newRow("date prefix") << QByteArray("jpeg") << beachTags
+                                 << NewName{"{date} ", "beach", "", ".jpg", on} << "2024-07-03 beach.jpg"
+                                 << QString();
     QTest::newRow("time suffix") << QByteArray("jpeg") << beachTags
-                                 << NewName{"", "beach", " {time}", ".jpg", on} << "beach 14-05-33.jpg" << "";
+                                 << NewName{"", "beach", " {time}", ".jpg", on} << "beach 14-05-33.jpg"
+                                 << QString();
     QTest::newRow("camera with slashes and spaces, underscored")
         << QByteArray("jpeg")
-        << ExifTags{{"Exif.Image.Make", "Kez Optics"}, {"Exif.Image.Model", "Mark II/III pro"},
+        << ExifTags{{"Exif.Image.Make", "Kez Optics"},
+                    {"Exif.Image.Model", "Mark II/III pro"},
                     {"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"}}
-        << NewName{"{camera}_", "beach", "", ".jpg", {true, true}} << "Kez_Optics_Mark_II-III_pro_beach.jpg" << "";
+        << NewName{"{camera}_", "beach", "", ".jpg", {true, true}} << "Kez_Optics_Mark_II-III_pro_beach.jpg"
+        << QString();
     QTest::newRow("heic") << QByteArray("heic") << beachTags << NewName{"{date}_", "beach", "", ".heic", on}
-                          << "2024-07-03_beach.heic" << "";
-    QTest::newRow("dng") << QByteArray("dng") << beachTags << NewName{"{year}-{month} ", "beach", "", ".dng", on}
-                         << "2024-07 beach.dng" << "";
-    QTest::newRow("no exif") << QByteArray("jpeg") << ExifTags{} << NewName{"{date} ", "beach", "", ".jpg", on}
-                             << "photo.jpg" << "This photo has no date taken";
-    QTest::newRow("no date, camera only") << QByteArray("jpeg") << ExifTags{{"Exif.Image.Model", "X100V"}}
-                                          << NewName{"", "beach", " {camera}", ".jpg", on} << "beach X100V.jpg" << "";
+                          << "2024-07-03_beach.heic" << QString();
+    QTest::newRow("dng") << QByteArray("dng") << beachTags
+                         << NewName{"{year}-{month} ", "beach", "", ".dng", on} << "2024-07 beach.dng"
+                         << QString();
+    QTest::newRow("no exif") << QByteArray("jpeg") << ExifTags{}
+                             << NewName{"{date} ", "beach", "", ".jpg", on} << "photo.jpg"
+                             << "This photo has no date taken";
+    QTest::newRow("no date, camera only")
+        << QByteArray("jpeg") << ExifTags{{"Exif.Image.Model", "X100V"}}
+        << NewName{"", "beach", " {camera}", ".jpg", on} << "beach X100V.jpg" << QString();
     QTest::newRow("off") << QByteArray("jpeg") << beachTags << NewName{"{date} ", "beach", "", ".jpg"}
-                         << "{date} beach.jpg" << "";
+                         << "{date} beach.jpg" << QString();
 }
 
 void TestPhotoDetails::hintAndReturnGiveTheNameOnDisk()
@@ -341,8 +369,8 @@ void TestPhotoDetails::companionsFollowAndCountersGoOn()
     fixtures::writeBytes(path("IMG_2.xmp"), "sidecar");
     const NewName newName{"{date} ", "beach", "", ".jpg", {true, false}};
     QVERIFY(renamePhoto(m_system, path("IMG_1.jpg"), newName).done());
-    const MovesResult second =
-        renamePhoto(m_system, path("IMG_2.jpg"), newName, fileIdentity(path("IMG_2.jpg")), CompanionFiles::Moved);
+    const MovesResult second = renamePhoto(m_system, path("IMG_2.jpg"), newName,
+                                           fileIdentity(path("IMG_2.jpg")), CompanionFiles::Moved);
     QVERIFY2(second.done(), qPrintable(second.reason));
     QCOMPARE(namesIn(m_dir->path()), QStringList({"2024-07-03 beach.jpg", "2024-07-03 beach_1.CR3",
                                                   "2024-07-03 beach_1.jpg", "2024-07-03 beach_1.xmp"}));
