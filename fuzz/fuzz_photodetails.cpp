@@ -48,13 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &text : {details.make, details.model, details.lens})
         check(text == text.trimmed() && !text.contains(QChar(u'\0')));
 
-    for (const bool underscore : {false, true}) {
-        const Expansion expanded = expandDetailWords(everyWord, details, underscore);
+    for (const Spaces spaces : {Spaces::Kept, Spaces::Underscored}) {
+        const Expansion expanded = expandDetailWords(everyWord, details, spaces);
         check(expanded.refused() == (!details.taken || details.model.isEmpty() || details.lens.isEmpty()));
         for (const QChar c : expanded.text)
             check(c != u'/' && c.category() != QChar::Other_Control);
     }
     if (!details.model.isEmpty() && !details.lens.isEmpty())
-        check(!expandDetailWords(QStringLiteral("{camera}{lens}"), details, true).text.contains(u' '));
+        check(!expandDetailWords(QStringLiteral("{camera}{lens}"), details, Spaces::Underscored)
+                   .text.contains(u' '));
     return 0;
 }

@@ -227,7 +227,7 @@ void TestPhotoDetails::wordsAreReplaced_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<PhotoDetails>("details");
-    QTest::addColumn<bool>("underscore");
+    QTest::addColumn<Spaces>("spaces");
     QTest::addColumn<QString>("expanded");
     QTest::addColumn<QString>("refusal");
 
@@ -248,48 +248,48 @@ void TestPhotoDetails::wordsAreReplaced_data()
         const char *tag;
         QString text;
         PhotoDetails details;
-        bool underscore;
+        Spaces spaces;
         QString expanded;
         QString refusal;
     } cases[] = {
-        {"date and time", "{date} {time} ", dated, false, "2024-07-03 14-05-33 ", {}},
-        {"parts", "{year}{month}{day}-{hour}{minute}{second}", dated, false, "20240703-140533", {}},
-        {"file's time", "{filedate}_{filetime}", dated, false, "2025-01-02_03-04-05", {}},
-        {"make in model", "{camera}", with("Canon", "Canon EOS R5", {}), false, "Canon EOS R5", {}},
+        {"date and time", "{date} {time} ", dated, Spaces::Kept, "2024-07-03 14-05-33 ", {}},
+        {"parts", "{year}{month}{day}-{hour}{minute}{second}", dated, Spaces::Kept, "20240703-140533", {}},
+        {"file's time", "{filedate}_{filetime}", dated, Spaces::Kept, "2025-01-02_03-04-05", {}},
+        {"make in model", "{camera}", with("Canon", "Canon EOS R5", {}), Spaces::Kept, "Canon EOS R5", {}},
         {"make's first word in model",
          "{camera}",
          with("NIKON CORPORATION", "NIKON Z 6_2", {}),
-         false,
+         Spaces::Kept,
          "NIKON Z 6_2",
          {}},
-        {"make before model", "{camera}", with("FUJIFILM", "X100V", {}), false, "FUJIFILM X100V", {}},
+        {"make before model", "{camera}", with("FUJIFILM", "X100V", {}), Spaces::Kept, "FUJIFILM X100V", {}},
         {"slashes, controls, spaces",
          " {camera} {lens}",
          with("Acme", "A/B\tC", "18-55mm f/3.5"),
-         true,
+         Spaces::Underscored,
          " Acme_A-B-C 18-55mm_f-3.5",
          {}},
-        {"spaces kept", "{lens}", with({}, {}, "EF 50mm"), false, "EF 50mm", {}},
-        {"other braces stay", "{place} {date", dated, false, "{place} {date", {}},
-        {"values not read again", "{lens}", with({}, {}, "{date}"), false, "{date}", {}},
-        {"no words", "beach ", dated, false, "beach ", {}},
-        {"no camera", "{camera}", with("Canon", {}, {}), false, {}, "This photo has no camera model"},
-        {"no lens", "x {lens}", dated, false, {}, "This photo has no lens model"},
-        {"no date", "a {camera} {date}", undated, false, {}, "This photo has no date taken"},
+        {"spaces kept", "{lens}", with({}, {}, "EF 50mm"), Spaces::Kept, "EF 50mm", {}},
+        {"other braces stay", "{place} {date", dated, Spaces::Kept, "{place} {date", {}},
+        {"values not read again", "{lens}", with({}, {}, "{date}"), Spaces::Kept, "{date}", {}},
+        {"no words", "beach ", dated, Spaces::Kept, "beach ", {}},
+        {"no camera", "{camera}", with("Canon", {}, {}), Spaces::Kept, {}, "This photo has no camera model"},
+        {"no lens", "x {lens}", dated, Spaces::Kept, {}, "This photo has no lens model"},
+        {"no date", "a {camera} {date}", undated, Spaces::Kept, {}, "This photo has no date taken"},
     };
     for (const auto &row : cases)
-        QTest::newRow(row.tag) << row.text << row.details << row.underscore << row.expanded << row.refusal;
+        QTest::newRow(row.tag) << row.text << row.details << row.spaces << row.expanded << row.refusal;
 }
 
 void TestPhotoDetails::wordsAreReplaced()
 {
     QFETCH(QString, text);
     QFETCH(PhotoDetails, details);
-    QFETCH(bool, underscore);
+    QFETCH(Spaces, spaces);
     QFETCH(QString, expanded);
     QFETCH(QString, refusal);
 
-    const Expansion expansion = expandDetailWords(text, details, underscore);
+    const Expansion expansion = expandDetailWords(text, details, spaces);
     QCOMPARE(expansion.text, expanded);
     QCOMPARE(expansion.refusal, refusal);
     QCOMPARE(holdsDetailWords(text), text != expanded || !refusal.isEmpty());
@@ -303,7 +303,7 @@ void TestPhotoDetails::hintAndReturnGiveTheNameOnDisk_data()
     QTest::addColumn<QString>("named"); // the photo's name on disk afterwards
     QTest::addColumn<QString>("refusal");
 
-    const DetailWords on{true, false};
+    const DetailWords on{.on = true};
     QTest::newRow("date prefix") << QByteArray("jpeg") << beachTags
                                  << NewName{"{date} ", "beach", "", ".jpg", on} << "2024-07-03 beach.jpg"
                                  << QString();
@@ -315,8 +315,8 @@ void TestPhotoDetails::hintAndReturnGiveTheNameOnDisk_data()
         << ExifTags{{"Exif.Image.Make", "Kez Optics"},
                     {"Exif.Image.Model", "Mark II/III pro"},
                     {"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"}}
-        << NewName{"{camera}_", "beach", "", ".jpg", {true, true}} << "Kez_Optics_Mark_II-III_pro_beach.jpg"
-        << QString();
+        << NewName{"{camera}_", "beach", "", ".jpg", {.on = true, .spaces = Spaces::Underscored}}
+        << "Kez_Optics_Mark_II-III_pro_beach.jpg" << QString();
     QTest::newRow("heic") << QByteArray("heic") << beachTags << NewName{"{date}_", "beach", "", ".heic", on}
                           << "2024-07-03_beach.heic" << QString();
     QTest::newRow("dng") << QByteArray("dng") << beachTags
@@ -367,7 +367,7 @@ void TestPhotoDetails::companionsFollowAndCountersGoOn()
     photoOf(path("IMG_2.jpg"), "jpeg", beachTags);
     fixtures::writeBytes(path("IMG_2.CR3"), "raw");
     fixtures::writeBytes(path("IMG_2.xmp"), "sidecar");
-    const NewName newName{"{date} ", "beach", "", ".jpg", {true, false}};
+    const NewName newName{"{date} ", "beach", "", ".jpg", {.on = true}};
     QVERIFY(renamePhoto(m_system, path("IMG_1.jpg"), newName).done());
     const MovesResult second = renamePhoto(m_system, path("IMG_2.jpg"), newName,
                                            fileIdentity(path("IMG_2.jpg")), CompanionFiles::Moved);
@@ -383,7 +383,7 @@ void TestPhotoDetails::anotherFileInThePlaceOfTheOneShownIsNotRead()
     QVERIFY(QFile::remove(path("IMG_1.jpg")));
     photoOf(path("IMG_1.jpg"), "jpeg", ExifTags{});
     const MovesResult result =
-        renamePhoto(m_system, path("IMG_1.jpg"), {"{date} ", "beach", "", ".jpg", {true, false}}, shown);
+        renamePhoto(m_system, path("IMG_1.jpg"), {"{date} ", "beach", "", ".jpg", {.on = true}}, shown);
     QCOMPARE(result.kind, MovesResult::Kind::AnotherFile);
     QCOMPARE(namesIn(m_dir->path()), QStringList{"IMG_1.jpg"});
 }

@@ -290,7 +290,8 @@ void TfrmKezRenomeia::menuAjustarImagemClick()
 // The photo's details put in the prefix and suffix are spelled with underscores as typed spaces are.
 void TfrmKezRenomeia::menuTrocarEspacoPorSubClick()
 {
-    m_names->setDetails({m_options.details, m_optionItems->toggle(&RunOptions::underscore)});
+    m_optionItems->toggle(&RunOptions::underscore);
+    m_names->setDetails(detailWords(m_options));
 }
 
 void TfrmKezRenomeia::menuRenomearCompanheirosClick()
@@ -300,7 +301,8 @@ void TfrmKezRenomeia::menuRenomearCompanheirosClick()
 
 void TfrmKezRenomeia::menuDetalhesDaFotoClick()
 {
-    m_names->setDetails({m_optionItems->toggle(&RunOptions::details), m_options.underscore});
+    m_optionItems->toggle(&RunOptions::details);
+    m_names->setDetails(detailWords(m_options));
 }
 
 void TfrmKezRenomeia::FormResize()

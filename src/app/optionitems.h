@@ -1,5 +1,7 @@
 #pragma once
 
+#include "detailwords.h"
+
 #include <initializer_list>
 #include <vector>
 
@@ -16,6 +18,10 @@ struct RunOptions
     bool companions = false; // "Rename companion files too"
     bool details = false;    // "Photo details in prefix and suffix"
 };
+
+// The photo's details in the prefix and suffix as the options ask for them, their spaces spelled as
+// the underscore option has typed spaces spelled.
+[[nodiscard]] kez::DetailWords detailWords(const RunOptions &options);
 
 // The Settings menu's items, each checked as its option is.
 class OptionItems

@@ -16,11 +16,11 @@ struct PhotoDetails
     // When it was taken, as the camera's clock read (Exif keeps no time zone: the time is held as
     // UTC only so that no daylight saving change shifts it), to the millisecond where the camera
     // wrote the fractions of the second; none when the photo gives no valid date.
-    std::optional<QDateTime> taken;
-    QString make;       // the camera's maker, trimmed; empty when not given
-    QString model;      // the camera's model, trimmed
-    QString lens;       // the lens's model, trimmed
-    QDateTime modified; // the file's modification time, in local time; invalid when not known
+    std::optional<QDateTime> taken{};
+    QString make{};       // the camera's maker, trimmed; empty when not given
+    QString model{};      // the camera's model, trimmed
+    QString lens{};       // the lens's model, trimmed
+    QDateTime modified{}; // the file's modification time, in local time; invalid when not known
 
     friend bool operator==(const PhotoDetails &, const PhotoDetails &) = default;
 };

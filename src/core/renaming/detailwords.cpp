@@ -75,13 +75,13 @@ QString missing(Source source)
 }
 
 // A value as a file name can hold it: no slash, which no file name can, nor control character.
-QString spelled(QString value, bool underscore)
+QString spelled(QString value, Spaces spaces)
 {
     const PathSeparators separators = platformSeparators();
     for (QChar &c : value) {
         if (separators.boundary.contains(c) || c.category() == QChar::Other_Control)
             c = u'-';
-        else if (underscore && c == u' ')
+        else if (spaces == Spaces::Underscored && c == u' ')
             c = u'_';
     }
     return value;
@@ -98,7 +98,7 @@ bool holdsDetailWords(const QString &text)
     return false;
 }
 
-Expansion expandDetailWords(const QString &text, const PhotoDetails &details, bool underscore)
+Expansion expandDetailWords(const QString &text, const PhotoDetails &details, Spaces spaces)
 {
     Expansion expanded;
     qsizetype copied = 0;
@@ -112,7 +112,7 @@ Expansion expandDetailWords(const QString &text, const PhotoDetails &details, bo
         if (value.isEmpty())
             return {{}, missing(word->source)};
         expanded.text += QStringView(text).sliced(copied, at - copied);
-        expanded.text += spelled(value, underscore);
+        expanded.text += spelled(value, spaces);
         at += word->word.size();
         copied = at;
     }

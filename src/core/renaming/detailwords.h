@@ -6,15 +6,18 @@
 
 namespace kez {
 
+// How the spaces of a value put in a name are spelled: as they stand, or as underscores, as the
+// underscore option has typed spaces spelled.
+enum class Spaces { Kept, Underscored };
+
 // Whether the prefix and suffix take the photo's own details, and how: off, they are used as
 // typed; on, the words {date}, {time}, {year}, {month}, {day}, {hour}, {minute}, {second} (of
 // the date taken), {camera}, {lens}, {filedate} and {filetime} (of the file's modification time)
-// are replaced by the photo's, each value's spaces made underscores with underscore, as typed
-// spaces are.
+// are replaced by the photo's, the values' spaces spelled as spaces says.
 struct DetailWords
 {
     bool on = false;
-    bool underscore = false;
+    Spaces spaces = Spaces::Kept;
 
     friend bool operator==(const DetailWords &, const DetailWords &) = default;
 };
@@ -35,7 +38,7 @@ struct Expansion
 // (no colon, which some file systems refuse). A slash or a control character in a value becomes a
 // hyphen; braces that name no word stay as typed, and a value is not looked at for words again.
 // Refused when a word asks for what the photo does not hold: "This photo has no date taken".
-[[nodiscard]] Expansion expandDetailWords(const QString &text, const PhotoDetails &details, bool underscore);
+[[nodiscard]] Expansion expandDetailWords(const QString &text, const PhotoDetails &details, Spaces spaces);
 
 // The camera's name: its model, after its make unless the model starts with the make's name
 // ("Canon" "Canon EOS R5", "NIKON CORPORATION" "NIKON Z 6" give the model alone).

@@ -220,7 +220,7 @@ DetailedName withDetails(const FileOperations &files, const QString &photoPath, 
     }
     const PhotoDetails details = readPhotoDetails(descriptor);
     for (QString *part : {&detailed.newName.prefix, &detailed.newName.suffix}) {
-        Expansion expanded = expandDetailWords(*part, details, newName.details.underscore);
+        Expansion expanded = expandDetailWords(*part, details, newName.details.spaces);
         if (expanded.refused()) {
             detailed.refusal = std::move(expanded.refusal);
             return detailed;
