@@ -71,11 +71,11 @@ public:
 
 // The orientation in the image's Exif data as exiv2 reads it, from the file by its path or from
 // bytes in memory.
-std::optional<int> exiv2Orientation(Exiv2::Image::AutoPtr image)
+std::optional<int> exiv2Orientation(Exiv2::Image &image)
 {
-    image->readMetadata();
-    const auto found = image->exifData().findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-    return found == image->exifData().end() ? std::nullopt : std::optional(int(found->toLong()));
+    image.readMetadata();
+    const auto found = image.exifData().findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    return found == image.exifData().end() ? std::nullopt : std::optional(int(found->toLong()));
 }
 
 DetailsReading measureKind(const QString &kind, const QString &path, const QString &shown, int runs)
@@ -94,12 +94,12 @@ DetailsReading measureKind(const QString &kind, const QString &path, const QStri
     measured.inMemoryMs =
         repeat(runs, [&] {
             const QByteArray bytes = readFile(path);
-            (void)exiv2Orientation(Exiv2::ImageFactory::open(
+            (void)exiv2Orientation(*Exiv2::ImageFactory::open(
                 reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size())));
         }).median();
     measured.exiv2OrientationMs =
         repeat(runs, [&] {
-            (void)exiv2Orientation(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()));
+            (void)exiv2Orientation(*Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()));
         }).median();
     // The program's own parsers, as the reader calls them: a JPEG's first 256 KiB, a TIFF's
     // directories, a HEIF file's rotation (its irot box, which a HEIF file's Exif orientation
@@ -199,13 +199,12 @@ QList<PreviewsSearch> measurePreviewsSearch(const QDir &work, bool quick)
                            search.ownFound = jpeg ? int(kez::findJpegPreviews(fileSize, read, 0).size())
                                                   : int(kez::tiffPictures(fileSize, read).size());
                        }).median();
-        search.exiv2Ms = repeat(runs, [&] {
-                             Exiv2::Image::AutoPtr image =
-                                 Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-                             image->readMetadata();
-                             search.exiv2Found =
-                                 int(Exiv2::PreviewManager(*image).getPreviewProperties().size());
-                         }).median();
+        search.exiv2Ms =
+            repeat(runs, [&] {
+                const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+                image->readMetadata();
+                search.exiv2Found = int(Exiv2::PreviewManager(*image).getPreviewProperties().size());
+            }).median();
         measured.append(search);
     }
     return measured;

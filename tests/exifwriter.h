@@ -29,7 +29,7 @@ inline Exiv2::ExifData exifDataOf(const ExifTags &tags)
 inline void writeExif(const QString &path, const ExifTags &tags)
 {
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
         image->readMetadata();
         Exiv2::ExifData exif = image->exifData();
         for (const auto &[key, value] : tags)

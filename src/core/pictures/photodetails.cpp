@@ -132,8 +132,7 @@ PhotoDetails detailsOf(int descriptor, qint64 size)
     try {
         // The very file open at descriptor, whatever has been put at its path since.
         const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
-        Exiv2::Image::AutoPtr image =
-            Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(path)));
+        const auto image = Exiv2::ImageFactory::open(path);
         if (image.get() == nullptr)
             return details;
         image->readMetadata();
