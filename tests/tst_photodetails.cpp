@@ -15,6 +15,7 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kez;
@@ -103,6 +104,7 @@ private slots:
     void hintAndReturnGiveTheNameOnDisk();
     void companionsFollowAndCountersGoOn();
     void anotherFileInThePlaceOfTheOneShownIsNotRead();
+    void onlyARegularFileIsOpenedToBeRead();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -386,6 +388,24 @@ void TestPhotoDetails::anotherFileInThePlaceOfTheOneShownIsNotRead()
         renamePhoto(m_system, path("IMG_1.jpg"), {"{date} ", "beach", "", ".jpg", {.on = true}}, shown);
     QCOMPARE(result.kind, MovesResult::Kind::AnotherFile);
     QCOMPARE(namesIn(m_dir->path()), QStringList{"IMG_1.jpg"});
+}
+
+// What stands at the photo's path may have changed since it was looked at: a FIFO is not waited
+// on, and a link is followed to the photo, as a photo shown is read.
+void TestPhotoDetails::onlyARegularFileIsOpenedToBeRead()
+{
+    photoOf(path("IMG_1.jpg"), "jpeg", beachTags);
+    QVERIFY(QFile::link(path("IMG_1.jpg"), path("link.jpg")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.jpg")).constData(), 0600), 0);
+    QVERIFY(QDir(m_dir->path()).mkdir("folder.jpg"));
+    for (const char *name : {"IMG_1.jpg", "link.jpg"}) {
+        const int descriptor = m_system.openForReading(path(name));
+        QVERIFY2(descriptor >= 0, name);
+        QVERIFY(readPhotoDetails(descriptor).taken);
+        ::close(descriptor);
+    }
+    for (const char *name : {"fifo.jpg", "folder.jpg", "missing.jpg"})
+        QVERIFY2(m_system.openForReading(path(name)) < 0, name);
 }
 
 QTEST_GUILESS_MAIN(TestPhotoDetails)
