@@ -4,6 +4,7 @@
 // decides them.
 
 #include "decoding.h"
+#include "detailsreading.h"
 #include "firstpicture.h"
 #include "grouprename.h"
 #include "longlist.h"
@@ -69,6 +70,7 @@ struct Settings
     bool quick = false;
     bool readingOnly = false;
     bool groupOnly = false;
+    bool detailsOnly = false;
     int referenceRuns = 5;
     bench::WindowRunSettings window;
 };
@@ -80,6 +82,15 @@ int run(const QDir &work, const Settings &settings)
     if (settings.groupOnly) {
         std::printf("%s\n",
                     qPrintable(bench::groupReturnLine(bench::measureGroupReturn(work, settings.quick))));
+        return 0;
+    }
+    if (settings.detailsOnly) {
+        for (const bench::DetailsReading &kind : bench::measureDetailsReading(work, settings.quick))
+            std::printf("%s\n", qPrintable(bench::detailsReadingLine(kind)));
+        for (const bench::PreviewsSearch &kind : bench::measurePreviewsSearch(work, settings.quick))
+            std::printf("%s\n", qPrintable(bench::previewsSearchLine(kind)));
+        std::printf("%s\n",
+                    qPrintable(bench::detailsReturnLine(bench::measureDetailsReturn(work, settings.quick))));
         return 0;
     }
     // First, while the process holds nothing else.
@@ -133,6 +144,9 @@ int run(const QDir &work, const Settings &settings)
     const bench::StalledReturn stalled = bench::measureStalledReturn(work, settings.quick);
     const bench::HeldGroupLoad heldLoad = bench::measureHeldGroupLoad(work, settings.quick);
     const bench::GroupReturn group = bench::measureGroupReturn(work, settings.quick);
+    const QList<bench::DetailsReading> details = bench::measureDetailsReading(work, settings.quick);
+    const QList<bench::PreviewsSearch> previews = bench::measurePreviewsSearch(work, settings.quick);
+    const bench::DetailsReturn detailsReturn = bench::measureDetailsReturn(work, settings.quick);
 
     std::printf("\n");
     for (const bench::KindResult &result : results)
@@ -153,6 +167,11 @@ int run(const QDir &work, const Settings &settings)
     std::printf("%s\n", qPrintable(bench::stalledReturnLine(stalled)));
     std::printf("%s\n", qPrintable(bench::heldGroupLoadLine(heldLoad)));
     std::printf("%s\n", qPrintable(bench::groupReturnLine(group)));
+    for (const bench::DetailsReading &kind : details)
+        std::printf("%s\n", qPrintable(bench::detailsReadingLine(kind)));
+    for (const bench::PreviewsSearch &kind : previews)
+        std::printf("%s\n", qPrintable(bench::previewsSearchLine(kind)));
+    std::printf("%s\n", qPrintable(bench::detailsReturnLine(detailsReturn)));
     std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
     return 0;
@@ -185,7 +204,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption group(
         QStringLiteral("group"),
         QStringLiteral("Only Return on a photo with three companion files against Return on a photo alone."));
-    parser.addOptions({quick, dir, reading, group});
+    const QCommandLineOption details(
+        QStringLiteral("details"),
+        QStringLiteral("Only the reading of a photo's details, and Return with them in the prefix against "
+                       "Return without."));
+    parser.addOptions({quick, dir, reading, group, details});
     parser.process(app);
 
     Settings settings;
@@ -196,6 +219,7 @@ int main(int argc, char *argv[])
     }
     settings.readingOnly = parser.isSet(reading);
     settings.groupOnly = parser.isSet(group);
+    settings.detailsOnly = parser.isSet(details);
     std::optional<QTemporaryDir> temporary;
     QString workPath = parser.value(dir);
     if (workPath.isEmpty()) {

@@ -3,6 +3,7 @@
 //   build-fuzz/fuzz/make-seeds fuzz/corpus
 // Every picture is read back through readPicture, so that each seed is one the program shows.
 #include "dngwriter.h"
+#include "exifwriter.h"
 #include "failure.h"
 #include "fixtures.h"
 #include "heifencoder.h"
@@ -51,6 +52,18 @@ QByteArray dngOf(const QImage &sensor, const fixtures::DngOptions &options,
     fixtures::writeDng(path, sensor, options);
     if (change)
         change(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read back %s", qPrintable(path));
+    return file.readAll();
+}
+
+// The photo file of bytes given tags by exiv2, as a camera writes its Exif data.
+QByteArray withExif(const QByteArray &bytes, const char *extension, const fixtures::ExifTags &tags)
+{
+    QTemporaryDir dir;
+    const QString path = fixtures::writeBytes(dir.filePath(QString("x.") + extension), bytes);
+    fixtures::writeExif(path, tags);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read back %s", qPrintable(path));
@@ -218,6 +231,37 @@ int main(int argc, char **argv)
     };
     for (const auto &[name, bytes] : previews)
         writeSeed(corpus + "/embeddedpreviews", name, bytes);
+
+    // Photos with a date taken to the hundredth of a second, a camera and a lens, in each format
+    // whose Exif data stand elsewhere; a HEIC's are written by libheif.
+    const fixtures::ExifTags tags{
+        {"Exif.Image.Make", "Kez"},
+        {"Exif.Image.Model", "Kez Test/Camera"},
+        {"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"},
+        {"Exif.Photo.SubSecTimeOriginal", "25"},
+        {"Exif.Photo.LensModel", "18-55mm f/3.5"},
+    };
+    const QByteArray jpegWithDate = withExif(encoded(sample({16, 8}), "jpeg", 10), "jpg", tags);
+    fixtures::HeifOptions heicExif{50, heif_orientation_normal, fixtures::exifBlock(tags)};
+    // A JPEG whose date's text is said to run on far past its Exif block.
+    const QByteArray lyingExif =
+        "Exif" + QByteArray(2, '\0') +
+        fixtures::exifBlock(tags).replace(QByteArray("\x90\x03\x00\x02\x00\x00\x00\x14", 8),
+                                          QByteArray("\x90\x03\x00\x02\x7f\xff\xff\xf0", 8));
+    QByteArray jpegWithLyingDate = encoded(sample({16, 8}), "jpeg", 10);
+    jpegWithLyingDate.insert(2, QByteArray::fromHex("ffe1") +
+                                    fixtures::bigEndian32(quint32(lyingExif.size() + 2)).last(2) + lyingExif);
+    const QList<std::pair<const char *, QByteArray>> dated{
+        {"jpg", jpegWithDate},
+        {"png", withExif(encoded(sample({16, 8}), "png"), "png", tags)},
+        {"webp", withExif(encoded(sample({16, 8}), "webp", 10), "webp", tags)},
+        {"tif", withExif(encoded(sample({16, 8}), "tiff"), "tif", tags)},
+        {"dng", withExif(dngOf(sample({16, 8}), {}), "dng", tags)},
+        {"heic", fixtures::encodeHeif(sample({16, 8}), heif_compression_HEVC, heicExif)},
+        {"jpg-date-lying", jpegWithLyingDate},
+    };
+    for (const auto &[name, bytes] : dated)
+        writeSeed(corpus + "/photodetails", name, bytes);
 
     // The camera RAW files known by their content.
     const QList<std::pair<const char *, QByteArray>> rawHeaders{

@@ -4,15 +4,18 @@
 # Everything needed to configure and build the program and its tests; libheif (found through
 # pkg-config) reads HEIC and AVIF, and the tests and the benchmark encode theirs with it; LibRaw
 # reads camera RAW files, whose JPEG previews libjpeg decodes, as it does the previews JPEGs
-# carry; the tests and the benchmark write their DNG files with libtiff.
+# carry; the tests and the benchmark write their DNG files with libtiff; exiv2 reads the photos'
+# details (date taken, camera, lens), and the tests write theirs with it.
 BUILD_DEPS=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
             qt6-image-formats-plugins libgl-dev libheif-dev libraw-dev libjpeg-dev libtiff-dev)
+BUILD_DEPS+=(libexiv2-dev)
 # What the program needs to open its window (xcb platform plugin), draw text, and read phone
 # photos: WebP through Qt's image formats plugins, HEIC and AVIF through libheif, whose Debian 12
 # build holds its HEVC (libde265) and AV1 (dav1d, aom) decoders and brings them along; and camera
-# RAW files through LibRaw, their previews through libjpeg.
+# RAW files through LibRaw, their previews through libjpeg; their details through exiv2.
 RUN_DEPS=(qt6-qpa-plugins fonts-dejavu-core qt6-image-formats-plugins libheif1 libraw20
           libjpeg62-turbo)
+RUN_DEPS+=(libexiv2-27)
 # Extras for the end-to-end test: a virtual X server, input driving, screenshots.
 TEST_DEPS=(xvfb xauth xdotool imagemagick fonts-dejavu-core)
 # And for the package check: the desktop entry's and metainfo's validators, the Debian package's

@@ -33,7 +33,7 @@ export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
 
 failed=()
 summary=()
-for target in listfile pictureformats picturereader embeddedpreviews; do
+for target in listfile pictureformats picturereader embeddedpreviews photodetails; do
     run="build-fuzz/runs/$target"
     rm -rf "$run"
     mkdir -p "$run/corpus"

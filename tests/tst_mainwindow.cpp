@@ -115,7 +115,7 @@ void TestMainWindow::menusHoldTheirItemsInOrder()
         "Settings | Clear list | - | Maintain aspect ratio [x] "
         "| Adjust image (to fit the entire screen) [x] (hidden) | - "
         "| Delete from the list the ready images [x] (hidden) | Replace space with underscore (_) [x] "
-        "| Rename companion files too",
+        "| Rename companion files too | Photo details in prefix and suffix",
         "Help | About | - | How to use... | - | Via Kez | photovoreruz.example",
     };
     QCOMPARE(menus, expected);

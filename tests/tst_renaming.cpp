@@ -1,3 +1,4 @@
+#include "exifwriter.h"
 #include "listfile.h"
 #include "problem.h"
 #include "windowtest.h"
@@ -43,6 +44,7 @@ private slots:
     void theHintSaysWhyReturnWouldFail();
     void companionFilesStayOrMoveWithThePhoto();
     void companionLinksMoveAndWhatStaysIsNamed();
+    void photoDetailsGoIntoThePrefixWhenAsked();
     void typedTextAlwaysKeepsItsRoom_data();
     void typedTextAlwaysKeepsItsRoom();
     void undoPutsThePhotoBackWhereItWas();
@@ -493,6 +495,44 @@ void TestRenaming::companionLinksMoveAndWhatStaysIsNamed()
     nome()->setText("sea");
     QTRY_COMPARE(hint(),
                  QStringLiteral("→ sea.png · b.cr3 stays: a FIFO\nb.png → sea.png\nb.cr3 stays: a FIFO"));
+}
+
+// Off, as at start, the prefix is used as typed; on, its words take the photo's details, which the
+// hint shows before Return gives them, spelled with underscores as the option has typed spaces.
+void TestRenaming::photoDetailsGoIntoThePrefixWhenAsked()
+{
+    for (const char *name : {"a.png", "b.png"}) {
+        photo(name);
+        fixtures::writeExif(file(name), {{"Exif.Image.Model", "EOS R5"},
+                                         {"Exif.Photo.DateTimeOriginal", "2024:07:03 14:05:33"}});
+    }
+    QVERIFY(showList({file("a.png"), file("b.png"), photo("c.png")}, 0));
+    const auto hint = [this] { return nome()->accessibleDescription(); };
+    find<QLineEdit>("txtPrefixo")->setText("{date} {camera} ");
+    nome()->setText("beach");
+    QTRY_COMPARE(hint(), QStringLiteral("→ {date} {camera} beach.png"));
+
+    QAction *details = find<QAction>("menuDetalhesDaFoto");
+    QVERIFY(!m_window->options().details && !details->isChecked());
+    details->trigger();
+    QVERIFY(m_window->options().details && details->isChecked());
+    QTRY_COMPARE(hint(), QStringLiteral("→ 2024-07-03 EOS_R5 beach.png"));
+    find<QAction>("menuTrocarEspacoPorSub")->trigger();
+    QTRY_COMPARE(hint(), QStringLiteral("→ 2024-07-03 EOS R5 beach.png"));
+    pressReturn();
+    QCOMPARE(filesOnDisk(), (QStringList{"2024-07-03 EOS R5 beach.png", "b.png", "c.png"}));
+
+    nome()->setText("beach");
+    QTRY_COMPARE(hint(), QStringLiteral("→ 2024-07-03 EOS R5 beach_1.png"));
+    pressReturn();
+    // No date taken: the hint says so, and Return refuses with it.
+    nome()->setText("beach");
+    QTRY_COMPARE(hint(), QStringLiteral("This photo has no date taken"));
+    pressReturn();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].details, hint());
+    QCOMPARE(filesOnDisk(),
+             (QStringList{"2024-07-03 EOS R5 beach.png", "2024-07-03 EOS R5 beach_1.png", "c.png"}));
 }
 
 void TestRenaming::theHintSaysWhyReturnWouldFail()

@@ -64,11 +64,6 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
 
 TfrmKezRenomeia::~TfrmKezRenomeia() = default;
 
-template <typename Handler> auto TfrmKezRenomeia::guarded(Handler handler)
-{
-    return [this, handler] { guard([this, handler] { (this->*handler)(); }); };
-}
-
 void TfrmKezRenomeia::wire()
 {
     using Handler = void (TfrmKezRenomeia::*)();
@@ -82,6 +77,7 @@ void TfrmKezRenomeia::wire()
         {ui->menuExcluirDaListaAsProntas, &TfrmKezRenomeia::menuExcluirDaListaAsProntasClick},
         {ui->menuTrocarEspacoPorSub, &TfrmKezRenomeia::menuTrocarEspacoPorSubClick},
         {ui->menuRenomearCompanheiros, &TfrmKezRenomeia::menuRenomearCompanheirosClick},
+        {ui->menuDetalhesDaFoto, &TfrmKezRenomeia::menuDetalhesDaFotoClick},
         {ui->menuUndoRename, &TfrmKezRenomeia::menuUndoRenameClick},
         {ui->menuRedoRename, &TfrmKezRenomeia::menuRedoRenameClick},
         {ui->menuSobre, &TfrmKezRenomeia::menuSobreClick},
@@ -127,6 +123,7 @@ void TfrmKezRenomeia::FormCreate()
                        {&RunOptions::dropRenamed, ui->menuExcluirDaListaAsProntas},
                        {&RunOptions::underscore, ui->menuTrocarEspacoPorSub},
                        {&RunOptions::companions, ui->menuRenomearCompanheiros},
+                       {&RunOptions::details, ui->menuDetalhesDaFoto},
                    });
 }
 
@@ -289,19 +286,22 @@ void TfrmKezRenomeia::menuAjustarImagemClick()
     m_pictures->preloadNeighbours();
 }
 
-void TfrmKezRenomeia::menuExcluirDaListaAsProntasClick()
-{
-    m_optionItems->toggle(&RunOptions::dropRenamed);
-}
-
+// The photo's details put in the prefix and suffix are spelled with underscores as typed spaces are.
 void TfrmKezRenomeia::menuTrocarEspacoPorSubClick()
 {
     m_optionItems->toggle(&RunOptions::underscore);
+    m_names->setDetails(detailWords(m_options));
 }
 
 void TfrmKezRenomeia::menuRenomearCompanheirosClick()
 {
     m_names->setCompanions(m_optionItems->toggle(&RunOptions::companions));
+}
+
+void TfrmKezRenomeia::menuDetalhesDaFotoClick()
+{
+    m_optionItems->toggle(&RunOptions::details);
+    m_names->setDetails(detailWords(m_options));
 }
 
 void TfrmKezRenomeia::FormResize()

@@ -82,9 +82,10 @@ public:
     void FormDropFiles(const QStringList &fileNames);
     void menuManterProporcaoClick();
     void menuAjustarImagemClick();
-    void menuExcluirDaListaAsProntasClick();
+    void menuExcluirDaListaAsProntasClick() { m_optionItems->toggle(&RunOptions::dropRenamed); }
     void menuTrocarEspacoPorSubClick();
     void menuRenomearCompanheirosClick(); // "Rename companion files too"
+    void menuDetalhesDaFotoClick();       // "Photo details in prefix and suffix"
     void FormResize();
     void menuUndoRenameClick(); // "Undo rename": the last rename not undone yet
     void menuRedoRenameClick(); // "Redo rename": the last rename undone
@@ -135,7 +136,10 @@ protected:
 private:
     void FormCreate();
     void wire();
-    template <typename Handler> auto guarded(Handler handler);
+    template <typename Handler> auto guarded(Handler handler)
+    {
+        return [this, handler] { guard([this, handler] { (this->*handler)(); }); };
+    }
 
     // An error box with the message's caption, text and details.
     void tell(const kez::UserMessage &message);

@@ -64,6 +64,11 @@ int main(int argc, char *argv[])
             "main", "Rename each photo's companion files with it (its RAW, sidecars, Live Photo clip), as "
                     "\"Rename companion files too\" in the Settings menu does."));
     parser.addOption(companionsOption);
+    const QCommandLineOption detailsOption(
+        QStringLiteral("details"),
+        QStringLiteral("Put the photo's details in the prefix and suffix ({date}, {time}, {camera}...), as "
+                       "\"Photo details in prefix and suffix\" in the Settings menu does."));
+    parser.addOption(detailsOption);
     // Qt's own help option would offer --help-all as well, whose Qt options need a display.
     const QCommandLineOption helpOption(
         {QStringLiteral("h"), QStringLiteral("help")},
@@ -117,6 +122,8 @@ int main(int argc, char *argv[])
     TfrmKezRenomeia frmKezRenomeia(dialogs, files, nullptr, firstPhoto.reader());
     if (parser.isSet(companionsOption))
         frmKezRenomeia.menuRenomearCompanheirosClick();
+    if (parser.isSet(detailsOption))
+        frmKezRenomeia.menuDetalhesDaFotoClick();
     auto *view = frmKezRenomeia.findChild<ImageView *>(QStringLiteral("img"));
     // Each photo's picture as it reaches the screen; the instructions come before any photo.
     PaintReport::watch(view, [view, &frmKezRenomeia] {

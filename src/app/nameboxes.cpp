@@ -99,7 +99,7 @@ NameBoxes::NameBoxes(QLineEdit *prefix, QLineEdit *name, QLineEdit *suffix, QLin
 
 kez::NewName NameBoxes::typed() const
 {
-    return {m_prefix->text(), m_name->text(), m_suffix->text(), m_extension->text()};
+    return {m_prefix->text(), m_name->text(), m_suffix->text(), m_extension->text(), m_details};
 }
 
 void NameBoxes::fill(const QString &baseName, const QString &extension)
@@ -127,6 +127,12 @@ void NameBoxes::refreshFinalName()
 void NameBoxes::setCompanions(bool moved)
 {
     m_companions = moved;
+    refreshFinalName();
+}
+
+void NameBoxes::setDetails(kez::DetailWords details)
+{
+    m_details = details;
     refreshFinalName();
 }
 

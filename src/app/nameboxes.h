@@ -41,6 +41,8 @@ public:
     void setCompanions(bool moved);
     // The names given before, which the name box offers and brings back.
     [[nodiscard]] NameCompletion &completion() const { return *m_completion; }
+    // Whether the prefix and suffix take the photo's details, which the hint then shows put in.
+    void setDetails(kez::DetailWords details);
 
 private:
     void showFinalName(const kez::RenamePlan &planned);
@@ -51,6 +53,7 @@ private:
     QLineEdit *m_extension;
     const kez::RenamingSession &m_session;
     bool m_companions = false;
+    kez::DetailWords m_details;
     kez::FinalNamePlanner m_finalNames;
     FinalNameHint *m_hint;        // owned by the name box
     NameCompletion *m_completion; // owned by the name box

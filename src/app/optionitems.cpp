@@ -12,6 +12,11 @@ OptionItems::OptionItems(RunOptions &options, std::initializer_list<Item> items)
         item.item->setChecked(m_options.*item.option);
 }
 
+kez::DetailWords detailWords(const RunOptions &options)
+{
+    return {.on = options.details, .spaces = options.underscore ? kez::Spaces::Underscored : kez::Spaces::Kept};
+}
+
 bool OptionItems::toggle(Option option)
 {
     bool &value = m_options.*option;

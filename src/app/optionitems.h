@@ -1,12 +1,14 @@
 #pragma once
 
+#include "detailwords.h"
+
 #include <initializer_list>
 #include <vector>
 
 class QAction;
 
-// Options of the run: changed from the Settings menu (the companions also from the command line),
-// never saved.
+// Options of the run: changed from the Settings menu (the companions and the details also from the
+// command line), never saved.
 struct RunOptions
 {
     bool keepAspect = true;  // "Maintain aspect ratio"
@@ -14,7 +16,12 @@ struct RunOptions
     bool dropRenamed = true; // take renamed photos off the list (its menu item is hidden)
     bool underscore = true;  // "Replace space with underscore (_)"
     bool companions = false; // "Rename companion files too"
+    bool details = false;    // "Photo details in prefix and suffix"
 };
+
+// The photo's details in the prefix and suffix as the options ask for them, their spaces spelled as
+// the underscore option has typed spaces spelled.
+[[nodiscard]] kez::DetailWords detailWords(const RunOptions &options);
 
 // The Settings menu's items, each checked as its option is.
 class OptionItems

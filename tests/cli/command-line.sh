@@ -10,6 +10,7 @@ headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$app" "$@"; }
 help=$(headless --help) || fail "--help exited with $?"
 grep -q -- "--list <FILE>" <<<"$help" || fail "--help does not name --list: $help"
 grep -q "FILE|FOLDER" <<<"$help" || fail "--help does not name the paths: $help"
+grep -q -- "--details" <<<"$help" || fail "--help does not name --details: $help"
 [[ "$(head -n 1 <<<"$help")" == "Usage: kez-photo-voreruz "* ]] || fail "--help does not name the program: $help"
 
 version=$(headless --version) || fail "--version exited with $?"

@@ -101,7 +101,7 @@ done
 [[ -n $(field Maintainer) ]] || fail "the package names no maintainer"
 # The libraries the binary links (found by dpkg-shlibdeps) and the plugins Qt loads at run time.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-image-formats-plugins libheif1; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-image-formats-plugins libheif1 libexiv2-27; do
     grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
 

@@ -254,6 +254,22 @@ std::optional<QList<FolderEntry>> SystemFileOperations::folderEntries(const QStr
     return entries;
 }
 
+int SystemFileOperations::openForReading(const QString &path) const
+{
+    if (holdsNul(path))
+        return -1;
+    const int descriptor =
+        ::open(systemPath(path, PathForm::Plain).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return -1;
+    struct stat info = {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 // Not QFile::rename: when the system rename fails it copies the photo to the new name and removes
 // the original, and it looks for an existing target before renaming, which leaves a moment in
 // which a file arriving there is replaced.

@@ -164,6 +164,16 @@ public:
         return {ENOSYS};
     }
 
+    // The regular file at the path (a symbolic link followed, as a photo shown is read) opened
+    // for reading, its descriptor to be closed by the caller; -1 when it cannot be opened or is
+    // no regular file. Opening waits for nothing: a FIFO put at the path is not read. A layer
+    // that cannot read files gives -1.
+    [[nodiscard]] virtual int openForReading(const QString &path) const
+    {
+        Q_UNUSED(path);
+        return -1;
+    }
+
     // Moves the file within the file system. Never replaces: fails, changing nothing, when the
     // target exists in any form, even one that appeared a moment ago. The target taken by a
     // folder gives EISDIR, by anything else EEXIST; a path holding a NUL gives EINVAL.
@@ -191,6 +201,7 @@ public:
     [[nodiscard]] qsizetype longestName(const QString &folder, PathForm form) const override;
     [[nodiscard]] std::optional<FileIdentity> identity(const QString &path, Links links) const override;
     [[nodiscard]] std::optional<QList<FolderEntry>> folderEntries(const QString &folder) const override;
+    [[nodiscard]] int openForReading(const QString &path) const override;
     [[nodiscard]] RenameStatus renameNoReplace(const QString &from, const QString &to,
                                                PathForm form) override;
     [[nodiscard]] EntryStatus entryStatus(const QString &path, Links links) const override;

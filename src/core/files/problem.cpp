@@ -86,6 +86,16 @@ QString mainText(const Problem &problem)
     case Reason::EntryNamesNoFile:
         return said(QT_TRANSLATE_NOOP(
             "kez", "Its list line names no file: it is not UTF-8, or too long to be a path"));
+    case Reason::NoDateTaken:
+        return said(QT_TRANSLATE_NOOP("kez", "This photo has no date taken"));
+    case Reason::NoModificationTime:
+        return said(QT_TRANSLATE_NOOP("kez", "The photo's modification time could not be read"));
+    case Reason::NoCameraModel:
+        return said(QT_TRANSLATE_NOOP("kez", "This photo has no camera model"));
+    case Reason::NoLensModel:
+        return said(QT_TRANSLATE_NOOP("kez", "This photo has no lens model"));
+    case Reason::DetailsNotRead:
+        return said(QT_TRANSLATE_NOOP("kez", "The photo could not be opened to read its details"));
     case Reason::NoFreeName:
         return said(QT_TRANSLATE_NOOP("kez", "No free name was found"));
     case Reason::NameTooLong:

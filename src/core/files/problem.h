@@ -44,6 +44,12 @@ enum class Reason {
     PhotoNotLookedAt,
     NotAPhoto,        // what stands at the photo's path is of another kind (kind)
     EntryNamesNoFile, // the photo's list line names no file
+    // A rename: the photo's details in its name
+    NoDateTaken,
+    NoModificationTime,
+    NoCameraModel,
+    NoLensModel,
+    DetailsNotRead, // the photo could not be opened to read its details
     // A rename: where it goes
     NoFreeName,
     NameTooLong,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companions.h"
+#include "detailwords.h"
 #include "fileoperations.h"
 #include "filestamp.h"
 #include "pathrules.h"
@@ -14,13 +15,15 @@
 
 namespace kez {
 
-// The name the user gives a photo: the four boxes of the bottom panel, used as they stand.
+// The name the user gives a photo: the four boxes of the bottom panel, used as they stand, but for
+// the words of the photo's details in the prefix and suffix when those are on.
 struct NewName
 {
     QString prefix;
     QString name;
     QString suffix;
     QString extension; // with its dot when it has one; may be empty
+    DetailWords details{};
 };
 
 // False when a part holds a folder separator, which would lead the photo out of its own folder,
@@ -110,7 +113,8 @@ struct RenamePlan
     friend bool operator==(const RenamePlan &, const RenamePlan &) = default;
 };
 
-// Plans the rename of the photo, within its own folder, to the first free form of the new name.
+// Plans the rename of the photo, within its own folder, to the first free form of the new name,
+// its prefix and suffix taking the photo's details when those are on (read through files).
 // Refused, with the reason, when the name or the photo's path is refused, the photo is not a
 // regular file (a folder, a symbolic link, a FIFO, a device or a socket), no free form was found,
 // a folder has the name, or the name is too long for the folder. shown is the photo's identity
@@ -162,7 +166,8 @@ struct MovesResult
 // the whole Failed, with the files named, since the user must then put them back by hand.
 [[nodiscard]] MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves);
 
-// Plans the rename and commits it; a target taken at the commit gives a new plan at the next
+// Plans the rename and commits it, the photo's details read once into the new name when they are
+// on, from the file shown; a target taken at the commit gives a new plan at the next
 // counter, to which the files of the group already moved go on from where they stand. A companion
 // found gone or of another kind than its plan listed sends the files moved back and gives a new
 // plan from the folder as it now is, a few times at most. Fails as the plan is refused, or as the

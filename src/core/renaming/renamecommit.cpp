@@ -156,10 +156,17 @@ MovesResult commitMoves(FileOperations &files, const QList<FileMove> &moves)
     return takenBack(files, progress.made, std::move(*progress.failure), progress.failedFrom);
 }
 
-MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &newName,
+MovesResult renamePhoto(FileOperations &files, const QString &photoPath, const NewName &typed,
                         const std::optional<FileIdentity> &shown, CompanionFiles companions)
 {
-    RenamePlan plan = planRename(files, photoPath, newName, shown, LongestName::LeaveToTheSystem, companions);
+    // Read once: a plan made again after a target was taken keeps the name the photo had.
+    const DetailedName detailed = withDetails(files, photoPath, typed, shown);
+    if (detailed.anotherFile)
+        return anotherFile(Member::Photo);
+    const NewName &newName = detailed.newName;
+    RenamePlan plan = detailed.refusal
+                          ? RenamePlan{.moves = {}, .refusal = detailed.refusal}
+                          : planRename(files, photoPath, newName, shown, LongestName::LeaveToTheSystem, companions);
     if (plan.refused() && shown) {
         // Refused for a file put in the place of the one shown (a folder, say): that file is
         // to be looked at first. Only a refusal costs this look; otherwise the commit makes it.

@@ -2,10 +2,13 @@
 
 #include "renamerules.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace kez {
 
@@ -194,12 +197,53 @@ RenamePlan planFrom(const FileOperations &files, const Search &search, const QSt
 
 } // namespace
 
+DetailedName withDetails(const FileOperations &files, const QString &photoPath, const NewName &newName,
+                         const std::optional<FileIdentity> &shown)
+{
+    DetailedName detailed{newName};
+    detailed.newName.details.on = false;
+    if (!newName.details.on || (!holdsDetailWords(newName.prefix) && !holdsDetailWords(newName.suffix)))
+        return detailed;
+    const int descriptor = files.openForReading(photoPath);
+    if (descriptor < 0) {
+        detailed.refusal = refusal(files, photoPath, detailed.newName);
+        if (!detailed.refusal)
+            detailed.refusal = Problem{.reason = Reason::DetailsNotRead};
+        return detailed;
+    }
+    const auto closed = qScopeGuard([descriptor] { ::close(descriptor); });
+    if (shown) {
+        const std::optional<FileStamp> stamp = fileStamp(descriptor);
+        if (!stamp || stamp->identity() != *shown) {
+            detailed.anotherFile = true;
+            return detailed;
+        }
+    }
+    const PhotoDetails details = readPhotoDetails(descriptor);
+    for (QString *part : {&detailed.newName.prefix, &detailed.newName.suffix}) {
+        Expansion expanded = expandDetailWords(*part, details, newName.details.spaces);
+        if (expanded.refused()) {
+            detailed.refusal = std::move(expanded.refusal);
+            return detailed;
+        }
+        *part = std::move(expanded.text);
+    }
+    return detailed;
+}
+
 RenamePlan planRename(const FileOperations &files, const QString &photoPath, const NewName &newName,
                       const std::optional<FileIdentity> &shown, LongestName longestName,
                       CompanionFiles companions)
 {
     if (std::optional<Problem> refused = refusal(files, photoPath, newName))
         return {{}, 0, std::move(refused)};
+    if (newName.details.on) {
+        // The file read is not matched with the one shown: the commit looks at that.
+        const DetailedName detailed = withDetails(files, photoPath, newName, std::nullopt);
+        if (detailed.refusal)
+            return {{}, 0, detailed.refusal};
+        return planRename(files, photoPath, detailed.newName, shown, longestName, companions);
+    }
     const Search search = searchFor(files, photoPath, newName, longestName);
     std::optional<Group> group;
     if (companions != CompanionFiles::Ignored)

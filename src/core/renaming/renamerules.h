@@ -25,6 +25,19 @@ namespace kez {
 [[nodiscard]] std::optional<Problem> refusal(const FileOperations &files, const QString &photoPath,
                                              const NewName &newName);
 
+// The new name with the photo's details in its prefix and suffix (see detailwords.h), the words
+// off; as it stands when they are off or the prefix and suffix hold none, without reading the
+// photo. Refused when the photo cannot be read or lacks a detail asked for; anotherFile when the
+// file read is not the one shown.
+struct DetailedName
+{
+    NewName newName;
+    std::optional<Problem> refusal{};
+    bool anotherFile = false;
+};
+[[nodiscard]] DetailedName withDetails(const FileOperations &files, const QString &photoPath,
+                                       const NewName &newName, const std::optional<FileIdentity> &shown);
+
 // freeTargetPath, taken() being told the counter too.
 [[nodiscard]] std::optional<FreeName> firstFree(const QString &folder, const NewName &newName,
                                                 const std::function<bool(const QString &, int)> &taken,
