@@ -18,29 +18,42 @@ RenameOutcome refused(QString caption, QString text, QString details)
 }
 
 // Why moves failed, for the box. A group's names the file that refused, and where a move back
-// failed too, which files now carry which names: the user must put them back by hand.
-QString failureDetails(const MovesResult &result, bool group)
+// failed too, which files now carry which names: the user must put them back by hand. Moves into
+// the trash or out of it (trash) name where each file now is, since that is another folder.
+QString failureDetails(const MovesResult &result, bool group, bool trash = false)
 {
     if (!group || result.refusedBy.isEmpty())
         return result.reason;
-    QStringList lines{QStringLiteral("%1 could not be renamed: %2")
+    QStringList lines{(trash ? QStringLiteral("%1 could not be moved: %2") : QStringLiteral("%1 could not be renamed: %2"))
                           .arg(fileNamePart(result.refusedBy), result.reason.section(u'\n', 0, 0))};
     if (result.stranded.isEmpty()) {
-        lines.append(QStringLiteral("No file of the group was renamed."));
+        lines.append(trash ? QStringLiteral("No file of the group was moved.")
+                           : QStringLiteral("No file of the group was renamed."));
         return lines.join(u'\n');
     }
-    lines.append(QStringLiteral("Taking the renames back failed too. These files now carry these names:"));
-    for (const FileMove &move : result.stranded)
-        lines.append(QStringLiteral("%1 is now %2").arg(fileNamePart(move.from), fileNamePart(move.to)));
-    lines.append(QStringLiteral("Every other file of the group has its former name."));
+    lines.append(trash ? QStringLiteral("Taking the moves back failed too. These files are now here:")
+                       : QStringLiteral("Taking the renames back failed too. These files now carry these names:"));
+    for (const FileMove &move : result.stranded) {
+        lines.append(trash ? QStringLiteral("%1 is now %2").arg(move.from, move.to)
+                           : QStringLiteral("%1 is now %2").arg(fileNamePart(move.from), fileNamePart(move.to)));
+    }
+    lines.append(trash ? QStringLiteral("Every other file of the group is where it was.")
+                       : QStringLiteral("Every other file of the group has its former name."));
     lines.append(result.reason.section(u'\n', 1));
     return lines.join(u'\n');
 }
 
+// What the history's step is called in its refusals: "The rename of IMG_1.JPG".
+QString stepName(bool trash, const QString &name)
+{
+    return (trash ? QStringLiteral("The move to the trash of %1") : QStringLiteral("The rename of %1")).arg(name);
+}
+
 } // namespace
 
-RenamingSession::RenamingSession(FileOperations &files, const PictureSource *pictures)
+RenamingSession::RenamingSession(FileOperations &files, const PictureSource *pictures, TrashUser trashUser)
     : m_files(files)
+    , m_trashUser(std::move(trashUser))
     , m_onView(pictures)
 {
 }
@@ -54,6 +67,11 @@ void RenamingSession::clear()
 ScreenUpdate RenamingSession::rename(const NewName &newName, bool dropRenamed, CompanionFiles companions)
 {
     return runNow(renameJob(newName, dropRenamed, companions));
+}
+
+ScreenUpdate RenamingSession::trash(bool dropRenamed, CompanionFiles companions)
+{
+    return runNow(trashJob(dropRenamed, companions));
 }
 
 ScreenUpdate RenamingSession::undo()
@@ -76,20 +94,37 @@ std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool
 {
     if (list().selection() < 0 || newName.name.isEmpty())
         return std::nullopt;
+    RenameJob job = photoJob(RenameJob::Kind::Rename, dropRenamed, companions);
+    job.newName = newName;
+    return job;
+}
+
+std::optional<RenameJob> RenamingSession::trashJob(bool dropRenamed, CompanionFiles companions) const
+{
+    if (list().selection() < 0 || m_onView.path().isEmpty())
+        return std::nullopt;
+    return photoJob(RenameJob::Kind::Trash, dropRenamed, companions);
+}
+
+RenameJob RenamingSession::photoJob(RenameJob::Kind kind, bool dropRenamed, CompanionFiles companions) const
+{
     RenameJob job;
+    job.kind = kind;
     job.photo = m_onView.path();
     job.namesFile = m_onView.namesFile();
-    job.newName = newName;
     job.companions = companions;
-    // The name was typed for the picture on view, not for a file that has taken its place since;
-    // a file touched, edited or linked is still that one.
+    // The name was typed for the picture on view, and the photo set aside for it, not for a file
+    // that has taken its place since; a file touched, edited or linked is still that one.
     job.shown = m_onView.shownFile();
+    job.trash = kind == RenameJob::Kind::Trash;
+    job.trashUser = m_trashUser;
     job.entry = list().firstEntry(m_onView.path());
     job.dropRenamed = dropRenamed;
     if (dropRenamed && companions == CompanionFiles::Moved)
         job.listed = listedCompanions(m_onView.path());
     return job;
 }
+
 std::optional<RenameJob> RenamingSession::undoJob() const
 {
     const RenameRecord *last = m_history.toUndo();
@@ -98,6 +133,7 @@ std::optional<RenameJob> RenamingSession::undoJob() const
     RenameJob job;
     job.kind = RenameJob::Kind::Undo;
     job.moves = reversed(last->moves);
+    job.trash = last->trash;
     return job;
 }
 
@@ -109,6 +145,8 @@ std::optional<RenameJob> RenamingSession::redoJob(bool dropRenamed) const
     RenameJob job;
     job.kind = RenameJob::Kind::Redo;
     job.moves = last->moves;
+    job.trash = last->trash;
+    job.trashUser = m_trashUser;
     job.entry = last->entry;
     job.companionEntries = last->companionEntries;
     job.dropRenamed = dropRenamed;
@@ -128,17 +166,19 @@ ScreenUpdate RenamingSession::finish(const RenameJob &job, const JobResult &done
     const MovesResult &result = done.moves;
     switch (job.kind) {
     case RenameJob::Kind::Rename:
-        return finishRename(job, done);
+    case RenameJob::Kind::Trash:
+        return finishPhoto(job, done);
     case RenameJob::Kind::Undo:
         return finishUndo(result, job.moves.size() > 1);
     case RenameJob::Kind::Redo: {
         if (!result.done()) {
             return {.outcome = refused(QStringLiteral("Ops..."),
-                                       QStringLiteral("The rename of %1 cannot be made again")
-                                           .arg(fileNamePart(job.moves.first().from)),
-                                       failureDetails(result, job.moves.size() > 1))};
+                                       QStringLiteral("%1 cannot be made again")
+                                           .arg(stepName(job.trash, fileNamePart(job.moves.first().from))),
+                                       failureDetails(result, job.moves.size() > 1, job.trash))};
         }
         RenameRecord record{result.made, std::nullopt, {}};
+        record.trash = job.trash;
         ScreenUpdate update = moveOn(record, job, done);
         m_history.redone(std::move(record));
         return update;
@@ -147,11 +187,11 @@ ScreenUpdate RenamingSession::finish(const RenameJob &job, const JobResult &done
     return {};
 }
 
-ScreenUpdate RenamingSession::finishRename(const RenameJob &job, const JobResult &done)
+ScreenUpdate RenamingSession::finishPhoto(const RenameJob &job, const JobResult &done)
 {
     const MovesResult &result = done.moves;
     const bool onView = m_onView.path() == job.photo;
-    // Return was pressed again: the hint no longer asks to look again.
+    // Return (or the trash key) was pressed again: the hint no longer asks to look again.
     const bool lookedAgain = onView && m_onView.lookingAgain();
     if (onView)
         m_onView.returnPressed();
@@ -159,17 +199,24 @@ ScreenUpdate RenamingSession::finishRename(const RenameJob &job, const JobResult
         if (!onView)
             return {};
         // The file that has taken the place of the one on view is shown instead, the hint says
-        // why, the boxes keep what was typed, and Return renames it.
+        // why, the boxes keep what was typed, and Return renames it (or the trash key trashes it).
         return {.finalNameStale = true,
                 .outcome = {.kind = RenameOutcome::Kind::LookAgain, .message = std::nullopt},
                 .view = m_onView.lookAgain()};
     }
+    const bool group = job.companions == CompanionFiles::Moved;
+    if (!result.done() && job.trash) {
+        return {.finalNameStale = lookedAgain,
+                .outcome = refused(QStringLiteral("Ops..."),
+                                   QStringLiteral("%1 cannot be moved to the trash").arg(fileNamePart(job.photo)),
+                                   failureDetails(result, group, true))};
+    }
     if (!result.done()) {
         return {.finalNameStale = lookedAgain,
-                .outcome = refused(QStringLiteral("Erro"), renameFailedMessage,
-                                   failureDetails(result, job.companions == CompanionFiles::Moved))};
+                .outcome = refused(QStringLiteral("Erro"), renameFailedMessage, failureDetails(result, group))};
     }
     RenameRecord record{result.made, std::nullopt, {}};
+    record.trash = job.trash;
     ScreenUpdate update;
     if (onView) {
         update = moveOn(record, job, done);
@@ -188,11 +235,9 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
     if (!last)
         return {};
     if (!result.done()) {
-        return {
-            .outcome = refused(
-                QStringLiteral("Ops..."),
-                QStringLiteral("The rename of %1 cannot be undone").arg(fileNamePart(last->moves.first().to)),
-                failureDetails(result, group))};
+        return {.outcome = refused(QStringLiteral("Ops..."),
+                                   QStringLiteral("%1 cannot be undone").arg(stepName(last->trash, undoName())),
+                                   failureDetails(result, group, last->trash))};
     }
     // Its entry goes back where it was; one that stayed in the list names the photo again.
     EntryHandle entry =
@@ -211,7 +256,7 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
             companions.append(removed.handle());
     }
     const qsizetype position = *list().positionOf(entry);
-    m_history.undone({reversed(result.made), std::nullopt, entry, {}, companions});
+    m_history.undone({reversed(result.made), std::nullopt, entry, {}, companions, last->trash});
     ScreenUpdate update = bringUp(position, NameBox::Ready, Telling::Failure);
     update.outcome.kind = RenameOutcome::Kind::Made;
     return update;
@@ -220,7 +265,10 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
 QString RenamingSession::undoName() const
 {
     const RenameRecord *last = m_history.toUndo();
-    return last ? fileNamePart(last->moves.first().to) : QString();
+    if (!last)
+        return {};
+    // A photo in the trash goes by its own name, not the one the trash gave it.
+    return fileNamePart(last->trash ? last->moves.first().from : last->moves.first().to);
 }
 
 QString RenamingSession::redoName() const
@@ -229,14 +277,28 @@ QString RenamingSession::redoName() const
     return last ? fileNamePart(last->moves.first().from) : QString();
 }
 
+bool RenamingSession::undoesTrash() const
+{
+    const RenameRecord *last = m_history.toUndo();
+    return last && last->trash;
+}
+
+bool RenamingSession::redoesTrash() const
+{
+    const RenameRecord *last = m_history.toRedo();
+    return last && last->trash;
+}
+
 ScreenUpdate RenamingSession::moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
     ScreenUpdate update;
-    if (!job.dropRenamed) {
+    // A photo in the trash is no longer one to name: its entry goes whatever the option says.
+    if (!job.dropRenamed && !job.trash) {
         record.entry = job.entry;
         update = moveBy(1, NameBox::Ready, Telling::Failure);
     } else {
-        takeOutCompanions(record, job, done);
+        if (job.dropRenamed)
+            takeOutCompanions(record, job, done);
         PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
         record.removed = std::move(after.removed);
         if (after.emptied) {
@@ -254,13 +316,14 @@ ScreenUpdate RenamingSession::moveOn(RenameRecord &record, const RenameJob &job,
 
 void RenamingSession::stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
-    if (!job.dropRenamed) {
+    if (!job.dropRenamed && !job.trash) {
         record.entry = job.entry;
         return;
     }
     const qsizetype selected = list().selection();
     const EntryHandle chosen = list().entryAt(selected);
-    takeOutCompanions(record, job, done);
+    if (job.dropRenamed)
+        takeOutCompanions(record, job, done);
     PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
     record.removed = std::move(after.removed);
     // Taking the entry out selects the one to move on from; the user's own choice stands instead,
