@@ -4,13 +4,13 @@
 #include "droppedfiles.h"
 #include "foreseenview.h"
 #include "handlerguard.h"
-#include "listreading.h"
 #include "nameboxes.h"
 #include "nameboxkeys.h"
 #include "photolistview.h"
 #include "photonavigation.h"
 #include "programinfo.h"
 #include "renamecommands.h"
+#include "trashcommand.h"
 #include "ui_UnitPrinc.h"
 #include "viewpictures.h"
 #include "weblinks.h"
@@ -45,6 +45,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     const auto tellUser = [this](const kez::UserMessage &message) { tell(message); };
     m_renames = std::make_unique<RenameCommands>(m_session, files, this, ui->menuUndoRename,
                                                  ui->menuRedoRename, guardHandler);
+    new TrashCommand(ui->menuMoveToTrash, ui->lista, *m_renames, m_options, guardHandler);
     m_names = std::make_unique<NameBoxes>(ui->txtPrefixo, ui->nome, ui->txtSufixo, ui->extensao, files,
                                           m_session, *m_renames, guardHandler);
     m_pictures = std::make_unique<ViewPictures>(ui->img, m_session, m_preloader, guardHandler, tellUser);
@@ -241,8 +242,7 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 
 void TfrmKezRenomeia::btVaiClick()
 {
-    m_renames->rename(m_names->typed(), m_options.dropRenamed,
-                      m_options.companions ? kez::CompanionFiles::Moved : kez::CompanionFiles::Ignored);
+    m_renames->rename(m_names->typed(), m_options.dropRenamed, m_options.companionFiles());
 }
 
 void TfrmKezRenomeia::menuUndoRenameClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "photorename.h"
+
 #include <initializer_list>
 #include <vector>
 
@@ -14,6 +16,12 @@ struct RunOptions
     bool dropRenamed = true; // take renamed photos off the list (its menu item is hidden)
     bool underscore = true;  // "Replace space with underscore (_)"
     bool companions = false; // "Rename companion files too"
+
+    // What a rename or a trash does with the photo's companions.
+    [[nodiscard]] kez::CompanionFiles companionFiles() const
+    {
+        return companions ? kez::CompanionFiles::Moved : kez::CompanionFiles::Ignored;
+    }
 };
 
 // The Settings menu's items, each checked as its option is.
