@@ -75,12 +75,12 @@ void RenameCommands::updateItems()
     // Off while a job is under way: the next is made from the history as that one leaves it.
     const QString undo = m_session.undoName();
     m_undo->setEnabled(!undo.isEmpty() && !busy());
-    m_undo->setText(undo.isEmpty()                ? QStringLiteral("Undo rename")
+    m_undo->setText(undo.isEmpty()            ? QStringLiteral("Undo rename")
                     : m_session.undoesTrash() ? tr("Undo move to trash of %1").arg(undo)
                                               : QStringLiteral("Undo rename of %1").arg(undo));
     const QString redo = m_session.redoName();
     m_redo->setEnabled(!redo.isEmpty() && !busy());
-    m_redo->setText(redo.isEmpty()                ? QStringLiteral("Redo rename")
+    m_redo->setText(redo.isEmpty()            ? QStringLiteral("Redo rename")
                     : m_session.redoesTrash() ? tr("Redo move to trash of %1").arg(redo)
                                               : QStringLiteral("Redo rename of %1").arg(redo));
 }

@@ -12,11 +12,11 @@
 class QAction;
 class QWidget;
 
-// Return, "Move to trash", "Undo rename" and "Redo rename": each makes a job from the session, a worker moves its
-// files while the window answers, and the session then takes what came of it and moves on, the
-// window being handed what the screen is to show. One job at a time: the next is made from the
-// history as the last one left it. The undo and redo items name the photo they would rename (or
-// take out of the trash, or put in it), and are off meanwhile.
+// Return, "Move to trash", "Undo rename" and "Redo rename": each makes a job from the session, a
+// worker moves its files while the window answers, and the session then takes what came of it and
+// moves on, the window being handed what the screen is to show. One job at a time: the next is
+// made from the history as the last one left it. The undo and redo items name the photo they
+// would rename (or take out of the trash, or put in it), and are off meanwhile.
 class RenameCommands : public QObject
 {
     Q_OBJECT

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QWidget>
 
-TrashCommand::TrashCommand(QAction *item, QWidget *listBox, RenameCommands &renames, const RunOptions &options,
-                           HandlerGuard guard)
+TrashCommand::TrashCommand(QAction *item, QWidget *listBox, RenameCommands &renames,
+                           const RunOptions &options, HandlerGuard guard)
     : QObject(&renames)
 {
     item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));

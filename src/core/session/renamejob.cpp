@@ -44,7 +44,8 @@ QList<EntryHandle> companionsAmong(const QList<PhotoList::Named> &listed, const 
             const FileMove &move = made[i];
             if (comparedName(name) != comparedName(fileNamePart(move.from)))
                 continue;
-            if (samePathUtf8(entryUtf8(named.text), entryUtf8(move.from)) || (move.identity && sameFile(n, move))) {
+            if (samePathUtf8(entryUtf8(named.text), entryUtf8(move.from)) ||
+                (move.identity && sameFile(n, move))) {
                 found.append(named.entry);
                 break;
             }
@@ -90,8 +91,8 @@ QList<EntryHandle> trashedCompanions(const QList<PhotoList::Named> &listed,
                                      const QList<std::optional<FileIdentity>> &before,
                                      const QList<FileMove> &made)
 {
-    return companionsAmong(listed, made,
-                           [&](qsizetype n, const FileMove &move) { return before.value(n) == move.identity; });
+    return companionsAmong(
+        listed, made, [&](qsizetype n, const FileMove &move) { return before.value(n) == move.identity; });
 }
 
 } // namespace kez

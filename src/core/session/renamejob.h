@@ -12,8 +12,8 @@
 namespace kez {
 
 // What a rename, a move to the trash, an undo or a redo is to do with the files: made by the
-// renaming session on the UI thread, its file work done by carryOut() wherever it may wait, and what came of it applied
-// by the session's finish(). A value: it holds no reference to the session.
+// renaming session on the UI thread, its file work done by carryOut() wherever it may wait, and
+// what came of it applied by the session's finish(). A value: it holds no reference to the session.
 struct RenameJob
 {
     enum class Kind { Rename, Trash, Undo, Redo };

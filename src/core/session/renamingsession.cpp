@@ -24,18 +24,21 @@ QString failureDetails(const MovesResult &result, bool group, bool trash = false
 {
     if (!group || result.refusedBy.isEmpty())
         return result.reason;
-    QStringList lines{(trash ? QStringLiteral("%1 could not be moved: %2") : QStringLiteral("%1 could not be renamed: %2"))
-                          .arg(fileNamePart(result.refusedBy), result.reason.section(u'\n', 0, 0))};
+    QStringList lines{
+        (trash ? QStringLiteral("%1 could not be moved: %2") : QStringLiteral("%1 could not be renamed: %2"))
+            .arg(fileNamePart(result.refusedBy), result.reason.section(u'\n', 0, 0))};
     if (result.stranded.isEmpty()) {
         lines.append(trash ? QStringLiteral("No file of the group was moved.")
                            : QStringLiteral("No file of the group was renamed."));
         return lines.join(u'\n');
     }
-    lines.append(trash ? QStringLiteral("Taking the moves back failed too. These files are now here:")
-                       : QStringLiteral("Taking the renames back failed too. These files now carry these names:"));
+    lines.append(
+        trash ? QStringLiteral("Taking the moves back failed too. These files are now here:")
+              : QStringLiteral("Taking the renames back failed too. These files now carry these names:"));
     for (const FileMove &move : result.stranded) {
-        lines.append(trash ? QStringLiteral("%1 is now %2").arg(move.from, move.to)
-                           : QStringLiteral("%1 is now %2").arg(fileNamePart(move.from), fileNamePart(move.to)));
+        lines.append(
+            trash ? QStringLiteral("%1 is now %2").arg(move.from, move.to)
+                  : QStringLiteral("%1 is now %2").arg(fileNamePart(move.from), fileNamePart(move.to)));
     }
     lines.append(trash ? QStringLiteral("Every other file of the group is where it was.")
                        : QStringLiteral("Every other file of the group has its former name."));
@@ -46,7 +49,8 @@ QString failureDetails(const MovesResult &result, bool group, bool trash = false
 // What the history's step is called in its refusals: "The rename of IMG_1.JPG".
 QString stepName(bool trash, const QString &name)
 {
-    return (trash ? QStringLiteral("The move to the trash of %1") : QStringLiteral("The rename of %1")).arg(name);
+    return (trash ? QStringLiteral("The move to the trash of %1") : QStringLiteral("The rename of %1"))
+        .arg(name);
 }
 
 } // namespace
@@ -207,13 +211,15 @@ ScreenUpdate RenamingSession::finishPhoto(const RenameJob &job, const JobResult 
     const bool group = job.companions == CompanionFiles::Moved;
     if (!result.done() && job.trash) {
         return {.finalNameStale = lookedAgain,
-                .outcome = refused(QStringLiteral("Ops..."),
-                                   QStringLiteral("%1 cannot be moved to the trash").arg(fileNamePart(job.photo)),
-                                   failureDetails(result, group, true))};
+                .outcome =
+                    refused(QStringLiteral("Ops..."),
+                            QStringLiteral("%1 cannot be moved to the trash").arg(fileNamePart(job.photo)),
+                            failureDetails(result, group, true))};
     }
     if (!result.done()) {
         return {.finalNameStale = lookedAgain,
-                .outcome = refused(QStringLiteral("Erro"), renameFailedMessage, failureDetails(result, group))};
+                .outcome =
+                    refused(QStringLiteral("Erro"), renameFailedMessage, failureDetails(result, group))};
     }
     RenameRecord record{result.made, std::nullopt, {}};
     record.trash = job.trash;
@@ -235,9 +241,10 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
     if (!last)
         return {};
     if (!result.done()) {
-        return {.outcome = refused(QStringLiteral("Ops..."),
-                                   QStringLiteral("%1 cannot be undone").arg(stepName(last->trash, undoName())),
-                                   failureDetails(result, group, last->trash))};
+        return {.outcome =
+                    refused(QStringLiteral("Ops..."),
+                            QStringLiteral("%1 cannot be undone").arg(stepName(last->trash, undoName())),
+                            failureDetails(result, group, last->trash))};
     }
     // Its entry goes back where it was; one that stayed in the list names the photo again.
     EntryHandle entry =

@@ -151,8 +151,8 @@ public:
     [[nodiscard]] std::optional<RenameJob>
     renameJob(const NewName &newName, bool dropRenamed,
               CompanionFiles companions = CompanionFiles::Ignored) const;
-    [[nodiscard]] std::optional<RenameJob> trashJob(bool dropRenamed,
-                                                    CompanionFiles companions = CompanionFiles::Ignored) const;
+    [[nodiscard]] std::optional<RenameJob>
+    trashJob(bool dropRenamed, CompanionFiles companions = CompanionFiles::Ignored) const;
     [[nodiscard]] std::optional<RenameJob> undoJob() const;
     [[nodiscard]] std::optional<RenameJob> redoJob(bool dropRenamed) const;
     // Applies what came of the job's file work to the list and the history, and moves on: the
