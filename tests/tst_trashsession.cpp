@@ -44,6 +44,7 @@ private slots:
     void trashMovesThePhotoAndTheListOn();
     void groupGoesAndComesBackTogether();
     void fileReplacedSinceShownIsLookedAtAgain();
+    void photoNoLongerOnViewStillLeavesTheList();
     void refusedTrashMovesNothing_data();
     void refusedTrashMovesNothing();
     void undoNeverOverAFileThatTookTheName();
@@ -232,6 +233,28 @@ void TestTrashSession::fileReplacedSinceShownIsLookedAtAgain()
     QCOMPARE(m_session->trash(true).outcome.kind, RenameOutcome::Kind::Made);
     QCOMPARE(filesIn(trashed("files")), (QMap<QString, QByteArray>{{"a.jpg", "another photo"}}));
     QCOMPARE(filesIn(photos()), (QMap<QString, QByteArray>{{"b.jpg", "b.jpg"}, {"old.jpg", "a.jpg"}}));
+}
+
+// The user has brought another photo up while the files moved: the trashed photo's entry leaves
+// the list all the same, and the photo chosen stays on view, selected.
+void TestTrashSession::photoNoLongerOnViewStillLeavesTheList()
+{
+    start({"a.jpg", "b.jpg", "c.jpg"}, 0);
+    const std::optional<RenameJob> job = m_session->trashJob(false);
+    QVERIFY(job);
+    m_session->select(2);
+    showSelected();
+
+    const ScreenUpdate update = m_session->finish(*job, carryOut(m_files, *job));
+
+    QCOMPARE(update.outcome.kind, RenameOutcome::Kind::Made);
+    QVERIFY(!update.names && !update.view);
+    QCOMPARE(filesIn(trashed("files")), (QMap<QString, QByteArray>{{"a.jpg", "a.jpg"}}));
+    QCOMPARE(listed(), (QStringList{"b.jpg", "c.jpg"}));
+    QCOMPARE(m_session->list().selection(), 1);
+    QCOMPARE(m_session->currentPath(), path("c.jpg"));
+    QCOMPARE(m_session->undo().outcome.kind, RenameOutcome::Kind::Made);
+    QCOMPARE(listed(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
 }
 
 void TestTrashSession::refusedTrashMovesNothing_data()

@@ -36,8 +36,8 @@ public:
     void redo(bool dropRenamed);
 
 signals:
-    // The session has taken what came of a job, a rename, an undo or a redo made or refused, and
-    // moved on: the screen is to show update.
+    // The session has taken what came of a job, a rename, a trash, an undo or a redo made or
+    // refused, and moved on: the screen is to show update.
     void finished(const kez::ScreenUpdate &update);
     // A photo was renamed with this base name, as typed (undo and redo give no name).
     void named(const QString &name);

@@ -44,7 +44,7 @@ struct ScreenUpdate
     // The final-name hint is to be asked for again: Return ended looking again at the photo, or
     // found it replaced.
     bool finalNameStale = false;
-    // What came of a rename, an undo or a redo; Nothing for navigation. A refusal's message is
+    // What came of a rename, a trash, an undo or a redo; Nothing for navigation. A refusal's message is
     // told, and nothing else changes.
     RenameOutcome outcome = {};
     // Names for the boxes, empty ones once no photo is on view; none leaves what was typed.
@@ -60,12 +60,12 @@ struct ScreenUpdate
     bool nameReady = false;
 };
 
-// The renaming session, free of widgets: the photo list, the renames made with their undo and
-// redo, and the photo on view, whose file is the one a rename moves. It is the only code that
-// changes the list. Each operation does the file work and the changes to the list and the
-// history, moves on, and gives back what the screen is to show and tell; an outcome the program
-// expects is never thrown. A rename, an undo or a redo is also to be had in three steps, so that
-// its file work can run on a worker: the job, made here; carryOut(), anywhere; finish(), here
+// The renaming session, free of widgets: the photo list, the renames and moves to the trash made
+// with their undo and redo, and the photo on view, whose file is the one a rename moves. It is
+// the only code that changes the list. Each operation does the file work and the changes to the
+// list and the history, moves on, and gives back what the screen is to show and tell; an outcome
+// the program expects is never thrown. A rename, a trash, an undo or a redo is also to be had in
+// three steps, so that its file work can run on a worker: the job, made here; carryOut(), anywhere; finish(), here
 // again, with no other job made in between.
 class RenamingSession
 {
