@@ -65,8 +65,8 @@ struct ScreenUpdate
 // the only code that changes the list. Each operation does the file work and the changes to the
 // list and the history, moves on, and gives back what the screen is to show and tell; an outcome
 // the program expects is never thrown. A rename, a trash, an undo or a redo is also to be had in
-// three steps, so that its file work can run on a worker: the job, made here; carryOut(), anywhere; finish(), here
-// again, with no other job made in between.
+// three steps, so that its file work can run on a worker: the job, made here; carryOut(),
+// anywhere; finish(), here again, with no other job made in between.
 class RenamingSession
 {
 public:
