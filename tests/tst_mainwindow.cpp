@@ -111,7 +111,8 @@ void TestMainWindow::menusHoldTheirItemsInOrder()
         menus.append(describe(action->menu()));
 
     const QStringList expected{
-        "List | Add images... | - | Save list... | Load list... | - | Undo rename | Redo rename",
+        "List | Add images... | - | Save list... | Load list... | - | Undo rename | Redo rename "
+        "| - | Move to trash",
         "Settings | Clear list | - | Maintain aspect ratio [x] "
         "| Adjust image (to fit the entire screen) [x] (hidden) | - "
         "| Delete from the list the ready images [x] (hidden) | Replace space with underscore (_) [x] "

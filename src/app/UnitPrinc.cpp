@@ -4,7 +4,6 @@
 #include "droppedfiles.h"
 #include "foreseenview.h"
 #include "handlerguard.h"
-#include "listreading.h"
 #include "nameboxes.h"
 #include "nameboxkeys.h"
 #include "photolistview.h"
@@ -12,6 +11,7 @@
 #include "programinfo.h"
 #include "renamecommands.h"
 #include "sessionmessages.h"
+#include "trashcommand.h"
 #include "ui_UnitPrinc.h"
 #include "viewpictures.h"
 #include "weblinks.h"
@@ -46,6 +46,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     const auto tellUser = [this](const kez::UserMessage &message) { tell(message); };
     m_renames = std::make_unique<RenameCommands>(m_session, files, this, ui->menuUndoRename,
                                                  ui->menuRedoRename, guardHandler);
+    new TrashCommand(ui->menuMoveToTrash, ui->lista, *m_renames, m_options, guardHandler);
     m_names = std::make_unique<NameBoxes>(ui->txtPrefixo, ui->nome, ui->txtSufixo, ui->extensao, files,
                                           m_session, *m_renames, guardHandler);
     m_pictures = std::make_unique<ViewPictures>(ui->img, m_session, m_preloader, guardHandler, tellUser);
@@ -237,8 +238,7 @@ void TfrmKezRenomeia::PerguntaSeQuerAbrirPasta()
 
 void TfrmKezRenomeia::btVaiClick()
 {
-    m_renames->rename(m_names->typed(), m_options.dropRenamed,
-                      m_options.companions ? kez::CompanionFiles::Moved : kez::CompanionFiles::Ignored);
+    m_renames->rename(m_names->typed(), m_options.dropRenamed, m_options.companionFiles());
 }
 
 void TfrmKezRenomeia::menuUndoRenameClick()

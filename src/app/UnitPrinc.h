@@ -52,7 +52,7 @@ public:
     [[nodiscard]] bool listLoading() const { return m_reading->loading(); }
     // True while a worker writes a list saved.
     [[nodiscard]] bool savingList() const { return m_saver.saving(); }
-    // True while a worker moves the files of a rename, an undo or a redo.
+    // True while a worker moves the files of a rename, a trash, an undo or a redo.
     [[nodiscard]] bool renaming() const { return m_renames->busy(); }
 
     // The handlers, public so that tests drive the window as its controls do.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detailwords.h"
+#include "photorename.h"
 
 #include <initializer_list>
 #include <vector>
@@ -17,6 +18,12 @@ struct RunOptions
     bool underscore = true;  // "Replace space with underscore (_)"
     bool companions = false; // "Rename companion files too"
     bool details = false;    // "Photo details in prefix and suffix"
+
+    // What a rename or a trash does with the photo's companions.
+    [[nodiscard]] kez::CompanionFiles companionFiles() const
+    {
+        return companions ? kez::CompanionFiles::Moved : kez::CompanionFiles::Ignored;
+    }
 };
 
 // The photo's details in the prefix and suffix as the options ask for them, their spaces spelled as

@@ -33,6 +33,12 @@ void RenameCommands::rename(const kez::NewName &newName, bool dropRenamed, kez::
         start(m_session.renameJob(newName, dropRenamed, companions));
 }
 
+void RenameCommands::trash(bool dropRenamed, kez::CompanionFiles companions)
+{
+    if (!busy())
+        start(m_session.trashJob(dropRenamed, companions));
+}
+
 void RenameCommands::undo()
 {
     if (!busy())
@@ -69,8 +75,12 @@ void RenameCommands::updateItems()
     // Off while a job is under way: the next is made from the history as that one leaves it.
     const QString undo = m_session.undoName();
     m_undo->setEnabled(!undo.isEmpty() && !busy());
-    m_undo->setText(undo.isEmpty() ? tr("Undo rename") : tr("Undo rename of %1").arg(undo));
+    m_undo->setText(undo.isEmpty()            ? tr("Undo rename")
+                    : m_session.undoesTrash() ? tr("Undo move to trash of %1").arg(undo)
+                                              : tr("Undo rename of %1").arg(undo));
     const QString redo = m_session.redoName();
     m_redo->setEnabled(!redo.isEmpty() && !busy());
-    m_redo->setText(redo.isEmpty() ? tr("Redo rename") : tr("Redo rename of %1").arg(redo));
+    m_redo->setText(redo.isEmpty()            ? tr("Redo rename")
+                    : m_session.redoesTrash() ? tr("Redo move to trash of %1").arg(redo)
+                                              : tr("Redo rename of %1").arg(redo));
 }

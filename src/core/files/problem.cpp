@@ -176,6 +176,20 @@ QString mainText(const Problem &problem)
             "kez", "Taking the renames back failed too. These files now carry these names:"));
     case Reason::NowNamed:
         return said(QT_TRANSLATE_NOOP("kez", "%1 is now %2")).arg(file, problem.other);
+    case Reason::TrashRefused:
+        return said(QT_TRANSLATE_NOOP("kez", "%1 cannot be moved to the trash")).arg(file);
+    case Reason::CannotUndoTrash:
+        return said(QT_TRANSLATE_NOOP("kez", "The move to the trash of %1 cannot be undone")).arg(file);
+    case Reason::CannotRedoTrash:
+        return said(QT_TRANSLATE_NOOP("kez", "The move to the trash of %1 cannot be made again")).arg(file);
+    case Reason::MemberNotMoved:
+        return said(QT_TRANSLATE_NOOP("kez", "%1 could not be moved: %2")).arg(file, problem.detail);
+    case Reason::NoneOfGroupMoved:
+        return said(QT_TRANSLATE_NOOP("kez", "No file of the group was moved."));
+    case Reason::GroupStrandedInTrash:
+        return said(QT_TRANSLATE_NOOP("kez", "Taking the moves back failed too. These files are now here:"));
+    case Reason::OthersWhereTheyWere:
+        return said(QT_TRANSLATE_NOOP("kez", "Every other file of the group is where it was."));
     case Reason::OthersKeepNames:
         return said(QT_TRANSLATE_NOOP("kez", "Every other file of the group has its former name."));
     }

@@ -92,6 +92,14 @@ enum class Reason {
     GroupStranded, // a group's renames could not be taken back
     NowNamed,      // file now carries the name other
     OthersKeepNames,
+    // The same for a move to the trash, its undo and its redo
+    TrashRefused,    // file: the photo's name
+    CannotUndoTrash, // file: the photo's name
+    CannotRedoTrash, // file: the photo's name
+    MemberNotMoved,  // file of a group could not be moved, detail the text of why
+    NoneOfGroupMoved,
+    GroupStrandedInTrash, // a group's moves could not be taken back
+    OthersWhereTheyWere,
 };
 Q_ENUM_NS(Reason)
 

@@ -10,10 +10,11 @@
 
 namespace kez {
 
-// A rename the user made, with what it takes to undo it.
+// A rename the user made, or a photo put in the trash, with what it takes to undo it.
 struct RenameRecord
 {
     // The files the rename moved, in the order it moved them; a photo renamed alone is one move.
+    // For a trash, each from the file's own path to where it stands in the trash.
     QList<FileMove> moves;
     // The list entry the rename took out, and its place; none when the entry stayed.
     std::optional<RemovedEntry> removed;
@@ -24,6 +25,9 @@ struct RenameRecord
     // out, and, once undone, those that came back, which redo takes out again.
     QList<RemovedEntry> companionsRemoved{};
     QList<EntryHandle> companionEntries{};
+    // The files went to the trash: undo takes them out of it and removes their records there, and
+    // redo puts them in it again.
+    bool trash = false;
 };
 
 // The renames since the program started, for undo and redo, the latest first. It moves no file

@@ -8,9 +8,9 @@
 
 namespace kez {
 
-// Does the file work of a rename, an undo or a redo on a worker, so that a folder that stalls
-// never holds the window, and hands what came of it back on the UI thread. One job at a time:
-// the next one is made from the session as the last one left it.
+// Does the file work of a rename, a move to the trash, an undo or a redo on a worker, so that a
+// folder that stalls never holds the window, and hands what came of it back on the UI thread.
+// One job at a time: the next one is made from the session as the last one left it.
 class RenameRunner : public QObject
 {
     Q_OBJECT

@@ -4,8 +4,9 @@
 
 namespace kez {
 
-RenamingSession::RenamingSession(FileOperations &files, const PictureSource *pictures)
+RenamingSession::RenamingSession(FileOperations &files, const PictureSource *pictures, TrashUser trashUser)
     : m_files(files)
+    , m_trashUser(std::move(trashUser))
     , m_onView(pictures)
 {
 }
@@ -19,6 +20,11 @@ void RenamingSession::clear()
 ScreenUpdate RenamingSession::rename(const NewName &newName, bool dropRenamed, CompanionFiles companions)
 {
     return runNow(renameJob(newName, dropRenamed, companions));
+}
+
+ScreenUpdate RenamingSession::trash(bool dropRenamed, CompanionFiles companions)
+{
+    return runNow(trashJob(dropRenamed, companions));
 }
 
 ScreenUpdate RenamingSession::undo()
@@ -41,20 +47,37 @@ std::optional<RenameJob> RenamingSession::renameJob(const NewName &newName, bool
 {
     if (list().selection() < 0 || newName.name.isEmpty())
         return std::nullopt;
+    RenameJob job = photoJob(RenameJob::Kind::Rename, dropRenamed, companions);
+    job.newName = newName;
+    return job;
+}
+
+std::optional<RenameJob> RenamingSession::trashJob(bool dropRenamed, CompanionFiles companions) const
+{
+    if (list().selection() < 0 || m_onView.path().isEmpty())
+        return std::nullopt;
+    return photoJob(RenameJob::Kind::Trash, dropRenamed, companions);
+}
+
+RenameJob RenamingSession::photoJob(RenameJob::Kind kind, bool dropRenamed, CompanionFiles companions) const
+{
     RenameJob job;
+    job.kind = kind;
     job.photo = m_onView.path();
     job.namesFile = m_onView.namesFile();
-    job.newName = newName;
     job.companions = companions;
-    // The name was typed for the picture on view, not for a file that has taken its place since;
-    // a file touched, edited or linked is still that one.
+    // The name was typed for the picture on view, and the photo set aside for it, not for a file
+    // that has taken its place since; a file touched, edited or linked is still that one.
     job.shown = m_onView.shownFile();
+    job.trash = kind == RenameJob::Kind::Trash;
+    job.trashUser = m_trashUser;
     job.entry = list().firstEntry(m_onView.path());
     job.dropRenamed = dropRenamed;
     if (dropRenamed && companions == CompanionFiles::Moved)
         job.listed = listedCompanions(m_onView.path());
     return job;
 }
+
 std::optional<RenameJob> RenamingSession::undoJob() const
 {
     const RenameRecord *last = m_history.toUndo();
@@ -63,6 +86,7 @@ std::optional<RenameJob> RenamingSession::undoJob() const
     RenameJob job;
     job.kind = RenameJob::Kind::Undo;
     job.moves = reversed(last->moves);
+    job.trash = last->trash;
     return job;
 }
 
@@ -74,6 +98,8 @@ std::optional<RenameJob> RenamingSession::redoJob(bool dropRenamed) const
     RenameJob job;
     job.kind = RenameJob::Kind::Redo;
     job.moves = last->moves;
+    job.trash = last->trash;
+    job.trashUser = m_trashUser;
     job.entry = last->entry;
     job.companionEntries = last->companionEntries;
     job.dropRenamed = dropRenamed;
@@ -93,16 +119,18 @@ ScreenUpdate RenamingSession::finish(const RenameJob &job, const JobResult &done
     const MovesResult &result = done.moves;
     switch (job.kind) {
     case RenameJob::Kind::Rename:
-        return finishRename(job, done);
+    case RenameJob::Kind::Trash:
+        return finishPhoto(job, done);
     case RenameJob::Kind::Undo:
         return finishUndo(result, job.moves.size() > 1);
     case RenameJob::Kind::Redo: {
         if (!result.done()) {
             return {.outcome = {RenameOutcome::Kind::Refused,
-                                movesFailed(Reason::CannotRedo, fileNamePart(job.moves.first().from), result,
-                                            job.moves.size() > 1)}};
+                                movesFailed(job.trash ? Reason::CannotRedoTrash : Reason::CannotRedo,
+                                            fileNamePart(job.moves.first().from), result, job.moves.size() > 1)}};
         }
         RenameRecord record{result.made, std::nullopt, {}};
+        record.trash = job.trash;
         ScreenUpdate update = moveOn(record, job, done);
         m_history.redone(std::move(record));
         return update;
@@ -111,11 +139,11 @@ ScreenUpdate RenamingSession::finish(const RenameJob &job, const JobResult &done
     return {};
 }
 
-ScreenUpdate RenamingSession::finishRename(const RenameJob &job, const JobResult &done)
+ScreenUpdate RenamingSession::finishPhoto(const RenameJob &job, const JobResult &done)
 {
     const MovesResult &result = done.moves;
     const bool onView = m_onView.path() == job.photo;
-    // Return was pressed again: the hint no longer asks to look again.
+    // Return (or the trash key) was pressed again: the hint no longer asks to look again.
     const bool lookedAgain = onView && m_onView.lookingAgain();
     if (onView)
         m_onView.returnPressed();
@@ -123,17 +151,23 @@ ScreenUpdate RenamingSession::finishRename(const RenameJob &job, const JobResult
         if (!onView)
             return {};
         // The file that has taken the place of the one on view is shown instead, the hint says
-        // why, the boxes keep what was typed, and Return renames it.
+        // why, the boxes keep what was typed, and Return renames it (or the trash key trashes it).
         return {.finalNameStale = true,
                 .outcome = {.kind = RenameOutcome::Kind::LookAgain, .message = std::nullopt},
                 .view = m_onView.lookAgain()};
     }
-    if (!result.done()) {
+    const bool group = job.companions == CompanionFiles::Moved;
+    if (!result.done() && job.trash) {
         return {.finalNameStale = lookedAgain,
                 .outcome = {RenameOutcome::Kind::Refused,
-                            movesFailed(Reason::RenameFailed, {}, result, job.companions == CompanionFiles::Moved)}};
+                            movesFailed(Reason::TrashRefused, fileNamePart(job.photo), result, group)}};
+    }
+    if (!result.done()) {
+        return {.finalNameStale = lookedAgain,
+                .outcome = {RenameOutcome::Kind::Refused, movesFailed(Reason::RenameFailed, {}, result, group)}};
     }
     RenameRecord record{result.made, std::nullopt, {}};
+    record.trash = job.trash;
     ScreenUpdate update;
     if (onView) {
         update = moveOn(record, job, done);
@@ -153,7 +187,8 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
         return {};
     if (!result.done()) {
         return {.outcome = {RenameOutcome::Kind::Refused,
-                            movesFailed(Reason::CannotUndo, fileNamePart(last->moves.first().to), result, group)}};
+                            movesFailed(last->trash ? Reason::CannotUndoTrash : Reason::CannotUndo, undoName(),
+                                        result, group)}};
     }
     // Its entry goes back where it was; one that stayed in the list names the photo again.
     EntryHandle entry =
@@ -172,7 +207,7 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
             companions.append(removed.handle());
     }
     const qsizetype position = *list().positionOf(entry);
-    m_history.undone({reversed(result.made), std::nullopt, entry, {}, companions});
+    m_history.undone({reversed(result.made), std::nullopt, entry, {}, companions, last->trash});
     ScreenUpdate update = bringUp(position, NameBox::Ready, Telling::Failure);
     update.outcome.kind = RenameOutcome::Kind::Made;
     return update;
@@ -181,7 +216,10 @@ ScreenUpdate RenamingSession::finishUndo(const MovesResult &result, bool group)
 QString RenamingSession::undoName() const
 {
     const RenameRecord *last = m_history.toUndo();
-    return last ? fileNamePart(last->moves.first().to) : QString();
+    if (!last)
+        return {};
+    // A photo in the trash goes by its own name, not the one the trash gave it.
+    return fileNamePart(last->trash ? last->moves.first().from : last->moves.first().to);
 }
 
 QString RenamingSession::redoName() const
@@ -190,14 +228,28 @@ QString RenamingSession::redoName() const
     return last ? fileNamePart(last->moves.first().from) : QString();
 }
 
+bool RenamingSession::undoesTrash() const
+{
+    const RenameRecord *last = m_history.toUndo();
+    return last && last->trash;
+}
+
+bool RenamingSession::redoesTrash() const
+{
+    const RenameRecord *last = m_history.toRedo();
+    return last && last->trash;
+}
+
 ScreenUpdate RenamingSession::moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
     ScreenUpdate update;
-    if (!job.dropRenamed) {
+    // A photo in the trash is no longer one to name: its entry goes whatever the option says.
+    if (!job.dropRenamed && !job.trash) {
         record.entry = job.entry;
         update = moveBy(1, NameBox::Ready, Telling::Failure);
     } else {
-        takeOutCompanions(record, job, done);
+        if (job.dropRenamed)
+            takeOutCompanions(record, job, done);
         PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
         record.removed = std::move(after.removed);
         if (after.emptied) {
@@ -215,13 +267,14 @@ ScreenUpdate RenamingSession::moveOn(RenameRecord &record, const RenameJob &job,
 
 void RenamingSession::stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done)
 {
-    if (!job.dropRenamed) {
+    if (!job.dropRenamed && !job.trash) {
         record.entry = job.entry;
         return;
     }
     const qsizetype selected = list().selection();
     const EntryHandle chosen = list().entryAt(selected);
-    takeOutCompanions(record, job, done);
+    if (job.dropRenamed)
+        takeOutCompanions(record, job, done);
     PhotoList::AfterRename after = m_photos.removeRenamed(job.entry);
     record.removed = std::move(after.removed);
     // Taking the entry out selects the one to move on from; the user's own choice stands instead,

@@ -13,14 +13,14 @@
 
 namespace kez {
 
-// What came of a rename, an undo or a redo.
+// What came of a rename, a move to the trash, an undo or a redo.
 struct RenameOutcome
 {
     enum class Kind {
         Nothing,   // no photo selected, no name typed, nothing to undo or redo, or nothing done
                    // for a photo no longer on view
         LookAgain, // the photo on view was replaced by another file since it was shown: nothing
-                   // was renamed, and the file now there is shown instead
+                   // was renamed or put in the trash, and the file now there is shown instead
         Refused,   // message says why; the files, the list and the history are as they were
         Made,      // the files were moved, and the list has moved on
     };
@@ -44,7 +44,7 @@ struct ScreenUpdate
     // The final-name hint is to be asked for again: Return ended looking again at the photo, or
     // found it replaced.
     bool finalNameStale = false;
-    // What came of a rename, an undo or a redo; Nothing for navigation. A refusal's message is
+    // What came of a rename, a trash, an undo or a redo; Nothing for navigation. A refusal's message is
     // told, and nothing else changes.
     RenameOutcome outcome = {};
     // Names for the boxes, empty ones once no photo is on view; none leaves what was typed.
@@ -60,18 +60,20 @@ struct ScreenUpdate
     bool nameReady = false;
 };
 
-// The renaming session, free of widgets: the photo list, the renames made with their undo and
-// redo, and the photo on view, whose file is the one a rename moves. It is the only code that
-// changes the list. Each operation does the file work and the changes to the list and the
-// history, moves on, and gives back what the screen is to show and tell; an outcome the program
-// expects is never thrown. A rename, an undo or a redo is also to be had in three steps, so that
-// its file work can run on a worker: the job, made here; carryOut(), anywhere; finish(), here
-// again, with no other job made in between.
+// The renaming session, free of widgets: the photo list, the renames and moves to the trash made
+// with their undo and redo, and the photo on view, whose file is the one a rename moves. It is
+// the only code that changes the list. Each operation does the file work and the changes to the
+// list and the history, moves on, and gives back what the screen is to show and tell; an outcome
+// the program expects is never thrown. A rename, a trash, an undo or a redo is also to be had in
+// three steps, so that its file work can run on a worker: the job, made here; carryOut(),
+// anywhere; finish(), here again, with no other job made in between.
 class RenamingSession
 {
 public:
     // Pictures decoded already are taken from pictures; without it, every picture is awaited.
-    explicit RenamingSession(FileOperations &files, const PictureSource *pictures = nullptr);
+    // Photos set aside go to trashUser's trash.
+    explicit RenamingSession(FileOperations &files, const PictureSource *pictures = nullptr,
+                             TrashUser trashUser = currentTrashUser());
 
     // The list, as the list box shows it; its changes are announced with their positions.
     [[nodiscard]] const PhotoListModel &photos() const { return m_photos; }
@@ -128,23 +130,34 @@ public:
     // companions move with it, and those listed leave the list with it.
     [[nodiscard]] ScreenUpdate rename(const NewName &newName, bool dropRenamed,
                                       CompanionFiles companions = CompanionFiles::Ignored);
-    // Moves the files of the last rename not undone back; its entry comes back where it stood.
+    // Puts the photo on view in the desktop's trash, with its companions under CompanionFiles::Moved,
+    // as a rename checks and moves them; its entry leaves the list, and the next photo comes up
+    // as after a rename. Those of its companions listed leave the list with dropRenamed.
+    [[nodiscard]] ScreenUpdate trash(bool dropRenamed, CompanionFiles companions = CompanionFiles::Ignored);
+    // Moves the files of the last rename not undone back, out of the trash for a trash; its entry
+    // comes back where it stood.
     [[nodiscard]] ScreenUpdate undo();
-    // Makes the last rename undone again, with dropRenamed as rename does.
+    // Makes the last rename (or trash) undone again, with dropRenamed as rename does.
     [[nodiscard]] ScreenUpdate redo(bool dropRenamed);
-    // The file name undo would give back, and the one redo would rename; empty when none.
+    // The file name undo would give back, and the one redo would rename or put in the trash;
+    // empty when none.
     [[nodiscard]] QString undoName() const;
     [[nodiscard]] QString redoName() const;
+    // Whether undo takes a photo out of the trash, and whether redo puts one in it.
+    [[nodiscard]] bool undoesTrash() const;
+    [[nodiscard]] bool redoesTrash() const;
 
-    // The jobs of rename, undo and redo; none when there is nothing to do.
+    // The jobs of rename, trash, undo and redo; none when there is nothing to do.
     [[nodiscard]] std::optional<RenameJob>
     renameJob(const NewName &newName, bool dropRenamed,
               CompanionFiles companions = CompanionFiles::Ignored) const;
+    [[nodiscard]] std::optional<RenameJob>
+    trashJob(bool dropRenamed, CompanionFiles companions = CompanionFiles::Ignored) const;
     [[nodiscard]] std::optional<RenameJob> undoJob() const;
     [[nodiscard]] std::optional<RenameJob> redoJob(bool dropRenamed) const;
     // Applies what came of the job's file work to the list and the history, and moves on: the
     // next photo comes on view, its name ready to be typed over (a rename or a redo with
-    // dropRenamed goes on from the entry that took the renamed one's place, without telling of
+    // dropRenamed, and a trash, go on from the entry that took the photo's place, without telling of
     // one that will not show; without dropRenamed, to the next entry; an undo, to the entry
     // given back), or the view is cleared and "Done:)" told once the list is empty. The list may
     // have changed meanwhile, and another photo been brought up: a rename whose photo is no
@@ -158,12 +171,17 @@ private:
 
     // The job's file work done here and now.
     [[nodiscard]] ScreenUpdate runNow(const std::optional<RenameJob> &job);
-    [[nodiscard]] ScreenUpdate finishRename(const RenameJob &job, const JobResult &done);
+    // A rename's or a trash's.
+    [[nodiscard]] ScreenUpdate finishPhoto(const RenameJob &job, const JobResult &done);
     // group: the rename undone moved more than one file.
     [[nodiscard]] ScreenUpdate finishUndo(const MovesResult &result, bool group);
+    // The job's common part: the photo on view, the options, and the entries that may be its
+    // companions.
+    [[nodiscard]] RenameJob photoJob(RenameJob::Kind kind, bool dropRenamed, CompanionFiles companions) const;
     // The entries that may be the photo's companions, for the worker to tell which are.
     [[nodiscard]] QList<PhotoList::Named> listedCompanions(const QString &photo) const;
-    // Takes the renamed photo's entry out of the list with dropRenamed, and moves on.
+    // Takes the renamed photo's entry out of the list with dropRenamed (a trashed one's always),
+    // and moves on.
     [[nodiscard]] ScreenUpdate moveOn(RenameRecord &record, const RenameJob &job, const JobResult &done);
     // The same for a photo no longer on view: the selection stays with its entry.
     void stayOn(RenameRecord &record, const RenameJob &job, const JobResult &done);
@@ -185,6 +203,7 @@ private:
     };
 
     FileOperations &m_files;
+    TrashUser m_trashUser;
     PhotoListModel m_photos;
     RenameHistory m_history;
     PhotoOnView m_onView;

@@ -15,7 +15,8 @@ namespace kez {
 [[nodiscard]] UserMessage messageFor(const Problem &problem);
 
 // The box of a rename (Reason::RenameFailed), an undo (CannotUndo) or a redo (CannotRedo) of
-// photoName whose moves failed; group: the photo moved with its companion files.
+// photoName whose moves failed, or of a move to the trash (TrashRefused), its undo
+// (CannotUndoTrash) or its redo (CannotRedoTrash); group: the photo moved with its companion files.
 [[nodiscard]] UserMessage movesFailed(Reason reason, const QString &photoName, const MovesResult &result,
                                       bool group);
 
