@@ -41,6 +41,8 @@ public:
     // A window moved to another screen has its pictures decoded for that screen; watched from
     // the window's first showing on, when the window system has it.
     void followScreen(QWindow *window);
+    // The memory budget the decodes share, which decodes for the view beside them share too.
+    [[nodiscard]] kez::DecodingBudget &budget() { return m_pictures.budget(); }
 
 private:
     // What pictures are decoded for: the view as it is now, on its screen (the screen itself
