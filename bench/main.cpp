@@ -7,6 +7,7 @@
 #include "firstpicture.h"
 #include "grouprename.h"
 #include "longlist.h"
+#include "lookcloser.h"
 #include "loopblocking.h"
 #include "offscreenscreen.h"
 #include "photogenerator.h"
@@ -69,6 +70,7 @@ struct Settings
     bool quick = false;
     bool readingOnly = false;
     bool groupOnly = false;
+    bool closerOnly = false;
     int referenceRuns = 5;
     bench::WindowRunSettings window;
 };
@@ -77,6 +79,11 @@ int run(const QDir &work, const Settings &settings)
 {
     if (settings.quick)
         std::printf("quick mode: small pictures stand in for each kind; the timings mean little\n");
+    if (settings.closerOnly) {
+        for (const bench::CloserLookResult &closer : bench::measureCloserLook(work, settings.quick))
+            std::printf("%s\n", qPrintable(bench::closerLookLine(closer)));
+        return 0;
+    }
     if (settings.groupOnly) {
         std::printf("%s\n",
                     qPrintable(bench::groupReturnLine(bench::measureGroupReturn(work, settings.quick))));
@@ -133,6 +140,7 @@ int run(const QDir &work, const Settings &settings)
     const bench::StalledReturn stalled = bench::measureStalledReturn(work, settings.quick);
     const bench::HeldGroupLoad heldLoad = bench::measureHeldGroupLoad(work, settings.quick);
     const bench::GroupReturn group = bench::measureGroupReturn(work, settings.quick);
+    const QList<bench::CloserLookResult> closer = bench::measureCloserLook(work, settings.quick);
 
     std::printf("\n");
     for (const bench::KindResult &result : results)
@@ -153,6 +161,8 @@ int run(const QDir &work, const Settings &settings)
     std::printf("%s\n", qPrintable(bench::stalledReturnLine(stalled)));
     std::printf("%s\n", qPrintable(bench::heldGroupLoadLine(heldLoad)));
     std::printf("%s\n", qPrintable(bench::groupReturnLine(group)));
+    for (const bench::CloserLookResult &each : closer)
+        std::printf("%s\n", qPrintable(bench::closerLookLine(each)));
     std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
     return 0;
@@ -185,7 +195,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption group(
         QStringLiteral("group"),
         QStringLiteral("Only Return on a photo with three companion files against Return on a photo alone."));
-    parser.addOptions({quick, dir, reading, group});
+    const QCommandLineOption closer(
+        QStringLiteral("closer"),
+        QStringLiteral(
+            "Only Ctrl+Space held on a 24 MP JPEG and a 12 MP HEIC: the time to 100 % and the loop held."));
+    parser.addOptions({quick, dir, reading, group, closer});
     parser.process(app);
 
     Settings settings;
@@ -196,6 +210,7 @@ int main(int argc, char *argv[])
     }
     settings.readingOnly = parser.isSet(reading);
     settings.groupOnly = parser.isSet(group);
+    settings.closerOnly = parser.isSet(closer);
     std::optional<QTemporaryDir> temporary;
     QString workPath = parser.value(dir);
     if (workPath.isEmpty()) {

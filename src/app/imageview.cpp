@@ -123,7 +123,10 @@ void ImageView::lookCloser(QPointF at)
 
 void ImageView::lookFitted()
 {
+    // The part at full size may take a hundred megabytes: it goes with the closer view.
     m_zoom.reset();
+    m_fullSize = {};
+    m_fullSizeRegion = m_fullSizeAsked = {};
     m_holding = m_dragging = Qt::NoButton;
     update();
 }

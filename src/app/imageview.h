@@ -62,6 +62,8 @@ public:
     // Draws region of the photo from image, at full size, while it is shown closer; dropped
     // when another picture has been set since pictureNumber() gave picture.
     void setFullSize(quint64 picture, const QImage &image, QRect region);
+    // The part of the photo held at full size; empty when none is.
+    [[nodiscard]] QRect fullSizeRegion() const { return m_fullSizeRegion; }
 
 signals:
     // The view's size has changed; the picture held is scaled to it until one decoded for the
