@@ -1,3 +1,4 @@
+#include "dngwriter.h"
 #include "picturepreloader.h"
 #include "windowtest.h"
 
@@ -66,6 +67,8 @@ private slots:
     void theButtonHeldShowsEveryPixelUnderIt();
     void ctrlSpaceHeldKeepsTheNameAndItsFocus();
     void anotherFileInThePhotosPlaceIsNotShownCloser();
+    void aCameraRawPreviewSmallerThanItsSensorIsSaidSo_data();
+    void aCameraRawPreviewSmallerThanItsSensorIsSaidSo();
 
 private:
     void showOn(const QString &screen, const QString &path)
@@ -206,6 +209,29 @@ void TestCloserLook::anotherFileInThePhotosPlaceIsNotShownCloser()
     QVERIFY(!showsTheChequer(shown));
     QVERIFY(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)) != QColor(Qt::red));
     QTest::mouseRelease(img(), Qt::MiddleButton, {}, img()->drawingRect().bottomRight());
+}
+
+void TestCloserLook::aCameraRawPreviewSmallerThanItsSensorIsSaidSo_data()
+{
+    QTest::addColumn<QSize>("preview");
+    QTest::addColumn<bool>("said");
+    QTest::newRow("a fifth of the sensor") << QSize(48, 32) << true;
+    QTest::newRow("as large as the sensor") << QSize(240, 160) << false;
+}
+
+void TestCloserLook::aCameraRawPreviewSmallerThanItsSensorIsSaidSo()
+{
+    QFETCH(QSize, preview);
+    QFETCH(bool, said);
+    const QString path = file(QStringLiteral("IMG_1.dng"));
+    QImage sensor(240, 160, QImage::Format_RGB32);
+    sensor.fill(Qt::darkCyan);
+    fixtures::writeDng(path, sensor, {fixtures::jpegOf(sensor.scaled(preview)), 1});
+    showOn(QStringLiteral("small"), path);
+    // 100 % is the preview's: its pixels are all there is to show.
+    QCOMPARE(img()->pictureSize(), preview);
+    QTRY_VERIFY(nome()->accessibleDescription().startsWith(QStringLiteral("→ IMG_1.dng")));
+    QCOMPARE(nome()->accessibleDescription().endsWith(QStringLiteral(" · largest preview")), said);
 }
 
 QTEST_MAIN(TestCloserLook)

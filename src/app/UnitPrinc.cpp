@@ -99,7 +99,7 @@ void TfrmKezRenomeia::wire()
         ui->nome, ui->menuUndoRename, ui->menuRedoRename, m_names->completion(),
         [this](int key) { guard([&] { nomeKeyDown(key); }); },
         [this](QChar typed) { return nomeKeyPress(typed); });
-    m_closer = std::make_unique<CloserLook>(ui->img, keys, m_session, *m_pictures);
+    m_closer = std::make_unique<CloserLook>(ui->img, keys, *m_names, m_session, *m_pictures);
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {

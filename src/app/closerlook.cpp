@@ -2,12 +2,13 @@
 
 #include "fullsizepicture.h"
 #include "imageview.h"
+#include "nameboxes.h"
 #include "nameboxkeys.h"
 #include "renamingsession.h"
 #include "viewpictures.h"
 
-CloserLook::CloserLook(ImageView *view, const NameBoxKeys *keys, const kez::RenamingSession &session,
-                       ViewPictures &pictures)
+CloserLook::CloserLook(ImageView *view, const NameBoxKeys *keys, NameBoxes &names,
+                       const kez::RenamingSession &session, ViewPictures &pictures)
     : m_view(view)
     , m_session(session)
     , m_pictures(pictures)
@@ -21,6 +22,9 @@ CloserLook::CloserLook(ImageView *view, const NameBoxKeys *keys, const kez::Rena
             view->lookFitted();
     });
     connect(view, &ImageView::fullSizeWanted, this, &CloserLook::decode);
+    connect(view, &ImageView::pictureSet, this, [view, &names] {
+        names.setPhotoNote(view->smallerPreview() ? tr("largest preview") : QString());
+    });
 }
 
 CloserLook::~CloserLook()

@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 class ImageView;
+class NameBoxes;
 class NameBoxKeys;
 class ViewPictures;
 namespace kez {
@@ -18,15 +19,17 @@ class RenamingSession;
 // view's centre (the view's own buttons show it where they are held), and the part of it on view
 // is decoded at full size on a worker, within the budget the view's decodes share, from the very
 // file the picture on view was decoded from; the picture on view stays up, enlarged, until it
-// comes. Nothing here waits on a file.
+// comes. A camera RAW file shown from a preview smaller than its sensor is said so in the name
+// box's hint, "largest preview", since that preview is what 100 % shows. Nothing here waits on a
+// file.
 class CloserLook : public QObject
 {
     Q_OBJECT
 
 public:
     // The view's pictures outlive this: their budget is shared.
-    CloserLook(ImageView *view, const NameBoxKeys *keys, const kez::RenamingSession &session,
-               ViewPictures &pictures);
+    CloserLook(ImageView *view, const NameBoxKeys *keys, NameBoxes &names,
+               const kez::RenamingSession &session, ViewPictures &pictures);
     // Waits for the decode under way, which holds memory from the shared budget.
     ~CloserLook() override;
 

@@ -49,6 +49,7 @@ void ImageView::setPicture(const kez::Picture &picture)
     else
         m_zoom.reset();
     update();
+    emit pictureSet();
 }
 
 void ImageView::setPictureSoon(const QString &file, const kez::DecodeTarget &target)

@@ -40,6 +40,8 @@ public:
     // The photo's own size, which the drawing rectangle follows; the image held may be smaller.
     [[nodiscard]] QSize pictureSize() const { return m_picture.size; }
     [[nodiscard]] const QImage &image() const { return m_picture.image; }
+    // Whether the picture is a camera RAW file's preview, smaller than its sensor.
+    [[nodiscard]] bool smallerPreview() const { return m_picture.smallerPreview; }
 
     [[nodiscard]] bool stretch() const { return m_options.stretch; }
     void setStretch(bool on);
@@ -69,6 +71,8 @@ signals:
     // The view's size has changed; the picture held is scaled to it until one decoded for the
     // new size is set.
     void resized();
+    // Another picture, or none, has been set.
+    void pictureSet();
     // Shown closer, the view shows a part of the photo that neither the picture held nor the
     // part at full size has sharp; region is that part, widened to be had at full size.
     void fullSizeWanted(const QRect &region);
