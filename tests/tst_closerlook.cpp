@@ -230,7 +230,9 @@ void TestCloserLook::aCameraRawPreviewSmallerThanItsSensorIsSaidSo()
     showOn(QStringLiteral("small"), path);
     // 100 % is the preview's: its pixels are all there is to show.
     QCOMPARE(img()->pictureSize(), preview);
-    QTRY_VERIFY(nome()->accessibleDescription().startsWith(QStringLiteral("→ IMG_1.dng")));
+    nome()->setText(QStringLiteral("beach"));
+    QTRY_VERIFY2(nome()->accessibleDescription().startsWith(QStringLiteral("→ beach.dng")),
+                 qPrintable(nome()->accessibleDescription()));
     QCOMPARE(nome()->accessibleDescription().endsWith(QStringLiteral(" · largest preview")), said);
 }
 
