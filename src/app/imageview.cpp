@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThreadPool>
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <utility>
@@ -167,8 +168,11 @@ void ImageView::paintCloser(QPainter &painter)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom->scale != 1);
     const QRectF sharp = drawing.source.intersected(QRectF(m_fullSizeRegion));
     if (sharp != drawing.source) {
-        const qreal toImage = qreal(m_picture.image.width()) / m_picture.size.width();
-        const QRectF source(drawing.source.topLeft() * toImage, drawing.source.size() * toImage);
+        // Each side by its own ratio: the picture held may be stretched, as the fitted view draws it.
+        const QTransform toImage =
+            QTransform::fromScale(qreal(m_picture.image.width()) / m_picture.size.width(),
+                                  qreal(m_picture.image.height()) / m_picture.size.height());
+        const QRectF source = toImage.mapRect(drawing.source);
         painter.drawImage(drawing.target, m_picture.image, source);
     }
     if (sharp.isEmpty() || m_fullSize.isNull())
