@@ -109,10 +109,9 @@ QList<CloserLookResult> measureCloserLook(const QDir &work, bool quick)
 
 QString closerLookLine(const CloserLookResult &measured)
 {
-    return QStringLiteral(
-               "closer %1: Ctrl+Space to the part at 100 % on screen %2 ms (median of %3) against "
-               "%4 ms to decode the whole photo at full size beside it (%5x); event loop held at "
-               "most %6 ms while zooming and panning, target under 50 ms")
+    return QStringLiteral("closer %1: Ctrl+Space to the part at 100 % on screen %2 ms (median of %3) against "
+                          "%4 ms to decode the whole photo at full size beside it (%5x); event loop held at "
+                          "most %6 ms while zooming and panning, target under 50 ms")
         .arg(measured.name)
         .arg(measured.toFullSize.median(), 0, 'g', 3)
         .arg(measured.toFullSize.samples.size())
