@@ -8,6 +8,7 @@
 #include "firstpicture.h"
 #include "grouprename.h"
 #include "longlist.h"
+#include "lookcloser.h"
 #include "loopblocking.h"
 #include "offscreenscreen.h"
 #include "photogenerator.h"
@@ -71,6 +72,7 @@ struct Settings
     bool readingOnly = false;
     bool groupOnly = false;
     bool detailsOnly = false;
+    bool closerOnly = false;
     int referenceRuns = 5;
     bench::WindowRunSettings window;
 };
@@ -79,6 +81,11 @@ int run(const QDir &work, const Settings &settings)
 {
     if (settings.quick)
         std::printf("quick mode: small pictures stand in for each kind; the timings mean little\n");
+    if (settings.closerOnly) {
+        for (const bench::CloserLookResult &closer : bench::measureCloserLook(work, settings.quick))
+            std::printf("%s\n", qPrintable(bench::closerLookLine(closer)));
+        return 0;
+    }
     if (settings.groupOnly) {
         std::printf("%s\n",
                     qPrintable(bench::groupReturnLine(bench::measureGroupReturn(work, settings.quick))));
@@ -147,6 +154,7 @@ int run(const QDir &work, const Settings &settings)
     const QList<bench::DetailsReading> details = bench::measureDetailsReading(work, settings.quick);
     const QList<bench::PreviewsSearch> previews = bench::measurePreviewsSearch(work, settings.quick);
     const bench::DetailsReturn detailsReturn = bench::measureDetailsReturn(work, settings.quick);
+    const QList<bench::CloserLookResult> closer = bench::measureCloserLook(work, settings.quick);
 
     std::printf("\n");
     for (const bench::KindResult &result : results)
@@ -172,6 +180,8 @@ int run(const QDir &work, const Settings &settings)
     for (const bench::PreviewsSearch &kind : previews)
         std::printf("%s\n", qPrintable(bench::previewsSearchLine(kind)));
     std::printf("%s\n", qPrintable(bench::detailsReturnLine(detailsReturn)));
+    for (const bench::CloserLookResult &each : closer)
+        std::printf("%s\n", qPrintable(bench::closerLookLine(each)));
     std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
     return 0;
@@ -208,7 +218,11 @@ int main(int argc, char *argv[])
         QStringLiteral("details"),
         QStringLiteral("Only the reading of a photo's details, and Return with them in the prefix against "
                        "Return without."));
-    parser.addOptions({quick, dir, reading, group, details});
+    const QCommandLineOption closer(
+        QStringLiteral("closer"),
+        QStringLiteral(
+            "Only Ctrl+Space held on a 24 MP JPEG and a 12 MP HEIC: the time to 100 % and the loop held."));
+    parser.addOptions({quick, dir, reading, group, details, closer});
     parser.process(app);
 
     Settings settings;
@@ -220,6 +234,7 @@ int main(int argc, char *argv[])
     settings.readingOnly = parser.isSet(reading);
     settings.groupOnly = parser.isSet(group);
     settings.detailsOnly = parser.isSet(details);
+    settings.closerOnly = parser.isSet(closer);
     std::optional<QTemporaryDir> temporary;
     QString workPath = parser.value(dir);
     if (workPath.isEmpty()) {

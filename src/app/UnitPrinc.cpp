@@ -98,10 +98,11 @@ void TfrmKezRenomeia::wire()
         connect(button, &QPushButton::clicked, this, guarded(handler));
     m_navigation->follow(*m_reading, *m_renames);
     connect(m_reading.get(), &ListReading::listCommandsEnabled, this, &TfrmKezRenomeia::enableListCommands);
-    new NameBoxKeys(
+    const auto *keys = new NameBoxKeys(
         ui->nome, ui->menuUndoRename, ui->menuRedoRename, m_names->completion(),
         [this](int key) { guard([&] { nomeKeyDown(key); }); },
         [this](QChar typed) { return nomeKeyPress(typed); });
+    m_closer = std::make_unique<CloserLook>(ui->img, keys, *m_names, m_session, m_preloader);
     // Only the user's choices reach this: the list's own operations keep it quiet.
     connect(ui->lista, &PhotoListView::chosen, this, [this] {
         guard([this] {

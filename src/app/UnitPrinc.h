@@ -1,5 +1,6 @@
 #pragma once
 
+#include "closerlook.h"
 #include "dialogs.h"
 #include "fileoperations.h"
 #include "listreading.h"
@@ -78,7 +79,7 @@ public:
     // to be typed over as soon as it is found. Meanwhile the window waits as for a list loaded.
     // The paths that could not be opened are told in one box at the end, and on standard error.
     void openFromCommandLine(const QByteArray &listFile, const QList<QByteArray> &paths);
-    void MenuItem8Click();  // "Clear list"
+    void MenuItem8Click(); // "Clear list"
     void FormDropFiles(const QStringList &fileNames);
     void menuManterProporcaoClick();
     void menuAjustarImagemClick();
@@ -136,6 +137,7 @@ protected:
 private:
     void FormCreate();
     void wire();
+    // A member handler run through guard.
     template <typename Handler> auto guarded(Handler handler)
     {
         return [this, handler] { guard([this, handler] { (this->*handler)(); }); };
@@ -168,4 +170,6 @@ private:
     // After the session too: a job under way is waited for before the session goes.
     std::unique_ptr<RenameCommands> m_renames;
     kez::ListSaver m_saver;
+    // Last, so that it goes first: its decode under way shares the budget of m_preloader.
+    std::unique_ptr<CloserLook> m_closer;
 };

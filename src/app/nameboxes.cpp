@@ -142,6 +142,16 @@ void NameBoxes::showFinalName(const kez::RenamePlan &planned)
         m_hint->showHint(lookAgainLine());
     else if (planned.refused())
         m_hint->showHint(kez::problemText(*planned.refusal));
-    else
+    else if (m_photoNote.isEmpty())
         m_hint->showHint(finalNameLine(planned), movesLines(planned));
+    else
+        m_hint->showHint(finalNameLine(planned) + QStringLiteral(" · ") + m_photoNote, movesLines(planned));
+}
+
+void NameBoxes::setPhotoNote(const QString &note)
+{
+    if (note == m_photoNote)
+        return;
+    m_photoNote = note;
+    refreshFinalName();
 }

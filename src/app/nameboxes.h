@@ -39,6 +39,9 @@ public:
     // Whether Return renames the photo's companion files too, which the hint then shows; when it
     // does not, the hint tells how many stay.
     void setCompanions(bool moved);
+    // A word on the photo on view after the file name Return would give, such as "largest
+    // preview"; none when empty.
+    void setPhotoNote(const QString &note);
     // The names given before, which the name box offers and brings back.
     [[nodiscard]] NameCompletion &completion() const { return *m_completion; }
     // Whether the prefix and suffix take the photo's details, which the hint then shows put in.
@@ -54,6 +57,7 @@ private:
     const kez::RenamingSession &m_session;
     bool m_companions = false;
     kez::DetailWords m_details;
+    QString m_photoNote;
     kez::FinalNamePlanner m_finalNames;
     FinalNameHint *m_hint;        // owned by the name box
     NameCompletion *m_completion; // owned by the name box

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <utility>
+
 NameBoxKeys::NameBoxKeys(QLineEdit *box, QAction *undo, QAction *redo, NameCompletion &completion,
                          std::function<void(int key)> keyDown, std::function<QChar(QChar typed)> keyPress)
     : QObject(box)
@@ -20,8 +22,37 @@ NameBoxKeys::NameBoxKeys(QLineEdit *box, QAction *undo, QAction *redo, NameCompl
     box->installEventFilter(this);
 }
 
+bool NameBoxKeys::closerKey(const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && m_closerHeld) {
+        m_closerHeld = false;
+        emit closerHeld(false);
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (type == QEvent::KeyPress &&
+        key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Space)) {
+        if (!std::exchange(m_closerHeld, true))
+            emit closerHeld(true);
+        return true;
+    }
+    // Held, a key repeats as a release and a press again: only the last release lets go.
+    if (type == QEvent::KeyRelease && m_closerHeld && !key->isAutoRepeat() &&
+        (key->key() == Qt::Key_Space || key->key() == Qt::Key_Control)) {
+        m_closerHeld = false;
+        emit closerHeld(false);
+        return key->key() == Qt::Key_Space;
+    }
+    return false;
+}
+
 bool NameBoxKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_box && closerKey(event))
+        return true;
     if (watched != m_box || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -116,6 +116,21 @@ QSize uprightSize(QSize stored, QImageIOHandler::Transformations transformation)
     return transformation.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
+QRect storedRegion(QRect region, QSize stored, QImageIOHandler::Transformations transformation)
+{
+    // From the stored picture to the upright one, as transformedPicture goes: mirrored, then turned.
+    const bool mirror = transformation.testFlag(QImageIOHandler::TransformationMirror);
+    const bool flip = transformation.testFlag(QImageIOHandler::TransformationFlip);
+    QTransform upright(mirror ? -1 : 1, 0, 0, flip ? -1 : 1, mirror ? stored.width() : 0,
+                       flip ? stored.height() : 0);
+    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
+        upright *= QTransform(0, 1, -1, 0, stored.height(), 0);
+    return upright.inverted()
+        .mapRect(QRectF(region))
+        .toAlignedRect()
+        .intersected(QRect(QPoint(0, 0), stored));
+}
+
 QImage transformedPicture(const QImage &picture, QImageIOHandler::Transformations transformation)
 {
     if (transformation == QImageIOHandler::TransformationNone)

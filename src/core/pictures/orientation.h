@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QImageIOHandler>
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -34,6 +35,10 @@ namespace kez {
 
 // The size of a picture stored at stored once turned and mirrored as transformation asks.
 [[nodiscard]] QSize uprightSize(QSize stored, QImageIOHandler::Transformations transformation);
+
+// The part of a picture stored at stored that becomes region (in the upright picture) once turned
+// and mirrored as transformation asks, within the stored picture.
+[[nodiscard]] QRect storedRegion(QRect region, QSize stored, QImageIOHandler::Transformations transformation);
 
 // The picture turned and mirrored as transformation asks, as Qt's readers do it: mirrored first,
 // then turned.

@@ -13,6 +13,8 @@ struct Picture
 {
     QImage image;
     QSize size;
+    // A camera RAW file's largest preview, smaller than its sensor: 100 % shows that preview.
+    bool smallerPreview = false;
 };
 
 // A picture with the stamp of the file it was read from.

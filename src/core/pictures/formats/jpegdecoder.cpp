@@ -132,7 +132,8 @@ unsigned eighthsFor(QSize stored, QSize scaledTo)
 QSize reducedSize(QSize stored, unsigned eighths)
 {
     // As libjpeg rounds: up.
-    return {int((qint64(stored.width()) * eighths + 7) / 8), int((qint64(stored.height()) * eighths + 7) / 8)};
+    return {int((qint64(stored.width()) * eighths + 7) / 8),
+            int((qint64(stored.height()) * eighths + 7) / 8)};
 }
 
 } // namespace
@@ -201,14 +202,29 @@ qint64 JpegDecoder::peakBytes(QSize scaledTo) const
     const QSize stored = size();
     if (stored.isEmpty())
         return 0;
+    // The picture as libjpeg reduced it, and that picture resampled.
+    const qint64 reduced = area(reducedSize(stored, eighthsFor(stored, scaledTo)));
+    return workingBytes() + reduced * 4 + area(scaledTo) * 4;
+}
+
+qint64 JpegDecoder::regionPeakBytes(QRect region) const
+{
+    if (size().isEmpty())
+        return 0;
+    // The columns decoded, widened to whole blocks (at most 16 pixels each side), then the part
+    // cut from them.
+    const QRect decoded = region.adjusted(-16, 0, 16, 0).intersected(QRect(QPoint(0, 0), size()));
+    return workingBytes() + area(decoded.size()) * 4 + area(region.size()) * 4;
+}
+
+qint64 JpegDecoder::workingBytes() const
+{
     // A progressive JPEG keeps its coefficients whole until its last scan: two bytes a sample,
-    // for each colour at most. Beside them libjpeg works on a few rows of blocks; then the
-    // picture as libjpeg reduced it, and that picture resampled.
+    // for each colour at most. Beside them libjpeg works on a few rows of blocks.
+    const QSize stored = size();
     const int colours = m_state->info.num_components;
     const qint64 coefficients = m_state->info.progressive_mode ? area(stored) * 2 * colours : 0;
-    const qint64 rows = qint64(stored.width()) * 16 * 4 * colours + 1024 * 1024;
-    const qint64 reduced = area(reducedSize(stored, eighthsFor(stored, scaledTo)));
-    return coefficients + rows + reduced * 4 + area(scaledTo) * 4;
+    return coefficients + qint64(stored.width()) * 16 * 4 * colours + 1024 * 1024;
 }
 
 QImage JpegDecoder::decode(QSize scaledTo)
@@ -245,6 +261,43 @@ QImage JpegDecoder::decode(QSize scaledTo)
     if (s.errors.corrupt)
         return {};
     return image.size() == scaledTo ? image : scaledPicture(image, scaledTo);
+}
+
+QImage JpegDecoder::decodeRegion(QRect region)
+{
+    State &s = *m_state;
+    region = region.intersected(QRect(QPoint(0, 0), size()));
+    if (!s.readable || s.decoded || region.isEmpty())
+        return {};
+    s.decoded = true;
+    if (setjmp(s.errors.jump)) {
+        s.image = QImage();
+        return {};
+    }
+    s.info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    s.info.mem->max_memory_to_use = long(regionPeakBytes(region));
+    jpeg_start_decompress(&s.info);
+    // libjpeg widens the columns to whole blocks; the part asked for is cut from them.
+    auto left = JDIMENSION(region.x());
+    auto width = JDIMENSION(region.width());
+    jpeg_crop_scanline(&s.info, &left, &width);
+    s.image = QImage(int(width), region.height(), QImage::Format_RGB32);
+    if (s.image.isNull()) {
+        jpeg_abort_decompress(&s.info);
+        return {};
+    }
+    if (region.y() > 0)
+        jpeg_skip_scanlines(&s.info, JDIMENSION(region.y()));
+    for (int row = 0; row < region.height() && !s.errors.corrupt; ++row) {
+        JSAMPROW line = s.image.scanLine(row);
+        jpeg_read_scanlines(&s.info, &line, 1);
+    }
+    // The rows below are never read: the decode ends here.
+    jpeg_abort_decompress(&s.info);
+    const QImage image = std::exchange(s.image, QImage());
+    if (s.errors.corrupt)
+        return {};
+    return image.copy(region.x() - int(left), 0, region.width(), region.height());
 }
 
 } // namespace kez

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <memory>
@@ -38,7 +39,18 @@ public:
     // the data are cut off, corrupt or need more memory; once only.
     [[nodiscard]] QImage decode(QSize scaledTo);
 
+    // The most memory decodeRegion(region) takes, libjpeg's own included.
+    [[nodiscard]] qint64 regionPeakBytes(QRect region) const;
+
+    // Decodes the part region of the picture (as stored) at full size, in 32 bits, within
+    // regionPeakBytes(region): only the columns of blocks it crosses are decoded, and the rows
+    // above it only read past, those below not read. A null picture as decode gives one; once only.
+    [[nodiscard]] QImage decodeRegion(QRect region);
+
 private:
+    // What libjpeg takes beside the picture it decodes.
+    [[nodiscard]] qint64 workingBytes() const;
+
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -57,8 +57,10 @@ public:
     // or its decode again has ended; for tests to wait on.
     [[nodiscard]] bool checking() const { return !m_checking.isEmpty(); }
 
-    // The budget the decodes share, for tests to read its high-water mark.
+    // The budget the decodes share, for tests to read its high-water mark, and for other decodes
+    // of the photos on view to share.
     [[nodiscard]] const DecodingBudget &budget() const { return m_budget; }
+    [[nodiscard]] DecodingBudget &budget() { return m_budget; }
 
     // Has path decoded at once, ahead of everything else, unless a decode of it is under way; a
     // photo with no decode at all hands on its preview first (see previewed).
@@ -126,7 +128,7 @@ private:
     // Looks at files, each of which may take seconds on a stalled share.
     QThreadPool m_checks;
     QHash<QString, Entry> m_entries;
-    QStringList m_order; // the paths keepOnly was last given
+    QStringList m_order;      // the paths keepOnly was last given
     QSet<QString> m_checking; // see checking()
     WorkerJobs m_jobs{this};
 };

@@ -212,7 +212,8 @@ std::optional<Picture> rawJpegPreview(int descriptor, const FileStamp &stamp, co
     const QImage image = jpeg.decode(scaledTo);
     if (image.isNull())
         return std::nullopt;
-    return Picture{transformedPicture(image, upright), photo};
+    // The sensor's picture counts its margins: a preview within a tenth of it is as large.
+    return Picture{transformedPicture(image, upright), photo, area(photo) * 10 < area(raw.sensorSize()) * 9};
 }
 
 // A camera RAW file, shown through the largest preview it embeds, as cameras and their programs
