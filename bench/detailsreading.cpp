@@ -15,7 +15,6 @@
 #include "tiffthumbnail.h"
 
 #include <QLineEdit>
-#include <QTest>
 
 #include <exiv2/exiv2.hpp>
 
@@ -135,21 +134,7 @@ void timeReturns(const QDir &folder, int count, bool details, Timings &timings)
     if (details)
         shown.window.menuDetalhesDaFotoClick();
     shown.window.findChild<QLineEdit *>(QStringLiteral("txtPrefixo"))->setText(QStringLiteral("{date} "));
-    auto *nome = shown.window.findChild<QLineEdit *>(QStringLiteral("nome"));
-    shown.window.MenuItem16Click();
-    for (int i = 0; i < count; ++i) {
-        shown.waitForPicture();
-        processEventsFor(20);
-        QTest::keyClick(nome, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(nome, QStringLiteral("named-%1").arg(i));
-        timings.add(timeMs([&] {
-            QTest::keyClick(nome, Qt::Key_Return);
-            while (shown.window.renaming())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }));
-    }
-    if (!shown.dialogs.errors.isEmpty())
-        fail(QStringLiteral("a rename failed: ") + shown.dialogs.errors.join(u' '));
+    shown.nameInTurn(count, timings);
     const QString prefix = details ? QStringLiteral("2024-07-03 ") : QStringLiteral("{date} ");
     const qsizetype named = folder.entryList({prefix + QStringLiteral("named-*")}, QDir::Files).size();
     if (named != count)

@@ -5,9 +5,6 @@
 #include "photogenerator.h"
 #include "shownwindow.h"
 
-#include <QLineEdit>
-#include <QTest>
-
 namespace bench {
 namespace {
 
@@ -43,21 +40,7 @@ void timeReturns(const QDir &folder, int count, bool withCompanions, Timings &ti
     ShownWindow shown(listFile);
     if (withCompanions)
         shown.window.menuRenomearCompanheirosClick();
-    auto *nome = shown.window.findChild<QLineEdit *>(QStringLiteral("nome"));
-    shown.window.MenuItem16Click();
-    for (int i = 0; i < count; ++i) {
-        shown.waitForPicture();
-        processEventsFor(20);
-        QTest::keyClick(nome, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(nome, QStringLiteral("named-%1").arg(i));
-        timings.add(timeMs([&] {
-            QTest::keyClick(nome, Qt::Key_Return);
-            while (shown.window.renaming())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }));
-    }
-    if (!shown.dialogs.errors.isEmpty())
-        fail(QStringLiteral("a rename failed: ") + shown.dialogs.errors.join(u' '));
+    shown.nameInTurn(count, timings);
     const int expected = count * (withCompanions ? 4 : 1);
     const int named = int(folder.entryList({QStringLiteral("named-*")}, QDir::Files).size());
     if (named != expected)

@@ -3,8 +3,10 @@
 #include "UnitPrinc.h"
 #include "benchdialogs.h"
 #include "fileoperations.h"
+#include "measurements.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -55,6 +57,28 @@ struct ShownWindow
         };
         while (!decoded())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    // From the list's first photo on, names count photos named-0, named-1… by typing and Return,
+    // each after its picture is up, adding to timings the time from Return until the window's
+    // worker has moved the files; a rename the window tells as failed ends the run.
+    void nameInTurn(int count, Timings &timings)
+    {
+        auto *nome = window.findChild<QLineEdit *>(QStringLiteral("nome"));
+        window.MenuItem16Click();
+        for (int i = 0; i < count; ++i) {
+            waitForPicture();
+            processEventsFor(20);
+            QTest::keyClick(nome, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(nome, QStringLiteral("named-%1").arg(i));
+            timings.add(timeMs([&] {
+                QTest::keyClick(nome, Qt::Key_Return);
+                while (window.renaming())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }));
+        }
+        if (!dialogs.errors.isEmpty())
+            fail(QStringLiteral("a rename failed: ") + dialogs.errors.join(u' '));
     }
 
     BenchDialogs dialogs;

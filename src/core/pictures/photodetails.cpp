@@ -1,6 +1,7 @@
 #include "photodetails.h"
 
 #include "filestamp.h"
+#include "heifdevice.h"
 
 #include <QFile>
 #include <QList>
@@ -8,7 +9,6 @@
 #include <QMutexLocker>
 
 #include <exiv2/exiv2.hpp>
-#include <libheif/heif.h>
 
 #include <memory>
 #include <mutex>
@@ -63,24 +63,6 @@ std::optional<QDateTime> exifTime(const QString &written, const QString &subSeco
     return time;
 }
 
-QIODevice &deviceOf(void *userdata)
-{
-    return *static_cast<QIODevice *>(userdata);
-}
-
-const heif_reader deviceReader{
-    1,
-    [](void *userdata) -> int64_t { return deviceOf(userdata).pos(); },
-    [](void *data, size_t size, void *userdata) {
-        return deviceOf(userdata).read(static_cast<char *>(data), qint64(size)) == qint64(size) ? 0 : 1;
-    },
-    [](int64_t position, void *userdata) { return deviceOf(userdata).seek(position) ? 0 : 1; },
-    [](int64_t target, void *userdata) {
-        return target > deviceOf(userdata).size() ? heif_reader_grow_status_size_beyond_eof
-                                                  : heif_reader_grow_status_size_reached;
-    },
-};
-
 // The most a HEIF file's Exif block is taken to hold: a JPEG's holds 64 KiB at most.
 constexpr size_t mostHeifExifBytes = 1024 * 1024;
 
@@ -99,7 +81,7 @@ Exiv2::ExifData heifExif(int descriptor)
         return exif;
     const std::unique_ptr<heif_context, decltype(&heif_context_free)> context{heif_context_alloc(),
                                                                               heif_context_free};
-    if (heif_context_read_from_reader(context.get(), &deviceReader, &device, nullptr).code != heif_error_Ok)
+    if (heif_context_read_from_reader(context.get(), &heifDeviceReader(), &device, nullptr).code != heif_error_Ok)
         return exif;
     heif_image_handle *primary = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)

@@ -1,11 +1,10 @@
 #include "heifreader.h"
 
 #include "failure.h"
+#include "heifdevice.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <new>
@@ -13,26 +12,6 @@
 namespace kez {
 
 namespace {
-
-// libheif reads the file through the open device, so that it reads the very file that was
-// opened and looked at, never another that took its name since.
-QIODevice &deviceOf(void *userdata)
-{
-    return *static_cast<QIODevice *>(userdata);
-}
-
-const heif_reader deviceReader{
-    1,
-    [](void *userdata) -> int64_t { return deviceOf(userdata).pos(); },
-    [](void *data, size_t size, void *userdata) {
-        return deviceOf(userdata).read(static_cast<char *>(data), qint64(size)) == qint64(size) ? 0 : 1;
-    },
-    [](int64_t position, void *userdata) { return deviceOf(userdata).seek(position) ? 0 : 1; },
-    [](int64_t target, void *userdata) {
-        return target > deviceOf(userdata).size() ? heif_reader_grow_status_size_beyond_eof
-                                                  : heif_reader_grow_status_size_reached;
-    },
-};
 
 Failure damaged(const QString &path, QString how)
 {
@@ -83,7 +62,7 @@ HeifPicture::HeifPicture(QIODevice &device, const QString &path)
     m_state->path = path;
     if (!m_state->context)
         throw std::bad_alloc();
-    check(heif_context_read_from_reader(m_state->context.get(), &deviceReader, &device, nullptr), path);
+    check(heif_context_read_from_reader(m_state->context.get(), &heifDeviceReader(), &device, nullptr), path);
     heif_image_handle *primary = nullptr;
     check(heif_context_get_primary_image_handle(m_state->context.get(), &primary), path);
     m_state->primary.reset(primary);
