@@ -57,19 +57,6 @@ private slots:
     void companionEntriesLeaveHoweverSpelled();
 
 private:
-    // Shows the window holding the photos, with one of them selected and on view; false when
-    // the window could not become active, which the focus checks need.
-    [[nodiscard]] bool showList(const QStringList &paths, int selected)
-    {
-        m_window->show();
-        if (!QTest::qWaitForWindowActive(m_window.get()))
-            return false;
-        setEntries(paths);
-        m_window->setSelectionIndex(selected);
-        m_window->listaClick();
-        waitForPicture();
-        return true;
-    }
     // Where the name box draws its cursor.
     QRect cursorAt() const { return nome()->inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
     QStringList filesOnDisk() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }

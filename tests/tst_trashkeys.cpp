@@ -20,17 +20,10 @@ private slots:
 
 private:
     // Shows the window holding the photos, one of them on view, over an empty trash.
-    [[nodiscard]] bool showList(const QStringList &paths, int selected)
+    [[nodiscard]] bool showOverEmptyTrash(const QStringList &paths, int selected)
     {
         QDir(m_dataHome.filePath("Trash")).removeRecursively();
-        m_window->show();
-        if (!QTest::qWaitForWindowActive(m_window.get()))
-            return false;
-        setEntries(paths);
-        m_window->setSelectionIndex(selected);
-        m_window->listaClick();
-        waitForPicture();
-        return true;
+        return showList(paths, selected);
     }
     QStringList filesOnDisk() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
     QStringList inTrash() const
@@ -56,7 +49,7 @@ void TestTrashKeys::initTestCase()
 void TestTrashKeys::deleteTrashesOnlyFromTheListBox()
 {
     const QString a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
-    QVERIFY(showList({a, b, c}, 0));
+    QVERIFY(showOverEmptyTrash({a, b, c}, 0));
     nome()->setFocus();
     nome()->setText("sunny beach");
     nome()->setCursorPosition(0);
@@ -85,7 +78,7 @@ void TestTrashKeys::deleteTrashesOnlyFromTheListBox()
 void TestTrashKeys::ctrlShiftDeleteAndTheItemTrashAnywhere()
 {
     const QString a = photo("a.png"), b = photo("b.png"), c = photo("c.png");
-    QVERIFY(showList({a, b, c}, 1));
+    QVERIFY(showOverEmptyTrash({a, b, c}, 1));
     QAction *undo = find<QAction>("menuUndoRename");
     QAction *redo = find<QAction>("menuRedoRename");
     nome()->setFocus();

@@ -69,6 +69,19 @@ protected:
         for (const QString &path : paths)
             m_window->FormDropFiles({path});
     }
+    // Shows the window holding the photos, with one of them selected and on view; false when
+    // the window could not become active, which the focus checks need.
+    [[nodiscard]] bool showList(const QStringList &paths, int selected)
+    {
+        m_window->show();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return false;
+        setEntries(paths);
+        m_window->setSelectionIndex(selected);
+        m_window->listaClick();
+        waitForPicture();
+        return true;
+    }
     // Waits until a list being loaded has replaced the list, or its failure was told.
     void waitForList() const { QTRY_VERIFY_WITH_TIMEOUT(!m_window->listLoading(), 10000); }
     // Waits until a worker has written the lists saved, and their failures were told.
