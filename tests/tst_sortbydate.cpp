@@ -1,3 +1,4 @@
+#include "datesortcommand.h"
 #include "exifwriter.h"
 #include "listfile.h"
 #include "windowtest.h"
@@ -14,6 +15,7 @@ class TestSortByDate : public WindowTest
 private slots:
     void sortKeepsThePhotoOnView();
     void sortIsOffWhileAListLoads();
+    void byDateSortsTheFolderNamedOnceRead();
 
 private:
     QString dated(const QString &name, const char *taken) const
@@ -69,6 +71,30 @@ void TestSortByDate::sortIsOffWhileAListLoads()
     QCOMPARE(entries(), (QStringList{a, b}));
     sortItem()->trigger();
     QTRY_COMPARE(entries(), (QStringList{b, a}));
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+// As --by-date has it: the folder named on the command line, read on a worker in name order, then
+// sorted, the first photo by name staying on view.
+void TestSortByDate::byDateSortsTheFolderNamedOnceRead()
+{
+    m_window->show();
+    const QString a = dated("a.png", "2024:07:03 14:05:33"), b = dated("b.png", nullptr),
+                  c = dated("c.png", "2022:02:02 10:00:00");
+    m_window->findChild<DateSortCommand *>()->sortAfterNextRead();
+    m_window->openFromCommandLine({}, {QFile::encodeName(m_dir->path())});
+    QTRY_COMPARE(entries(), (QStringList{c, a, b}));
+    waitForPicture();
+    QCOMPARE(m_window->currentPhotoPath(), a);
+    QCOMPARE(lista()->selectedRow(), 1);
+    // Once only: a list read afterwards keeps its own order.
+    const QString list = file("list.txt");
+    kez::writeListFile(list, {b, a});
+    m_dialogs->fileAnswers.enqueue({list});
+    find<QAction>("MenuItem16")->trigger();
+    waitForList();
+    QTest::qWait(100);
+    QCOMPARE(entries(), (QStringList{b, a}));
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
