@@ -3,6 +3,7 @@
 // shows comes to a Lanczos resize of the photo. Figures are printed, never judged: the machine
 // decides them.
 
+#include "datesorting.h"
 #include "decoding.h"
 #include "detailsreading.h"
 #include "firstpicture.h"
@@ -73,6 +74,7 @@ struct Settings
     bool groupOnly = false;
     bool detailsOnly = false;
     bool closerOnly = false;
+    bool sortOnly = false;
     int referenceRuns = 5;
     bench::WindowRunSettings window;
 };
@@ -84,6 +86,11 @@ int run(const QDir &work, const Settings &settings)
     if (settings.closerOnly) {
         for (const bench::CloserLookResult &closer : bench::measureCloserLook(work, settings.quick))
             std::printf("%s\n", qPrintable(bench::closerLookLine(closer)));
+        return 0;
+    }
+    if (settings.sortOnly) {
+        std::printf("%s\n",
+                    qPrintable(bench::dateSortingLine(bench::measureDateSorting(work, settings.quick))));
         return 0;
     }
     if (settings.groupOnly) {
@@ -155,6 +162,7 @@ int run(const QDir &work, const Settings &settings)
     const QList<bench::PreviewsSearch> previews = bench::measurePreviewsSearch(work, settings.quick);
     const bench::DetailsReturn detailsReturn = bench::measureDetailsReturn(work, settings.quick);
     const QList<bench::CloserLookResult> closer = bench::measureCloserLook(work, settings.quick);
+    const bench::DateSorting sorting = bench::measureDateSorting(work, settings.quick);
 
     std::printf("\n");
     for (const bench::KindResult &result : results)
@@ -184,6 +192,7 @@ int run(const QDir &work, const Settings &settings)
         std::printf("%s\n", qPrintable(bench::closerLookLine(each)));
     std::printf("%s\n", qPrintable(bench::readingLine(reading)));
     std::printf("%s\n", qPrintable(bench::longListLine(longList)));
+    std::printf("%s\n", qPrintable(bench::dateSortingLine(sorting)));
     return 0;
 }
 
@@ -222,7 +231,11 @@ int main(int argc, char *argv[])
         QStringLiteral("closer"),
         QStringLiteral(
             "Only Ctrl+Space held on a 24 MP JPEG and a 12 MP HEIC: the time to 100 % and the loop held."));
-    parser.addOptions({quick, dir, reading, group, details, closer});
+    const QCommandLineOption sort(
+        QStringLiteral("sort"),
+        QStringLiteral(
+            "Only \"Sort by date taken\" on a list of 10,000 photos: its time and the loop held."));
+    parser.addOptions({quick, dir, reading, group, details, closer, sort});
     parser.process(app);
 
     Settings settings;
@@ -235,6 +248,7 @@ int main(int argc, char *argv[])
     settings.groupOnly = parser.isSet(group);
     settings.detailsOnly = parser.isSet(details);
     settings.closerOnly = parser.isSet(closer);
+    settings.sortOnly = parser.isSet(sort);
     std::optional<QTemporaryDir> temporary;
     QString workPath = parser.value(dir);
     if (workPath.isEmpty()) {

@@ -112,7 +112,7 @@ void TestMainWindow::menusHoldTheirItemsInOrder()
 
     const QStringList expected{
         "List | Add images... | - | Save list... | Load list... | - | Undo rename | Redo rename "
-        "| - | Move to trash",
+        "| - | Move to trash | - | Sort by date taken",
         "Settings | Clear list | - | Maintain aspect ratio [x] "
         "| Adjust image (to fit the entire screen) [x] (hidden) | - "
         "| Delete from the list the ready images [x] (hidden) | Replace space with underscore (_) [x] "
@@ -455,11 +455,14 @@ void TestMainWindow::theWindowIsAtHandWhileAListLoads()
     QVERIFY(m_window->listLoading());
     QCOMPARE(entries(), QStringList{a});
     const auto listCommands = [this] {
-        return QList<bool>{find<QAction>("MenuItem13")->isEnabled(), find<QPushButton>("btVai1")->isEnabled(),
-                           find<QAction>("MenuItem17")->isEnabled(), m_window->acceptDrops(),
-                           find<QAction>("MenuItem16")->isEnabled(), find<QAction>("MenuItem8")->isEnabled()};
+        return QList<bool>{
+            find<QAction>("MenuItem13")->isEnabled(),    find<QPushButton>("btVai1")->isEnabled(),
+            find<QAction>("MenuItem17")->isEnabled(),    m_window->acceptDrops(),
+            find<QAction>("MenuItem16")->isEnabled(),    find<QAction>("MenuItem8")->isEnabled(),
+            find<QAction>("menuSortByDate")->isEnabled()};
     };
-    QCOMPARE(listCommands(), (QList<bool>{false, false, false, false, true, true}));
+    // "Sort by date taken" waits too: the dates it reads would miss the photos coming.
+    QCOMPARE(listCommands(), (QList<bool>{false, false, false, false, true, true, false}));
     // The photo on view can still be renamed. Here the list read comes while its file is moved:
     // the list's first photo then stays on view, and the list read is not told done.
     nome()->setText("beach");
@@ -476,7 +479,7 @@ void TestMainWindow::theWindowIsAtHandWhileAListLoads()
     QCOMPARE(entries(), (QStringList{b, c}));
     QCOMPARE(m_window->currentPhotoPath(), b);
     QCOMPARE(nome()->text(), "b");
-    QCOMPARE(listCommands(), (QList<bool>{true, true, true, true, true, true}));
+    QCOMPARE(listCommands(), (QList<bool>{true, true, true, true, true, true, true}));
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "UnitPrinc.h"
 
 #include "UnitSobre.h"
+#include "datesortcommand.h"
 #include "droppedfiles.h"
 #include "foreseenview.h"
 #include "handlerguard.h"
@@ -53,6 +54,7 @@ TfrmKezRenomeia::TfrmKezRenomeia(Dialogs &dialogs, kez::FileOperations &files, Q
     m_navigation = std::make_unique<PhotoNavigation>(ui->nome, m_session, *m_names, *m_pictures, guardHandler,
                                                      tellUser, [this] { PerguntaSeQuerAbrirPasta(); });
     m_reading = std::make_unique<ListReading>(ui->lista, m_session, guardHandler, tellUser);
+    new DateSortCommand(ui->menuSortByDate, this, m_session, *m_reading, files, guardHandler);
     new FileDrops(
         this, {ui->nome, ui->extensao, ui->txtPrefixo, ui->txtSufixo},
         [this](const QStringList &files) { FormDropFiles(files); }, guardHandler, tellUser);
@@ -220,11 +222,6 @@ void TfrmKezRenomeia::btNextClick()
 void TfrmKezRenomeia::VaiPraFoto(int step, bool focusName)
 {
     m_navigation->moveBy(step, focusName);
-}
-
-void TfrmKezRenomeia::prepareNameBox()
-{
-    m_navigation->prepareNameBox();
 }
 
 void TfrmKezRenomeia::openFromCommandLine(const QByteArray &listFile, const QList<QByteArray> &paths)

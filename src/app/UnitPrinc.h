@@ -113,8 +113,6 @@ public:
     void VaiPraFoto(int step, bool focusName);
     // The notice that the end of the list has been reached.
     void PerguntaSeQuerAbrirPasta();
-    // Selects the name box's text and gives it the focus, so that typing replaces the name.
-    void prepareNameBox();
 
     // Puts the selected photo's base name and extension into the boxes and shows its picture: at
     // once when it is decoded already, else the moment a worker has decoded it, while the user

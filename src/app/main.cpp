@@ -1,5 +1,6 @@
 #include "UnitPrinc.h"
 #include "commandlinephotos.h"
+#include "datesortcommand.h"
 #include "fileoperations.h"
 #include "firstphotodecode.h"
 #include "foreseenview.h"
@@ -69,6 +70,12 @@ int main(int argc, char *argv[])
         QStringLiteral("Put the photo's details in the prefix and suffix ({date}, {time}, {camera}...), as "
                        "\"Photo details in prefix and suffix\" in the Settings menu does."));
     parser.addOption(detailsOption);
+    const QCommandLineOption byDateOption(
+        QStringLiteral("by-date"),
+        QCoreApplication::translate("main",
+                                    "Put the photos in the order they were taken, as \"Sort by date taken\" "
+                                    "in the List menu does, once they are read."));
+    parser.addOption(byDateOption);
     // Qt's own help option would offer --help-all as well, whose Qt options need a display.
     const QCommandLineOption helpOption(
         {QStringLiteral("h"), QStringLiteral("help")},
@@ -82,7 +89,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(helpOption)) {
         // Without an application object yet, Qt cannot know the program's name and writes
         // "<executable_name>" in its place.
-        std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
+        std::printf("%s",
+                    qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), commandName)));
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -124,6 +132,8 @@ int main(int argc, char *argv[])
         frmKezRenomeia.menuRenomearCompanheirosClick();
     if (parser.isSet(detailsOption))
         frmKezRenomeia.menuDetalhesDaFotoClick();
+    if (parser.isSet(byDateOption))
+        frmKezRenomeia.findChild<DateSortCommand *>()->sortAfterNextRead();
     auto *view = frmKezRenomeia.findChild<ImageView *>(QStringLiteral("img"));
     // Each photo's picture as it reaches the screen; the instructions come before any photo.
     PaintReport::watch(view, [view, &frmKezRenomeia] {

@@ -11,6 +11,7 @@ help=$(headless --help) || fail "--help exited with $?"
 grep -q -- "--list <FILE>" <<<"$help" || fail "--help does not name --list: $help"
 grep -q "FILE|FOLDER" <<<"$help" || fail "--help does not name the paths: $help"
 grep -q -- "--details" <<<"$help" || fail "--help does not name --details: $help"
+grep -q -- "--by-date" <<<"$help" || fail "--help does not name --by-date: $help"
 [[ "$(head -n 1 <<<"$help")" == "Usage: kez-photo-voreruz "* ]] || fail "--help does not name the program: $help"
 
 version=$(headless --version) || fail "--version exited with $?"

@@ -144,6 +144,8 @@ void PhotoList::clear()
     m_flags = std::vector<quint8>();
     m_alive.clear();
     m_buckets = std::vector<Bucket>(16, Bucket{0, noSlot, noSlot});
+    m_slotOfKey = std::vector<quint32>();
+    m_keyOfSlot = std::vector<quint32>();
     m_paths = 0;
     m_count = 0;
     m_selected = noSlot;
@@ -165,7 +167,7 @@ std::optional<PhotoList::Move> PhotoList::move(int step) const
 EntryHandle PhotoList::firstEntry(QStringView text) const
 {
     const quint32 slot = firstAlive(text);
-    return slot == noSlot ? EntryHandle() : EntryHandle(m_id, slot);
+    return slot == noSlot ? EntryHandle() : handleOf(slot);
 }
 
 QList<EntryHandle> PhotoList::entriesOf(QStringView text) const
@@ -173,7 +175,7 @@ QList<EntryHandle> PhotoList::entriesOf(QStringView text) const
     QList<EntryHandle> entries;
     for (quint32 slot = firstAlive(text); slot != noSlot; slot = m_nextSame[slot]) {
         if (isAlive(slot))
-            entries.append(EntryHandle(m_id, slot));
+            entries.append(handleOf(slot));
     }
     return entries;
 }
@@ -191,7 +193,7 @@ QList<PhotoList::Named> PhotoList::entriesNamedFrom(QStringView prefix) const
     };
     const auto take = [&](quint32 slot) {
         if (isAlive(slot) && (m_flags[slot] & NamesFile) && namedFrom(slot))
-            found.append({EntryHandle(m_id, slot), entryOf(slot).text});
+            found.append({handleOf(slot), entryOf(slot).text});
     };
     if (name.isEmpty() || m_count == 0)
         return found;
@@ -223,7 +225,7 @@ QList<PhotoList::Named> PhotoList::entriesNamedFrom(QStringView prefix) const
 EntryHandle PhotoList::entryAt(qsizetype position) const
 {
     const quint32 slot = slotAt(position);
-    return slot == noSlot ? EntryHandle() : EntryHandle(m_id, slot);
+    return slot == noSlot ? EntryHandle() : handleOf(slot);
 }
 
 std::optional<qsizetype> PhotoList::positionOf(EntryHandle entry) const
@@ -258,16 +260,16 @@ std::optional<RemovedEntry> PhotoList::remove(EntryHandle entry)
 std::optional<qsizetype> PhotoList::restorePosition(const RemovedEntry &removed) const
 {
     const EntryHandle entry = removed.m_handle;
-    if (entry.m_listId != m_id || entry.m_slot >= m_flags.size() || isAlive(entry.m_slot))
+    if (entry.m_listId != m_id || entry.m_slot >= m_flags.size() || isAlive(slotOfKey(entry.m_slot)))
         return std::nullopt;
-    return m_alive.before(entry.m_slot);
+    return m_alive.before(slotOfKey(entry.m_slot));
 }
 
 std::optional<qsizetype> PhotoList::restore(const RemovedEntry &removed)
 {
     const std::optional<qsizetype> position = restorePosition(removed);
     if (position)
-        putBack(removed.m_handle.m_slot);
+        putBack(slotOfKey(removed.m_handle.m_slot));
     return position;
 }
 
@@ -295,6 +297,11 @@ void PhotoList::appendBytes(QByteArrayView bytes, bool namesFile)
     m_flags.push_back(Alive | (namesFile ? NamesFile : 0));
     m_alive.appendAlive();
     ++m_count;
+    // After a reorder, a new slot is its own key: as many keys as slots were handed out.
+    if (!m_keyOfSlot.empty()) {
+        m_keyOfSlot.push_back(slot);
+        m_slotOfKey.push_back(slot);
+    }
 
     // At most half full, so that a search meets an empty bucket soon.
     if ((m_paths + 1) * 2 > qsizetype(m_buckets.size()))
@@ -338,8 +345,25 @@ quint32 PhotoList::slotAt(qsizetype position) const
 // The entry's slot; noSlot when it is not alive in this list.
 quint32 PhotoList::slotOf(EntryHandle entry) const
 {
-    return entry.m_listId == m_id && entry.m_slot < m_flags.size() && isAlive(entry.m_slot) ? entry.m_slot
-                                                                                            : noSlot;
+    if (entry.m_listId != m_id || entry.m_slot >= m_flags.size())
+        return noSlot;
+    const quint32 slot = slotOfKey(entry.m_slot);
+    return isAlive(slot) ? slot : noSlot;
+}
+
+quint32 PhotoList::slotOfKey(quint32 key) const
+{
+    return m_slotOfKey.empty() ? key : m_slotOfKey[key];
+}
+
+quint32 PhotoList::keyOf(quint32 slot) const
+{
+    return m_keyOfSlot.empty() ? slot : m_keyOfSlot[slot];
+}
+
+EntryHandle PhotoList::handleOf(quint32 slot) const
+{
+    return EntryHandle(m_id, keyOf(slot));
 }
 
 void PhotoList::takeOut(quint32 slot)

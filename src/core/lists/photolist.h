@@ -32,7 +32,7 @@ private:
     }
 
     quint64 m_listId = 0; // the list, as loaded or cleared; 0 is none
-    quint32 m_slot = 0;
+    quint32 m_slot = 0;   // the key of the entry's slot (see PhotoList::reorder)
 };
 
 // An entry taken out of a PhotoList, kept so that undo can put it back where it stood.
@@ -185,6 +185,12 @@ public:
     // Puts the entry back there and gives its position; none, and nothing changes, as above.
     std::optional<qsizetype> restore(const RemovedEntry &removed);
 
+    // Puts the entries in a new order: order[i] is the position of the entry that is to stand at
+    // i, each position once. Every handle goes on naming its entry, the selection stays with its
+    // own, and an entry taken out comes back after the entry it followed. False, and nothing
+    // changes, when order is not such a permutation of the positions.
+    bool reorder(const std::vector<qsizetype> &order);
+
     // The photos worth decoding ahead for the selected one: it, the next two and the previous one,
     // around the ends of the list, each once; none when nothing is selected.
     [[nodiscard]] QStringList neighbours() const;
@@ -226,6 +232,9 @@ private:
     [[nodiscard]] bool isAlive(quint32 slot) const;
     [[nodiscard]] quint32 slotAt(qsizetype position) const;
     [[nodiscard]] quint32 slotOf(EntryHandle entry) const;
+    [[nodiscard]] quint32 slotOfKey(quint32 key) const;
+    [[nodiscard]] quint32 keyOf(quint32 slot) const;
+    [[nodiscard]] EntryHandle handleOf(quint32 slot) const;
     [[nodiscard]] quint32 hashOf(QByteArrayView utf8) const;
     [[nodiscard]] qsizetype bucketOf(QByteArrayView utf8, quint32 hash) const;
     [[nodiscard]] quint32 firstAlive(QStringView text) const;
@@ -246,6 +255,10 @@ private:
     qsizetype m_paths = 0;
     qsizetype m_count = 0;
     quint32 m_selected = noSlot;
+    // A handle names its slot by a key that stays when a reorder moves the entry to another slot:
+    // the slot of each key and the key of each slot, both empty (each slot its own key) until then.
+    std::vector<quint32> m_slotOfKey;
+    std::vector<quint32> m_keyOfSlot;
 };
 
 } // namespace kez

@@ -108,4 +108,15 @@ std::optional<qsizetype> PhotoListModel::restore(const RemovedEntry &removed)
     return position;
 }
 
+bool PhotoListModel::reorder(const std::vector<qsizetype> &order)
+{
+    // The list box keeps no row of its own (it follows selected), so the rows are reset rather
+    // than each of thousands of persistent indexes moved.
+    beginResetModel();
+    const bool reordered = m_list.reorder(order);
+    endResetModel();
+    announceSelection();
+    return reordered;
+}
+
 } // namespace kez

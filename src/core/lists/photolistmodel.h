@@ -34,10 +34,12 @@ public:
     [[nodiscard]] PhotoList::AfterRename removeRenamed(EntryHandle entry);
     std::optional<RemovedEntry> remove(EntryHandle entry);
     std::optional<qsizetype> restore(const RemovedEntry &removed);
+    // See PhotoList::reorder; the rows are laid out again.
+    bool reorder(const std::vector<qsizetype> &order);
 
 signals:
     // The list's selection, its row or -1 for none, after every change that may have moved it:
-    // a selection, and rows taken out, put back or replaced. Rows added at the end move none.
+    // a selection, and rows taken out, put back, reordered or replaced. Rows added at the end move none.
     void selected(int row);
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datesort.h"
 #include "photolistmodel.h"
 #include "photoonview.h"
 #include "photorename.h"
@@ -90,6 +91,10 @@ public:
     void replace(PhotoList list) { m_photos.replace(std::move(list)); }
     // Takes every entry out, for good, and forgets the photo on view.
     void clear();
+    // Puts the entries in the order their photos were taken (see dateOrder), entries added since
+    // the dates were read after the rest. The photo on view stays on view, its entry selected, and
+    // the history's renames find their entries where they now stand.
+    void sortByDate(const TakenDates &dates) { m_photos.reorder(dateOrder(list(), dates)); }
 
     // The photo whose names stand in the name and extension boxes, and what the view holds of it.
     [[nodiscard]] const PhotoOnView &photoOnView() const { return m_onView; }
