@@ -28,17 +28,6 @@ ln -s "$tmp/clips/IMG_2.MOV" "$photos/IMG_2.MOV"
 
 for name in $(cd "$photos" && ls); do sums[$name]=$(sum_of "$name"); done
 
-# shown R,G,B: the photo of that colour (each channel 0 or 255) is drawn in the middle of the view,
-# so its name stands selected in the focused name box. JPEG moves a channel by a few steps.
-view_x=300 view_y=240
-shown() {
-    local want got i
-    snap || return 1
-    IFS=, read -ra want <<<"$1"
-    IFS=, read -ra got <<<"$(rgb_at $view_x $view_y)"
-    for i in 0 1 2; do ((got[i] - want[i] < 40 && want[i] - got[i] < 40)) || return 1; done
-}
-
 start_xvfb
 start_app --companions "$photos/IMG_1.JPG" "$photos/IMG_2.JPG" "$photos/IMG_3.JPG"
 

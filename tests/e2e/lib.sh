@@ -97,6 +97,16 @@ rgb_at() {
     convert "$shot" -format "%[fx:round(255*p{$x,$y}.r)],%[fx:round(255*p{$x,$y}.g)],%[fx:round(255*p{$x,$y}.b)]" info:
 }
 
+# shown R,G,B: a fresh screenshot holds that colour in the middle of the view (each channel
+# within 40 steps, which JPEG moves it by a few), where a photo of one colour is drawn.
+shown() {
+    local want got i
+    snap || return 1
+    IFS=, read -ra want <<<"$1"
+    IFS=, read -ra got <<<"$(rgb_at 300 240)"
+    for i in 0 1 2; do ((got[i] - want[i] < 40 && want[i] - got[i] < 40)) || return 1; done
+}
+
 # start_xvfb: our own X server on the first free display from :90 up. Its cookie keeps other
 # sessions' clients out, and -noreset keeps it up whoever disconnects. It writes the display
 # number to fd 3 once it accepts connections; it exits at once if the display was taken.

@@ -17,15 +17,6 @@ for i in 1 2 3; do convert -size 320x240 "xc:${colours[i - 1]}" "$photos/IMG_$i.
 for name in $(cd "$photos" && ls); do sums[$name]=$(sum_of "$name"); done
 trash="$tmp/home/.local/share/Trash"
 
-# shown R,G,B: the photo of that colour is drawn in the middle of the view.
-view_x=300 view_y=240
-shown() {
-    local want got i
-    snap || return 1
-    IFS=, read -ra want <<<"$1"
-    IFS=, read -ra got <<<"$(rgb_at $view_x $view_y)"
-    for i in 0 1 2; do ((got[i] - want[i] < 40 && want[i] - got[i] < 40)) || return 1; done
-}
 in_trash() { [[ "$(cd "$trash/files" 2>/dev/null && ls -1 | tr '\n' ' ' | sed 's/ $//')" == "$1" ]]; }
 
 start_xvfb
